@@ -1,0 +1,20 @@
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "platform/qt/form_view.h"
+#include "platform/qt/painter_canvas.h"
+#include "platform/qt/qt_platform.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    velkaro::QtPlatform platform;
+    velkaro::ImageCanvas court;
+    velkaro::MainWindow window(platform, court);
+    velkaro::FormView& view = platform.addForm(window);
+    view.attachCanvas(window.panelField, court);
+    velkaro::startUp(window);
+    platform.show(window);
+    return app.exec();
+}

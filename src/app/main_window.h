@@ -1,0 +1,106 @@
+#pragma once
+
+// The main window frmTeamsOpen: its controls at their design places, the
+// program-wide tables, and the state that lives in control properties, under the
+// names the rest of the program uses. Behaviour lives in the subsystem folders;
+// each one wires the events of the controls it owns.
+
+#include "model/play_model.h"
+#include "platform/canvas.h"
+#include "platform/control_array.h"
+#include "platform/controls.h"
+#include "platform/form.h"
+#include "platform/platform.h"
+
+#include <memory>
+#include <string>
+
+namespace velkaro {
+
+class StyleHolder;
+class FileOpenDialog;
+
+class MainWindow : public Form {
+public:
+    // The court canvas is the persistent drawing surface behind panelField.
+    MainWindow(Platform& platform, Canvas& courtCanvas);
+    ~MainWindow() override;
+
+    Platform& platform;
+    Canvas& court;
+    PlayModel model;
+
+    // Window-level areas.
+    PictureBox panelField{"panelField"};
+    ControlArray<PictureBox> panelSituations{"panelSituations"};
+    ListBox lstPlays{"lstPlays"};
+
+    // On the court panel.
+    ControlArray<Image> imgInfielder{"imgInfielder"};
+    ControlArray<Label> lblFielder{"lblFielder"};
+    ControlArray<Image> imgBlock{"imgBlock"};
+    ControlArray<Label> lblVelkaro{"lblVelkaro"};
+    Label lblBench{"lblBench"};
+    ControlArray<Label> lblxy{"lblxy"};
+
+    // On the control panel.
+    Button cmdOpenPlaybook{"cmdOpenPlaybook"};
+    Label situation{"situation"};
+    ControlArray<Image> pctLineUp{"pctLineUp"};
+    ControlArray<ComboBox> Combo2{"Combo2"};
+    ControlArray<LineControl> Line1{"Line1"};
+    ControlArray<Label> Label1{"Label1"};
+    Label lblSteps{"lblSteps"};
+    ScrollBar HScroll1{"HScroll1"};
+    ControlArray<Label> Label2{"Label2"};
+    Label lblNotes{"lblNotes"};
+    ControlArray<Image> imgOptions{"imgOptions"};
+    Label lblSelected{"lblSelected"};
+    Frame panelLineControl{"panelLineControl"};
+    ControlArray<OptionButton> optLine{"optLine"};
+    ListBox lstLines{"lstLines"};
+    Image Image6{"Image6"};
+    TextBox txtSituations{"txtSituations"};
+    ControlArray<ComboBox> cmbNumber{"cmbNumber"};
+    ControlArray<Image> SSSketch{"SSSketch"};
+    ControlArray<CheckBox> chkQuiz1{"chkQuiz1"};
+    ControlArray<Button> cmdSave{"cmdSave"};
+    Button cmdExit{"cmdExit"};
+    Label lblStatusLine{"lblStatusLine"};
+
+    // State held in control properties.
+    std::string& PlaybookBase() { return lblVelkaro[1].Tag; }
+    std::string& PlaybookTitle() { return lblVelkaro[2].Caption; }
+    std::string& EditMode() { return cmdSave[0].Caption; }
+    std::string& ListGuard() { return cmdSave[0].Tag; }
+    std::string& LoadedPlayIndex() { return Combo2[2].Tag; }
+    std::string& LoadedStepIndex() { return Combo2[0].Tag; }
+    std::string& StepCount() { return lblSteps.Caption; }
+    std::string& PlayNotFound() { return pctLineUp[8].Tag; }
+    std::string& Category() { return situation.Caption; }
+    std::string& SelectedToken() { return imgInfielder[1].Tag; }
+    std::string& GrabX() { return imgInfielder[2].Tag; }
+    std::string& GrabY() { return imgInfielder[3].Tag; }
+    std::string& PauseMark() { return HScroll1.Tag; }
+    std::string& SketchColour() { return SSSketch[0].Tag; }
+    ComboBox& playList() { return Combo2[2]; }
+    ComboBox& stepList() { return Combo2[0]; }
+    void setStatus(std::string text) { lblStatusLine.Caption = std::move(text); }
+
+    // A playback run is in progress while its stop picture is shown.
+    bool playbackRunning() { return pctLineUp[9].Visible; }
+
+    // The secondary windows, loaded on demand.
+    std::unique_ptr<StyleHolder> frmScale;
+
+    // Set by the exit: the program ends once the handler returns.
+    bool unloaded = false;
+
+private:
+    void createControls();
+};
+
+// Path of the open playbook file.
+std::string playbookPath(MainWindow& w);
+
+} // namespace velkaro

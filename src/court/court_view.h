@@ -1,0 +1,14 @@
+#pragma once
+
+// The court panel's drawing and which tokens stand on it.
+
+namespace velkaro {
+
+class MainWindow;
+
+// Redraws the half or full court for the panel's current size; erases all drawing.
+void MakeCourt(MainWindow& w);
+// which = 0: players and defenders by the player count; 1: cones and extra balls.
+void ShowCourtTokens(MainWindow& w, int which);
+
+} // namespace velkaro

@@ -1,0 +1,6 @@
+#include "court/display_options.h"
+
+// Placeholder until this subsystem is built.
+namespace velkaro {
+void wireDisplayOptions(MainWindow&) {}
+} // namespace velkaro

@@ -1,0 +1,7 @@
+#include "court/layout.h"
+
+// Placeholder until this subsystem is built.
+namespace velkaro {
+void wireLayout(MainWindow&) {}
+void layoutMainWindow(MainWindow&) {}
+} // namespace velkaro

@@ -1,0 +1,12 @@
+#pragma once
+
+// The command-button array cmdSave: 0 EDIT/SAVE, 1 Reset, 2 Lines, 6 Players.
+
+namespace velkaro {
+
+class MainWindow;
+
+void wireCommandButtons(MainWindow& w);
+void cmdSave_Click(MainWindow& w, int index);
+
+} // namespace velkaro

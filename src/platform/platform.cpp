@@ -1,0 +1,55 @@
+#include "platform/platform.h"
+
+#include "platform/form.h"
+
+#include <stdexcept>
+
+namespace velkaro {
+
+MessageResult HeadlessPlatform::messageBox(const std::string& text, MessageButtons buttons, const std::string& title)
+{
+    messages.push_back({text, title, buttons});
+    if (!answers.empty()) {
+        MessageResult result = answers.front();
+        answers.pop_front();
+        return result;
+    }
+    switch (buttons) {
+    case MessageButtons::Ok:
+        return MessageResult::Ok;
+    case MessageButtons::YesNo:
+        return MessageResult::No;
+    case MessageButtons::YesNoCancel:
+        break;
+    }
+    return MessageResult::Cancel;
+}
+
+void HeadlessPlatform::showModal(Form& form)
+{
+    form.Visible = true;
+    if (modalActions.empty())
+        throw std::logic_error("no scripted action for modal window " + form.name());
+    auto action = std::move(modalActions.front());
+    modalActions.pop_front();
+    action(form);
+    if (form.Visible)
+        throw std::logic_error("modal window " + form.name() + " was left open");
+}
+
+void HeadlessPlatform::doEvents()
+{
+    ++doEventsCalls;
+    if (onDoEvents)
+        onDoEvents(doEventsCalls);
+}
+
+std::vector<std::string> HeadlessPlatform::messageTexts() const
+{
+    std::vector<std::string> texts;
+    for (const auto& m : messages)
+        texts.push_back(m.text);
+    return texts;
+}
+
+} // namespace velkaro

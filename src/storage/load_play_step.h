@@ -1,0 +1,15 @@
+#pragma once
+
+// Reads a play's header and one step from a playbook file into the model and the
+// play and step settings. It does not move the tokens; callers do that from StepPos.
+
+#include <string>
+
+namespace velkaro {
+
+class MainWindow;
+
+// stepIndex -1 reads only the play header.
+void LoadPlayStep(MainWindow& w, const std::string& path, long playNumber, long stepIndex);
+
+} // namespace velkaro
