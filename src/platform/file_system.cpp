@@ -1,0 +1,247 @@
+#include "platform/file_system.h"
+
+#include "platform/text_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velkaro {
+
+namespace {
+
+char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+}
+
+bool lessNoCase(const std::string& a, const std::string& b)
+{
+    auto lower = [](char x, char y) {
+        return static_cast<unsigned char>(lowerAscii(x)) < static_cast<unsigned char>(lowerAscii(y));
+    };
+    if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), lower))
+        return true;
+    if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), lower))
+        return false;
+    return a < b;  // names differing only in case keep a fixed order
+}
+
+// One pattern, no ";".
+bool matchesGlob(std::string_view name, std::string_view pattern)
+{
+    std::size_t n = 0, p = 0;
+    std::size_t starP = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (p < pattern.size() && (pattern[p] == '?' || lowerAscii(pattern[p]) == lowerAscii(name[n]))) {
+            ++p;
+            ++n;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+std::string folderOf(const std::string& path)
+{
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string joinPath(const std::string& dir, const std::string& name)
+{
+    if (dir.empty())
+        return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+enum class EntryKind { File, Folder };
+
+// Names of the entries of `dir` of the given kind, unsorted.
+std::vector<std::string> entriesOf(const std::string& dir, EntryKind kind)
+{
+    const std::string folder = dir.empty() ? "." : dir;
+    std::unique_ptr<DIR, int (*)(DIR*)> handle(::opendir(folder.c_str()), ::closedir);
+    if (!handle)
+        throwFileError(errno, "Cannot list", folder);
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(handle.get())) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat info;
+        if (::stat(joinPath(folder, name).c_str(), &info) != 0)
+            continue;  // a dangling link or an entry that vanished meanwhile
+        bool wanted = kind == EntryKind::File ? S_ISREG(info.st_mode) : S_ISDIR(info.st_mode);
+        if (wanted)
+            names.push_back(std::move(name));
+        errno = 0;
+    }
+    if (errno != 0)
+        throwFileError(errno, "Cannot list", folder);
+    return names;
+}
+
+struct OpenFile {
+    int fd;
+    ~OpenFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Makes the latest renames in `dir` durable.
+void syncFolder(const std::string& dir)
+{
+    OpenFile folder{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (folder.fd < 0)
+        throwFileError(errno, "Cannot sync", dir);
+    if (::fsync(folder.fd) != 0 && errno != EINVAL)  // EINVAL: the file system cannot sync folders
+        throwFileError(errno, "Cannot sync", dir);
+}
+
+// Whether a failed link() means the file system has no hard links (so a copy will do).
+bool linkUnsupported(int err)
+{
+    return err == EPERM || err == EOPNOTSUPP || err == ENOSYS || err == EMLINK || err == EXDEV;
+}
+
+} // namespace
+
+bool fileExists(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void deleteFile(const std::string& path)
+{
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        throwFileError(errno, "Cannot delete", path);
+}
+
+void renameFile(const std::string& from, const std::string& to)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        throwFileError(errno, "Cannot rename", from);
+}
+
+void copyFile(const std::string& from, const std::string& to)
+{
+    OpenFile source{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (source.fd < 0)
+        throwFileError(errno, "Cannot open", from);
+    LineWriter target(to);
+    std::string chunk(256 * 1024, '\0');
+    for (;;) {
+        ssize_t got = ::read(source.fd, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throwFileError(errno, "Cannot read", from);
+        if (got == 0)
+            break;
+        target.writeBytes(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+    }
+    target.commit();
+}
+
+std::optional<std::string> findFileNoCase(const std::string& dir, const std::string& name)
+{
+    std::vector<std::string> names = entriesOf(dir, EntryKind::File);
+    if (std::find(names.begin(), names.end(), name) != names.end())
+        return joinPath(dir, name);
+    std::sort(names.begin(), names.end(), lessNoCase);
+    for (const std::string& candidate : names) {
+        if (equalsNoCase(candidate, name))
+            return joinPath(dir, candidate);
+    }
+    return std::nullopt;
+}
+
+bool matchesPattern(std::string_view name, std::string_view patterns)
+{
+    while (true) {
+        std::size_t semicolon = patterns.find(';');
+        std::string_view pattern = patterns.substr(0, semicolon);
+        if (matchesGlob(name, pattern))
+            return true;
+        if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*"
+            && name.find('.') == std::string_view::npos && matchesGlob(name, pattern.substr(0, pattern.size() - 2)))
+            return true;
+        if (semicolon == std::string_view::npos)
+            return false;
+        patterns.remove_prefix(semicolon + 1);
+    }
+}
+
+std::vector<std::string> listFiles(const std::string& dir, std::string_view patterns)
+{
+    std::vector<std::string> names = entriesOf(dir, EntryKind::File);
+    std::erase_if(names, [&](const std::string& name) { return !matchesPattern(name, patterns); });
+    std::sort(names.begin(), names.end(), lessNoCase);
+    return names;
+}
+
+std::vector<std::string> listFolders(const std::string& dir)
+{
+    std::vector<std::string> names = entriesOf(dir, EntryKind::Folder);
+    std::sort(names.begin(), names.end(), lessNoCase);
+    return names;
+}
+
+std::string currentFolder()
+{
+    std::string path(256, '\0');
+    while (::getcwd(path.data(), path.size()) == nullptr) {
+        if (errno != ERANGE)
+            throwFileError(errno, "Cannot find", "the current folder");
+        path.resize(path.size() * 2);
+    }
+    path.resize(path.find('\0'));
+    return path;
+}
+
+void replacePlaybook(const std::string& base, const std::string& workExt)
+{
+    const std::string playbook = base + ".sit";
+    const std::string backup = base + ".bak";
+    const std::string work = base + workExt;
+
+    ::unlink(backup.c_str());  // the old backup may be missing; any other trouble shows below
+    struct stat info;
+    if (::lstat(playbook.c_str(), &info) == 0) {
+        if (::link(playbook.c_str(), backup.c_str()) != 0) {
+            if (!linkUnsupported(errno))
+                throwFileError(errno, "Cannot back up", playbook);
+            copyFile(playbook, backup);
+        }
+    }
+    renameFile(work, playbook);
+    syncFolder(folderOf(playbook));
+}
+
+} // namespace velkaro

@@ -1,0 +1,221 @@
+#include "platform/text_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace velkaro {
+
+namespace {
+
+constexpr std::size_t bufferSize = 64 * 1024;
+
+int openOrThrow(const std::string& path, int flags, std::string_view action)
+{
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throwFileError(errno, action, path);
+    return fd;
+}
+
+} // namespace
+
+FileError::FileError(int number, const std::string& message)
+    : std::runtime_error(message), number(number)
+{
+}
+
+int errorNumberFromErrno(int err)
+{
+    switch (err) {
+    case ENOMEM:
+        return errors::outOfMemory;
+    case ENOENT:
+        return errors::fileNotFound;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+        return errors::diskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+        return errors::permissionDenied;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+        return errors::diskNotReady;
+    case EIO:
+        return errors::deviceIoError;
+    case EEXIST:
+    case ENOTEMPTY:
+        return errors::fileAlreadyExists;
+    case EMFILE:
+    case ENFILE:
+        return errors::tooManyFiles;
+    case EXDEV:
+        return errors::renameAcrossDisks;
+    case ENOTDIR:
+        return errors::pathNotFound;
+    case ENAMETOOLONG:
+        return errors::badFileName;
+    default:
+        return errors::pathFileAccessError;
+    }
+}
+
+void throwFileError(int err, std::string_view action, const std::string& path)
+{
+    std::string message(action);
+    message += " \"" + path + "\": " + std::strerror(err);
+    throw FileError(errorNumberFromErrno(err), message);
+}
+
+// ---- LineReader
+
+LineReader::LineReader(const std::string& path)
+    : path_(path), fd_(openOrThrow(path, O_RDONLY, "Cannot open")), buffer_(bufferSize)
+{
+}
+
+LineReader::~LineReader()
+{
+    ::close(fd_);
+}
+
+bool LineReader::fill()
+{
+    bufferOffset_ += end_;
+    pos_ = end_ = 0;
+    ssize_t got;
+    do {
+        got = ::read(fd_, buffer_.data(), buffer_.size());
+    } while (got < 0 && errno == EINTR);
+    if (got < 0)
+        throwFileError(errno, "Cannot read", path_);
+    end_ = static_cast<std::size_t>(got);
+    return got > 0;
+}
+
+bool LineReader::readLine(std::string& line)
+{
+    line.clear();
+    bool started = false;
+    for (;;) {
+        if (pos_ == end_ && !fill())
+            return started;
+        if (skipLf_) {
+            skipLf_ = false;
+            if (buffer_[pos_] == '\n') {
+                ++pos_;
+                continue;
+            }
+        }
+        if (!started) {
+            started = true;
+            lineOffset_ = bufferOffset_ + pos_;
+        }
+        const char* begin = buffer_.data() + pos_;
+        const char* stop = buffer_.data() + end_;
+        const char* lineEnd = std::find_if(begin, stop, [](char c) { return c == '\r' || c == '\n'; });
+        line.append(begin, lineEnd);
+        if (lineEnd != stop) {
+            skipLf_ = *lineEnd == '\r';
+            pos_ = static_cast<std::size_t>(lineEnd - buffer_.data()) + 1;
+            return true;
+        }
+        pos_ = end_;
+    }
+}
+
+// ---- PositionedReader
+
+PositionedReader::PositionedReader(const std::string& path)
+    : path_(path), fd_(openOrThrow(path, O_RDONLY, "Cannot open"))
+{
+}
+
+PositionedReader::~PositionedReader()
+{
+    ::close(fd_);
+}
+
+void PositionedReader::readAt(std::uint64_t offset, std::size_t length, std::string& out)
+{
+    out.resize(length);
+    std::size_t done = 0;
+    while (done < length) {
+        ssize_t got = ::pread(fd_, out.data() + done, length - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throwFileError(errno, "Cannot read", path_);
+        if (got == 0)  // the file became shorter while we were using it
+            throw FileError(errors::inputPastEnd, "Unexpected end of \"" + path_ + "\"");
+        done += static_cast<std::size_t>(got);
+    }
+}
+
+// ---- LineWriter
+
+LineWriter::LineWriter(const std::string& path, Mode mode)
+    : path_(path),
+      fd_(openOrThrow(path, O_WRONLY | O_CREAT | (mode == Mode::Append ? O_APPEND : O_TRUNC), "Cannot write"))
+{
+    buffer_.reserve(bufferSize);
+}
+
+LineWriter::~LineWriter()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void LineWriter::writeLine(std::string_view line)
+{
+    buffer_.append(line);
+    buffer_.append("\r\n");
+    if (buffer_.size() >= bufferSize)
+        flush();
+}
+
+void LineWriter::writeBytes(std::string_view bytes)
+{
+    buffer_.append(bytes);
+    if (buffer_.size() >= bufferSize)
+        flush();
+}
+
+void LineWriter::flush()
+{
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+        ssize_t put = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            throwFileError(errno, "Cannot write", path_);
+        if (put == 0)  // no progress and no reason given: the device takes nothing more
+            throwFileError(ENOSPC, "Cannot write", path_);
+        done += static_cast<std::size_t>(put);
+    }
+    buffer_.clear();
+}
+
+void LineWriter::commit()
+{
+    flush();
+    if (::fsync(fd_) != 0 && errno != EINVAL)  // EINVAL: a file that cannot be synced (a pipe, say)
+        throwFileError(errno, "Cannot write", path_);
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR)
+        throwFileError(errno, "Cannot write", path_);
+}
+
+} // namespace velkaro

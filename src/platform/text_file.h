@@ -1,0 +1,116 @@
+#pragma once
+
+// Sequential text files over POSIX calls, so that every failure carries the exact
+// operating-system reason and reaches the user as the program's error number.
+// Lines are bytes: nothing is converted, and every line ends with CR LF when written.
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velkaro {
+
+// The program's error numbers for file failures.
+namespace errors {
+inline constexpr int overflow = 6;
+inline constexpr int outOfMemory = 7;
+inline constexpr int badFileName = 52;
+inline constexpr int fileNotFound = 53;
+inline constexpr int deviceIoError = 57;
+inline constexpr int fileAlreadyExists = 58;
+inline constexpr int diskFull = 61;
+inline constexpr int inputPastEnd = 62;
+inline constexpr int tooManyFiles = 67;
+inline constexpr int permissionDenied = 70;
+inline constexpr int diskNotReady = 71;
+inline constexpr int renameAcrossDisks = 74;
+inline constexpr int pathFileAccessError = 75;
+inline constexpr int pathNotFound = 76;
+} // namespace errors
+
+// A failed file operation; `number` is the program's error number (see `errors`).
+struct FileError : std::runtime_error {
+    FileError(int number, const std::string& message);
+    int number;
+};
+
+// Maps an errno value to the program's error number.
+int errorNumberFromErrno(int err);
+
+// Throws a FileError for errno value `err`, naming the action and the path.
+[[noreturn]] void throwFileError(int err, std::string_view action, const std::string& path);
+
+// Reads a file line by line through a buffer; accepts CR LF, LF or CR line ends.
+class LineReader {
+public:
+    // Opens `path` for reading; throws FileError when it cannot.
+    explicit LineReader(const std::string& path);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // Reads the next line without its line end into `line`; false at the end of the file.
+    bool readLine(std::string& line);
+    // Byte offset in the file of the first byte of the line last read.
+    std::uint64_t lineOffset() const { return lineOffset_; }
+
+private:
+    bool fill();
+
+    std::string path_;
+    int fd_ = -1;
+    std::vector<char> buffer_;
+    std::size_t pos_ = 0, end_ = 0;
+    std::uint64_t bufferOffset_ = 0;  // file offset of buffer_[0]
+    std::uint64_t lineOffset_ = 0;
+    bool skipLf_ = false;             // the last line ended with CR; a following LF belongs to it
+};
+
+// Reads byte ranges at given offsets of a file.
+class PositionedReader {
+public:
+    // Opens `path` for reading; throws FileError when it cannot.
+    explicit PositionedReader(const std::string& path);
+    ~PositionedReader();
+    PositionedReader(const PositionedReader&) = delete;
+    PositionedReader& operator=(const PositionedReader&) = delete;
+
+    // Replaces `out` with the `length` bytes at `offset`; throws FileError when they are not all there.
+    void readAt(std::uint64_t offset, std::size_t length, std::string& out);
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+// Writes a file line by line through a buffer; nothing is certain on disk before commit().
+class LineWriter {
+public:
+    enum class Mode { Replace, Append };
+
+    // Creates or replaces (or appends to) `path`; throws FileError when it cannot.
+    explicit LineWriter(const std::string& path, Mode mode = Mode::Replace);
+    // Closes an uncommitted file without reporting errors.
+    ~LineWriter();
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+
+    // Writes the bytes of `line` followed by CR LF; throws FileError on failure.
+    void writeLine(std::string_view line);
+    // Writes `bytes` as they are; throws FileError on failure.
+    void writeBytes(std::string_view bytes);
+    // Flushes, syncs to disk and closes; throws FileError on any failure.
+    void commit();
+
+private:
+    void flush();
+
+    std::string path_;
+    int fd_ = -1;
+    std::string buffer_;
+};
+
+} // namespace velkaro

@@ -1,0 +1,68 @@
+#include "storage/play_list.h"
+
+#include "platform/text_file.h"
+#include "storage/playbook_format.h"
+
+#include <cmath>
+#include <limits>
+
+namespace velkaro {
+
+namespace {
+
+// A play number as the list's item data holds it: rounded to a whole number.
+long itemDataNumber(std::string_view text)
+{
+    const double limit = -static_cast<double>(std::numeric_limits<long>::min());  // 2^63, exact
+    double value = std::nearbyint(val(text));
+    if (!(value >= -limit && value < limit))
+        throw FileError(errors::overflow, "Play number out of range: " + std::string(text));
+    return static_cast<long>(value);
+}
+
+} // namespace
+
+PlayListEntry playListEntry(std::string_view line, long previousNumber)
+{
+    PlayListEntry entry;
+    entry.number = previousNumber;
+    std::size_t separator = line.find('|');
+    std::size_t marker = line.find(":0:");
+    if (separator != std::string_view::npos && marker < separator)
+        entry.number = itemDataNumber(line.substr(marker + 3, separator - marker - 3));
+
+    std::string_view rest = line;
+    for (int field = 0; field < 4; ++field) {
+        std::size_t next = rest.find('|');
+        if (next != std::string_view::npos)
+            rest.remove_prefix(next + 1);
+    }
+    std::size_t nameEnd = rest.find('|');
+    entry.nameUnterminated = nameEnd == std::string_view::npos;
+    entry.name = rest.substr(0, nameEnd);
+    return entry;
+}
+
+PlayListFile readPlayList(const std::string& path, TitleLine titleLine)
+{
+    LineReader reader(path);
+    PlayListFile result;
+    std::string line;
+    long previousNumber = 0;
+    bool first = true;
+    while (reader.readLine(line)) {
+        if (first) {
+            result.title = line;
+            first = false;
+            if (titleLine == TitleLine::Skip)
+                continue;
+        }
+        if (!line.starts_with("-1"))
+            continue;
+        result.entries.push_back(playListEntry(line, previousNumber));
+        previousNumber = result.entries.back().number;
+    }
+    return result;
+}
+
+} // namespace velkaro

@@ -1,0 +1,37 @@
+#pragma once
+
+// The list of plays of a playbook file: the number and name of every play header line,
+// in file order, read as a stream.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velkaro {
+
+struct PlayListEntry {
+    long number = 0;
+    std::string name;
+    bool nameUnterminated = false;  // no "|" closed the name: it is the whole rest of the line
+};
+
+struct PlayListFile {
+    std::string title;  // the first line; empty for an empty file
+    std::vector<PlayListEntry> entries;
+};
+
+enum class TitleLine {
+    Skip,   // the open: the first line is only the title
+    Scan,   // the formation lists: the first line counts like any other
+};
+
+// Every line starting with "-1" is a play header. Its number is the numeric value of the
+// text between ":0:" and the first "|" when ":0:" comes first, otherwise the number of the
+// header before it (0 for the first). Its name follows the fourth "|" and runs to the next
+// "|" or the end of the line. Throws FileError when the file cannot be opened or read.
+PlayListFile readPlayList(const std::string& path, TitleLine titleLine = TitleLine::Skip);
+
+// The entry a play header line gives; `previousNumber` is used when the line names none.
+PlayListEntry playListEntry(std::string_view line, long previousNumber);
+
+} // namespace velkaro

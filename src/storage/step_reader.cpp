@@ -1,0 +1,77 @@
+#include "storage/step_reader.h"
+
+#include "platform/text_file.h"
+
+namespace velkaro {
+
+PlayStepLines readPlayStep(const std::string& path, long playNumber, long stepIndex)
+{
+    LineReader reader(path);
+    PlayStepLines result;
+    if (!reader.readLine(result.title))
+        return result;
+    const std::string wantedHeader = headerKey(playNumber);
+    const std::string wantedStep = stepKey(stepIndex, playNumber);
+    std::string line;
+    while (reader.readLine(line)) {
+        std::string_view key = lineKey(line);
+        if (key == wantedHeader)
+            result.headers.push_back(line);
+        if (key == wantedStep) {
+            result.step = std::move(line);
+            break;
+        }
+    }
+    return result;
+}
+
+void applyHeaderLine(std::string_view line, ParsedHeader& header)
+{
+    header.players = defaultPlayers;
+    header.cones = defaultCones;
+    // Fields 0 (the key) and 4 (the name) are not read back.
+    std::optional<double>* const targets[] = {nullptr, &header.stepCount, &header.showDefense, &header.fullCourt,
+                                              nullptr, &header.players, &header.cones};
+    FieldCursor cursor(line);
+    for (std::optional<double>* target : targets) {
+        std::optional<std::string_view> field = cursor.next();
+        if (!field)
+            return;
+        if (target)
+            *target = val(*field);
+    }
+}
+
+ParsedHeader parseHeader(const std::vector<std::string>& lines)
+{
+    ParsedHeader header;
+    for (const std::string& line : lines)
+        applyHeaderLine(line, header);
+    return header;
+}
+
+ParsedStep parseStep(std::string_view line)
+{
+    ParsedStep step;
+    FieldCursor cursor(line);
+    for (int field = 0; field < 5; ++field) {
+        std::string_view text = cursor.nextOrRest();
+        if (field == 4)
+            step.notes = text;
+    }
+    for (int i = 0; i < fileTokenCount && !cursor.rest().empty(); ++i) {
+        if (std::optional<std::string_view> x = cursor.next())
+            step.coords[2 * i] = val(*x);
+        if (std::optional<std::string_view> y = cursor.next())
+            step.coords[2 * i + 1] = val(*y);
+    }
+    for (std::string& style : step.styles) {
+        std::optional<std::string_view> field = cursor.next();
+        style = field ? numberText(val(*field)) : "0";
+    }
+    std::optional<std::string_view> combine = cursor.next();
+    step.combine = combine && (*combine == "True" || *combine == "-1" || *combine == "1");
+    return step;
+}
+
+} // namespace velkaro

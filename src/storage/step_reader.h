@@ -1,0 +1,56 @@
+#pragma once
+
+// Finding and reading the header and one step of a play in a playbook file, without
+// touching anything else: the caller applies the results to the model and the controls.
+
+#include "storage/playbook_format.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velkaro {
+
+struct PlayStepLines {
+    std::string title;                 // the first line; empty for an empty file
+    std::vector<std::string> headers;  // every header-key line read before the step line, in file order
+    std::optional<std::string> step;   // the first line with the step key
+};
+
+// Streams `path` from its second line, collecting the lines with the header key and
+// stopping at the first line with the step key. Each header line read is applied in turn,
+// so a later duplicate overrides an earlier one field by field (parseHeader folds them).
+// With stepIndex -1 both keys are equal: the first such line is a header and the step.
+// Throws FileError when the file cannot be opened or read.
+PlayStepLines readPlayStep(const std::string& path, long playNumber, long stepIndex);
+
+// The play settings a header sets. A field exists only when the separator after it is
+// present and the first missing one ends the header; players and cones then take 5 and 0.
+// Everything stays unset when no header line was read.
+struct ParsedHeader {
+    std::optional<double> stepCount, showDefense, fullCourt, players, cones;
+};
+
+inline constexpr double defaultPlayers = 5;
+inline constexpr double defaultCones = 0;
+
+// Applies one header line over what earlier header lines of the same play set.
+void applyHeaderLine(std::string_view line, ParsedHeader& header);
+
+// The settings after applying `lines` in order.
+ParsedHeader parseHeader(const std::vector<std::string>& lines);
+
+struct ParsedStep {
+    std::string notes;
+    std::array<std::optional<double>, 2 * fileTokenCount> coords;  // x0, y0, x1, y1 ... in file units; unset keeps the previous place
+    std::array<std::string, fileTokenCount> styles;                 // numeric value as text: "05" -> "5", "" -> "0"
+    bool combine = false;
+};
+
+// The contents of a step line. The first five fields take the rest of the line when their
+// separator is missing; coordinates are read while the rest of the line is not empty.
+ParsedStep parseStep(std::string_view line);
+
+} // namespace velkaro
