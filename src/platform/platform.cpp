@@ -9,6 +9,8 @@ namespace velkaro {
 MessageResult HeadlessPlatform::messageBox(const std::string& text, MessageButtons buttons, const std::string& title)
 {
     messages.push_back({text, title, buttons});
+    if (onMessage)
+        onMessage(messages.back());
     if (!answers.empty()) {
         MessageResult result = answers.front();
         answers.pop_front();

@@ -70,6 +70,8 @@ public:
     // Run inside showModal; they act as the user in the modal window, which must
     // end hidden. One entry per modal window shown, in order.
     std::deque<std::function<void(Form&)>> modalActions;
+    // Run when a box is shown, before it is answered: the user acting meanwhile.
+    std::function<void(const ShownMessage&)> onMessage;
     // Run at every doEvents, with the number of the call (from 1).
     std::function<void(int)> onDoEvents;
     int doEventsCalls = 0;

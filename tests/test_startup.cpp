@@ -1,0 +1,200 @@
+#include "window_fixture.h"
+
+#include "app/startup.h"
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace velkaro::testing {
+namespace {
+
+const std::vector<std::string> TwoPlays = {
+    "Team Plays",
+    "-1:0:7|2| 1| 0|Box Set| 5| 0|",
+    "0:0:7|1|0|Box Set|Start|1530|2580|",
+    "-1:0:3|1| 1| 0|Horns| 5| 0|",
+    "1:0:7|2|0|Box Set|Screen away|1600|2600|",
+    "0:0:3|1|0|Horns|Entry|1000|1000|",
+};
+
+using StartupTest = WindowTest;
+
+TEST_F(StartupTest, WithoutAutoLoadOpensPlaysAndListsThePlays)
+{
+    writeLines("plays.sit", TwoPlays);
+    start();
+
+    EXPECT_EQ(w.PlaybookBase(), "plays");
+    EXPECT_EQ(w.Caption, "Current Playbook File: plays.sit");
+    EXPECT_EQ(w.PlaybookTitle(), "Team Plays");
+    EXPECT_EQ(w.Category(), "Playbook");
+    ASSERT_EQ(w.playList().listCount(), 2);
+    EXPECT_EQ(w.playList().item(0), "Box Set");
+    EXPECT_EQ(w.playList().itemData(0), 7);
+    EXPECT_EQ(w.playList().itemData(1), 3);
+    EXPECT_EQ(w.lstPlays.items(), (std::vector<std::string>{"Box Set", "Horns"}));
+    EXPECT_EQ(w.playList().listIndex(), 0);
+    EXPECT_TRUE(w.cmdExit.Visible);
+    EXPECT_EQ(w.cmbNumber[0].listCount(), 6);
+    EXPECT_EQ(w.cmbNumber[1].listCount(), 11);
+    EXPECT_DOUBLE_EQ(w.model.HomePos[20][1], 1530);
+    EXPECT_DOUBLE_EQ(w.model.HomePos[40][2], 4650);
+    EXPECT_DOUBLE_EQ(w.model.HomePos[19][2], 4350);
+    EXPECT_EQ(w.SelectedToken(), "1");
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(StartupTest, CategoryFollowsTheEndOfTheName)
+{
+    const struct {
+        const char* base;
+        const char* category;
+        const char* message;
+    } cases[] = {
+        {"defense", "Defenses", "Press <New> to add Defenses to this playbook file"},
+        {"mydefenser", "Defenses", "Press <New> to add Defenses to this playbook file"},
+        {"Defense", "Playbook", "Press <New> to add plays to this playbook file"},
+        {"forms", "Formations", "Press <New> to add Formations to this playbook file"},
+        {"drills", "Drills", "Press <New> to add Drills to this playbook file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.base);
+        HeadlessPlatform user;
+        RecordingCanvas court;
+        MainWindow window(user, court);
+        writeLines("AutoLoad", {c.base});
+        writeLines(std::string(c.base) + ".sit", {"Only a title"});
+        startUp(window);
+        EXPECT_EQ(window.Category(), c.category);
+        EXPECT_EQ(user.messageTexts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(window.playList().Caption, "Click <NEW> to create");
+        EXPECT_EQ(window.stepList().items(), std::vector<std::string>{"1"});
+        EXPECT_EQ(window.EditMode(), "EDIT");
+    }
+}
+
+TEST_F(StartupTest, AnUnterminatedPlayNameIsShownAndListed)
+{
+    writeLines("plays.sit", {"Title", "-1:0:1|1| 1| 0|Half Name"});
+    start();
+    EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{"Half Name"});
+    EXPECT_EQ(w.playList().item(0), "Half Name");
+}
+
+TEST_F(StartupTest, ExitWritesAutoLoadAndEnds)
+{
+    writeLines("AutoLoad", {"team"});
+    writeLines("team.sit", TwoPlays);
+    start();
+    w.cmdExit.click();
+    EXPECT_EQ(readBytes("AutoLoad"), "team\r\n");
+    EXPECT_TRUE(w.unloaded);
+    EXPECT_TRUE(platform.quitRequested);
+}
+
+TEST_F(StartupTest, ExitWithAnUnsavedStepAsksFirst)
+{
+    writeLines("plays.sit", TwoPlays);
+    start();
+
+    w.EditMode() = "SAVE";
+    platform.answer(MessageResult::Cancel);
+    w.onCloseRequest();
+    EXPECT_FALSE(w.unloaded);
+    EXPECT_FALSE(std::filesystem::exists("AutoLoad"));
+    EXPECT_EQ(platform.messages.back().text, "Save changes to the current play?");
+    EXPECT_EQ(platform.messages.back().buttons, MessageButtons::YesNoCancel);
+
+    platform.answer(MessageResult::No);
+    w.cmdExit.click();
+    EXPECT_TRUE(w.unloaded);
+    EXPECT_EQ(readBytes("AutoLoad"), "plays\r\n");
+    EXPECT_EQ(readLines("plays.sit"), TwoPlays);
+}
+
+TEST_F(StartupTest, CompactionRegroupsInListOrderAndKeepsABackup)
+{
+    writeLines("plays.sit", TwoPlays);
+    start();
+    ClosePlaybookFile(w);
+
+    EXPECT_EQ(readLines("plays.sit"), (std::vector<std::string>{
+                                          "Team Plays",
+                                          "-1:0:7|2| 1| 0|Box Set| 5| 0|",
+                                          "0:0:7|1|0|Box Set|Start|1530|2580|",
+                                          "1:0:7|2|0|Box Set|Screen away|1600|2600|",
+                                          "-1:0:3|1| 1| 0|Horns| 5| 0|",
+                                          "0:0:3|1|0|Horns|Entry|1000|1000|",
+                                      }));
+    EXPECT_EQ(readLines("plays.bak"), TwoPlays);
+    EXPECT_EQ(w.lblStatusLine.Caption, "Playbook file saved");
+    EXPECT_EQ(w.Pointer, MousePointer::Default);
+}
+
+TEST_F(StartupTest, APlaybookWithOnePlayIsNotRewritten)
+{
+    writeLines("plays.sit", {"T", "0:0:1|1|0|A||1|1|", "-1:0:1|1| 1| 0|A| 5| 0|"});
+    start();
+    ClosePlaybookFile(w);
+    EXPECT_FALSE(std::filesystem::exists("plays.bak"));
+    EXPECT_EQ(readLines("plays.sit")[1], "0:0:1|1|0|A||1|1|");
+}
+
+TEST_F(StartupTest, AFailedCompactionAsksToRetryOrAborts)
+{
+    writeLines("plays.sit", TwoPlays);
+    start();
+    const std::string before = readBytes("plays.sit");
+
+    // The work file's name is taken by a folder: the first attempt fails.
+    std::filesystem::create_directory("plays.idb");
+    platform.onMessage = [](const ShownMessage&) { std::filesystem::remove("plays.idb"); };
+    platform.answer(MessageResult::Yes);
+    ClosePlaybookFile(w);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].title, "Write Error");
+    EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNo);
+    EXPECT_TRUE(platform.messages[0].text.starts_with("An error occured number "));
+    EXPECT_EQ(w.lblStatusLine.Caption, "Playbook file saved");
+
+    writeLines("plays.sit", TwoPlays);
+    std::filesystem::create_directory("plays.idb");
+    platform.onMessage = nullptr;
+    platform.answer(MessageResult::No);
+    ClosePlaybookFile(w);
+    EXPECT_EQ(w.lblStatusLine.Caption, "Playbook File Save Aborted");
+    EXPECT_EQ(readBytes("plays.sit"), before);
+}
+
+// A full disk, simulated by a file-size limit in a child process.
+TEST_F(StartupTest, ADiskFullCompactionShowsTheDiskFullMessage)
+{
+    writeLines("plays.sit", TwoPlays);
+    start();
+    const std::string before = readBytes("plays.sit");
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{8, 8};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ClosePlaybookFile(w);
+        const bool ok = platform.messages.size() == 1 &&
+                        platform.messages[0].text ==
+                            "Error:  The disk is full.  Empty your Recycle bin or clear some available space and "
+                            "then press <Yes> to try to save again or <No> to abort save.  You will loose your last "
+                            "edits if you press no.";
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(readBytes("plays.sit"), before);
+}
+
+} // namespace
+} // namespace velkaro::testing
