@@ -1,6 +1,168 @@
 #include "manipulation/drag_drop.h"
 
-// Placeholder until this subsystem is built.
+#include "app/main_window.h"
+#include "dialogs/style_holder.h"
+#include "manipulation/pass_options.h"
+#include "manipulation/sketch.h"
+#include "model/tokens.h"
+#include "storage/playbook_format.h"
+
+#include <array>
+#include <exception>
+
 namespace velkaro {
-void wireDragDrop(MainWindow&) {}
+
+namespace {
+
+// Status line text while the pointer is over token i.
+std::string tokenStatusText(int i)
+{
+    static const std::array<const char*, TokenCount> texts{
+        "Basketball",
+        "Offensive Guard", "Offensive Forward", "Offensive Center", "Offensive Guard", "Offensive Forward",
+        "Defensive Guard", "Defensive Forward", "Defensive Center", "Defensive Guard", "Defensive Forward",
+        "Cone1", "Cone2", "Cone3", "Ball", "Cone5", "Cone6", "Cone7", "Cone8",
+        "Extra Ball/Pass 2", "Extra Ball/Pass 3"};
+    if (i < 0 || i > TokenMax)
+        return {};
+    return texts[static_cast<size_t>(i)];
+}
+
+void enableAfterDrop(MainWindow& w)
+{
+    w.lblBench.Enabled = true;
+    for (int i = 0; i <= TokenMax; ++i)
+        w.imgInfielder[i].Enabled = true;
+}
+
+void removePlayerFrames(MainWindow& w)
+{
+    for (int k = 1; k <= 5; ++k) {
+        w.imgInfielder[k].BorderStyle = 0;
+        w.lblFielder[k].BorderStyle = 0;
+    }
+}
+
+// The number label stands at its player's corner, in front of the player.
+void labelFollowsPlayer(MainWindow& w, int k)
+{
+    Image& player = w.imgInfielder[k];
+    w.lblFielder[k].move(player.Left, player.Top);
+    w.lblFielder[k].bringToFront();
+}
+
+// A press on token i, or on number label i, drags token i.
+void pressToken(MainWindow& w, int i, const MouseEvent& e)
+{
+    if (w.panelSituations[0].Visible && !w.playbackRunning())
+        w.imgInfielder[BallToken].Visible = true;
+    // The bench label lies on the court; disabled, it lets the drop reach the court.
+    w.lblBench.Enabled = false;
+    w.GrabX() = numberText(e.x);
+    w.GrabY() = numberText(e.y);
+    w.SelectedToken() = std::to_string(i);
+    w.platform.beginDrag(w.imgInfielder[i]);
+    loadattributes(w, i);
+}
+
+void dragOverToken(MainWindow& w, int j, const DragEvent& e)
+{
+    if (e.source != &w.imgInfielder[selectedToken(w)]) {
+        // An option button is carried over token j: frame the token it would land on.
+        w.imgInfielder[j].BorderStyle = e.state == drag::leave ? 0 : 1;
+    } else if (e.x != val(w.GrabX()) || e.y != val(w.GrabY())) {
+        w.EditMode() = "SAVE";
+    }
+    w.setStatus(tokenStatusText(j));
+}
+
+void warnDuplicateNumbers(MainWindow& w, int selected)
+{
+    for (int k = 1; k <= 5; ++k)
+        if (k != selected && w.lblFielder[k].Caption == w.lblFielder[selected].Caption)
+            w.platform.messageBox("A Player with the same number is already on the court");
+}
+
+// A drop on token j (or on its number label), x and y relative to it.
+void dropOnToken(MainWindow& w, int j, const DragEvent& e)
+{
+    optionDroppedOnToken(w, j, e);
+
+    // Read after the option drop: a screen drop selects token j.
+    const int t = selectedToken(w);
+    Image& dragged = w.imgInfielder[t];
+    if (e.source == &dragged) {
+        if (j != t) {
+            Image& target = w.imgInfielder[j];
+            dragged.move(target.Left + e.x - dragged.Width / 2, target.Top + e.y - dragged.Height / 2);
+        } else {
+            dragged.move(dragged.Left + e.x - val(w.GrabX()), dragged.Top + e.y - val(w.GrabY()));
+        }
+        if (isOffensivePlayer(t))
+            labelFollowsPlayer(w, t);
+    } else if (isOffensivePlayer(t)) {
+        warnDuplicateNumbers(w, t);
+    }
+    enableAfterDrop(w);
+    if (isOffensivePlayer(t)) {
+        w.imgInfielder[j].BorderStyle = 0;
+        if (isOffensivePlayer(j))
+            w.lblFielder[j].BorderStyle = 0;
+    }
+}
+
+void dropOnCourt(MainWindow& w, const DragEvent& e)
+{
+    enableAfterDrop(w);
+    const int t = selectedToken(w);
+    Image& dragged = w.imgInfielder[t];
+    if (e.source == &dragged)
+        dragged.move(e.x - dragged.Width / 2, e.y - dragged.Height / 2);
+    for (int k = 1; k <= 5; ++k)
+        w.lblFielder[k].move(w.imgInfielder[k].Left, w.imgInfielder[k].Top);
+    optionDroppedOnCourt(w, e);
+    if (isOffensivePlayer(t))
+        labelFollowsPlayer(w, t);
+}
+
+} // namespace
+
+int selectedToken(MainWindow& w)
+{
+    return static_cast<int>(val(w.SelectedToken()));
+}
+
+void wireDragDrop(MainWindow& w)
+{
+    for (int i = 0; i <= TokenMax; ++i) {
+        Image& token = w.imgInfielder[i];
+        token.onMouseDown = [&w, i](const MouseEvent& e) { pressToken(w, i, e); };
+        token.onDragOver = [&w, i](const DragEvent& e) { dragOverToken(w, i, e); };
+        token.onDragDrop = [&w, i](const DragEvent& e) { dropOnToken(w, i, e); };
+        token.onMouseMove = [&w, i](const MouseEvent&) { w.setStatus(tokenStatusText(i)); };
+        token.onMouseUp = [&w](const MouseEvent&) {
+            for (int k = 0; k <= TokenMax; ++k)
+                w.imgInfielder[k].Enabled = true;
+        };
+        token.onClick = [&token] { token.BorderStyle = 0; };
+    }
+    for (int k = 1; k <= 5; ++k) {
+        Label& label = w.lblFielder[k];
+        label.onMouseDown = [&w, k](const MouseEvent& e) { pressToken(w, k, e); };
+        label.onDragOver = [&w, k](const DragEvent&) { w.setStatus(tokenStatusText(k)); };
+        label.onDragDrop = [&w, k](const DragEvent& e) {
+            // A failure here ends this drop quietly.
+            try {
+                dropOnToken(w, k, e);
+            } catch (const std::exception&) {
+            }
+        };
+    }
+    w.panelField.onDragDrop = [&w](const DragEvent& e) { dropOnCourt(w, e); };
+    w.panelField.onMouseMove = [&w](const MouseEvent& e) {
+        sketchOnCourt(w, e);
+        removePlayerFrames(w);
+    };
+}
+
 } // namespace velkaro
