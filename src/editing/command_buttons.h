@@ -8,5 +8,7 @@ class MainWindow;
 
 void wireCommandButtons(MainWindow& w);
 void cmdSave_Click(MainWindow& w, int index);
+// The one message for any failure inside a command of the array.
+void reportCommandFailure(MainWindow& w);
 
 } // namespace velkaro

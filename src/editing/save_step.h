@@ -6,8 +6,14 @@ namespace velkaro {
 
 class MainWindow;
 
+// Stores the shown step (and, with Auto Update, carries moved tokens into the later
+// steps of the play). A failure leaves the step on the court unsaved: EditMode "SAVE".
 void SaveCurrentStep(MainWindow& w);
-// Asks to save an unsaved step. False: the caller abandons its command.
+// Asks to save an unsaved step. False: the caller abandons its command (Cancel, or a
+// save that failed).
 bool AskSaveChanges(MainWindow& w);
+// Points the step and play lists at the loaded step again without loading anything,
+// so that a save stores the step that was edited.
+void reselectLoadedStep(MainWindow& w);
 
 } // namespace velkaro
