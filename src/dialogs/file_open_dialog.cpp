@@ -1,0 +1,477 @@
+#include "dialogs/file_open_dialog.h"
+
+#include "app/main_window.h"
+#include "platform/file_system.h"
+#include "platform/platform.h"
+#include "platform/text_file.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <new>
+
+namespace velkaro {
+
+namespace {
+
+const char* const SelectFileHint = "Select an existing file to open";
+const char* const FileListHint = "Press <space bar> or down arrow to select files. then press <enter>";
+
+bool hasWildcard(const std::string& text)
+{
+    return text.find_first_of("*?") != std::string::npos;
+}
+
+std::string upperCase(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// Whether `folder` is `root` or lies below it.
+bool isWithin(const std::string& folder, const std::string& root)
+{
+    if (root == "/")
+        return true;
+    return folder.starts_with(root) && (folder.size() == root.size() || folder[root.size()] == '/');
+}
+
+// /proc/mounts writes blanks, tabs and backslashes in paths as three octal digits.
+std::string unescapeMountPath(const std::string& field)
+{
+    auto isOctal = [](char c) { return c >= '0' && c <= '7'; };
+    std::string path;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && isOctal(field[i + 1]) && isOctal(field[i + 2])
+            && isOctal(field[i + 3])) {
+            path += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            path += field[i];
+        }
+    }
+    return path;
+}
+
+// The drives: the root and the removable and manually mounted volumes, which is
+// where a coach's other files live; the system's own mounts would only clutter the list.
+std::vector<std::string> mountedDrives()
+{
+    std::vector<std::string> drives{"/"};
+    try {
+        LineReader mounts("/proc/mounts");
+        std::string line;
+        while (mounts.readLine(line)) {
+            const size_t start = line.find(' ');
+            if (start == std::string::npos)
+                continue;
+            const size_t end = line.find(' ', start + 1);
+            const std::string path = unescapeMountPath(line.substr(start + 1, end - start - 1));
+            const bool volume = isWithin(path, "/media") || isWithin(path, "/mnt") || isWithin(path, "/run/media");
+            if (volume && std::find(drives.begin(), drives.end(), path) == drives.end())
+                drives.push_back(path);
+        }
+    } catch (const FileError&) {
+        // Without a mount table the root is the only drive.
+    }
+    return drives;
+}
+
+Font dialogFont()
+{
+    return {FontFace::Sans, 8.25, true, false};
+}
+
+template <typename C>
+C& place(C& control, double left, double top, double width, double height)
+{
+    control.Left = left;
+    control.Top = top;
+    control.Width = width;
+    control.Height = height;
+    control.font = dialogFont();
+    control.BackColor = colours::grey;
+    return control;
+}
+
+} // namespace
+
+FileOpenDialog::FileOpenDialog(MainWindow& w) : Form("frmCmnDlg"), platform_(w.platform)
+{
+    createControls();
+    wireEvents();
+    Left = w.Left + w.Width / 2 - Width / 2;
+    Top = w.Top + w.Height / 2 - Height / 2;
+    for (const std::string& drive : mountedDrives())
+        drvOpenList.addItem(drive);
+    try {
+        setFolderListPath(currentFolder());
+    } catch (const FileError&) {
+        // The lists stay empty; the user can still pick a drive or type a folder.
+    }
+}
+
+void FileOpenDialog::createControls()
+{
+    Borderless = true;
+    BackColor = colours::grey;
+    Width = 6420;
+    Height = 5685;
+    font = dialogFont();
+
+    add(place(pctFileOpen, 0, 0, Width, Height));
+    pctFileOpen.BorderStyle = 1;
+    pctFileOpen.Visible = false;
+    PictureBox* panel = &pctFileOpen;
+
+    add(place(lblOpenFile, 120, 120, 2700, 240), panel).Caption = "Playbook File";
+    add(place(txtOpenFile, 120, 360, 2700, 315), panel).BackColor = colours::white;
+    add(place(lblFiles, 120, 780, 2700, 240), panel).Caption = "Existing Files";
+    add(place(filOpenList, 120, 1020, 2700, 3300), panel).BackColor = colours::white;
+    add(place(cmbFileTypes, 120, 4500, 2700, 315), panel).BackColor = colours::white;
+
+    add(place(lblDirectories, 3000, 120, 2100, 240), panel).Caption = "Directories";
+    add(place(lblOpenPath, 3000, 360, 3300, 315), panel);
+    add(place(dirOpenList, 3000, 1020, 2100, 3300), panel).BackColor = colours::white;
+    add(place(drvOpenList, 3000, 4500, 2100, 315), panel).BackColor = colours::white;
+
+    add(place(cmdOpenOK, 5220, 1020, 1080, 375), panel).Caption = "&OK";
+    add(place(cmdOpenCancel, 5220, 1500, 1080, 375), panel).Caption = "&Cancel";
+
+    add(place(lblStatusLine, 120, 5040, 6180, 465), panel);
+}
+
+void FileOpenDialog::wireEvents()
+{
+    cmdOpenOK.onClick = [this] { okClick(); };
+    cmdOpenCancel.onClick = [this] { cancelClick(); };
+    // The dialog has no close box, but the window system may still ask it to close.
+    onCloseRequest = [this] { cancelClick(); };
+
+    filOpenList.onClick = [this] {
+        if (filOpenList.listIndex() >= 0)
+            txtOpenFile.setText(filOpenList.item(filOpenList.listIndex()));
+    };
+    filOpenList.onDblClick = [this] { accept(); };
+    filOpenList.onGotFocus = [this] { lblStatusLine.Caption = FileListHint; };
+
+    // A click only highlights a folder (the list's selection); a double-click opens it.
+    dirOpenList.onDblClick = [this] {
+        try {
+            setFolderListPath(highlightedFolder());
+        } catch (const FileError& e) {
+            showMessage(e.what());
+            platform_.setFocus(txtOpenFile);
+        }
+    };
+
+    drvOpenList.onClick = [this] { driveChanged(); };
+
+    txtOpenFile.onGotFocus = [this] {
+        txtOpenFile.selStart = 0;
+        txtOpenFile.selLength = static_cast<int>(txtOpenFile.text().size());
+    };
+}
+
+// The dialog's boxes carry its caption as their title: it has no title bar of its own.
+void FileOpenDialog::showMessage(const std::string& text)
+{
+    platform_.messageBox(text, MessageButtons::Ok, Caption);
+}
+
+std::string FileOpenDialog::absoluteFolder(const std::string& folder) const
+{
+    std::filesystem::path path(folder);
+    if (path.is_relative())
+        path = std::filesystem::path(fileFolder_.empty() ? currentFolder() : fileFolder_) / path;
+    std::string normal = path.lexically_normal().string();
+    if (normal.size() > 1 && normal.back() == '/')
+        normal.pop_back();
+    return normal;
+}
+
+// ---- File list ----
+
+void FileOpenDialog::setFileFolder(const std::string& folder)
+{
+    const std::string path = absoluteFolder(folder);
+    if (path == fileFolder_)
+        return;
+    const std::vector<std::string> names = listFiles(path, filePattern_);
+    fileFolder_ = path;
+    filOpenList.clear();
+    for (const std::string& name : names)
+        filOpenList.addItem(name);
+    filePathChanged();
+}
+
+void FileOpenDialog::setFilePattern(const std::string& pattern)
+{
+    if (pattern == filePattern_)
+        return;
+    filePattern_ = pattern;
+    refreshFiles();
+    filePatternChanged();
+}
+
+void FileOpenDialog::refreshFiles()
+{
+    if (fileFolder_.empty())
+        return;
+    const std::vector<std::string> names = listFiles(fileFolder_, filePattern_);
+    filOpenList.clear();
+    for (const std::string& name : names)
+        filOpenList.addItem(name);
+}
+
+// The drive list and the folder list follow the file list's folder.
+void FileOpenDialog::filePathChanged()
+{
+    try {
+        // Folder first: the drive then already holds the folder and stays on it.
+        setFolderListPath(fileFolder_);
+        selectDrive(driveOf(fileFolder_));
+    } catch (const FileError& e) {
+        showMessage(e.what());
+        selectDrive(driveOf(folderListPath_));
+        setFileFolder(folderListPath_);
+    }
+}
+
+// Matching ignores case, so the upper-cased pattern lists the same files.
+void FileOpenDialog::filePatternChanged()
+{
+    filePattern_ = upperCase(filePattern_);
+}
+
+// ---- Folder list ----
+
+void FileOpenDialog::setFolderListPath(const std::string& folder)
+{
+    const std::string path = absoluteFolder(folder);
+    if (path == folderListPath_)
+        return;
+    const std::vector<std::string> subfolders = listFolders(path);
+
+    // The ancestors from the root down to the opened folder, then its sub-folders,
+    // each indented by its depth.
+    std::vector<std::string> ancestors;
+    for (std::filesystem::path p(path); ; p = p.parent_path()) {
+        ancestors.push_back(p.string());
+        if (p == p.parent_path())
+            break;
+    }
+    std::reverse(ancestors.begin(), ancestors.end());
+
+    folderListPath_ = path;
+    folderEntries_.clear();
+    dirOpenList.clear();
+    auto addEntry = [this](const std::string& entryPath, size_t depth) {
+        const std::string name = entryPath == "/" ? "/" : std::filesystem::path(entryPath).filename().string();
+        folderEntries_.push_back(entryPath);
+        dirOpenList.addItem(std::string(2 * depth, ' ') + name);
+    };
+    for (size_t depth = 0; depth < ancestors.size(); ++depth)
+        addEntry(ancestors[depth], depth);
+    for (const std::string& name : subfolders)
+        addEntry((std::filesystem::path(path) / name).string(), ancestors.size());
+    dirOpenList.setListIndex(static_cast<int>(ancestors.size()) - 1);
+
+    folderListChanged();
+}
+
+std::string FileOpenDialog::highlightedFolder() const
+{
+    const int index = dirOpenList.listIndex();
+    return index >= 0 ? folderEntries_[static_cast<size_t>(index)] : folderListPath_;
+}
+
+void FileOpenDialog::folderListChanged()
+{
+    try {
+        setFileFolder(folderListPath_);
+        lblOpenPath.Caption = fileFolder_;
+        txtOpenFile.setText(filePattern_);
+    } catch (const FileError& e) {
+        showMessage(e.what());
+        platform_.setFocus(txtOpenFile);
+    }
+}
+
+// ---- Drive list ----
+
+std::string FileOpenDialog::selectedDrive() const
+{
+    const int index = drvOpenList.listIndex();
+    return index >= 0 ? drvOpenList.item(index) : std::string();
+}
+
+std::string FileOpenDialog::driveOf(const std::string& folder) const
+{
+    std::string best = "/";
+    for (const std::string& drive : drvOpenList.items())
+        if (isWithin(folder, drive) && drive.size() > best.size())
+            best = drive;
+    return best;
+}
+
+void FileOpenDialog::selectDrive(const std::string& drive)
+{
+    const auto& drives = drvOpenList.items();
+    const auto it = std::find(drives.begin(), drives.end(), drive);
+    if (it != drives.end())
+        drvOpenList.setListIndex(static_cast<int>(it - drives.begin()));
+}
+
+// The folder list moves to the chosen drive's current folder: the folder it already
+// shows on that drive, else the program's current folder when it lies there, else
+// the drive's root.
+void FileOpenDialog::driveChanged()
+{
+    const std::string drive = selectedDrive();
+    if (drive.empty())
+        return;
+    std::string folder = drive;
+    if (driveOf(folderListPath_) == drive) {
+        folder = folderListPath_;
+    } else {
+        try {
+            const std::string current = currentFolder();
+            if (driveOf(current) == drive)
+                folder = current;
+        } catch (const FileError&) {
+            // No current folder: the drive's root will do.
+        }
+    }
+    try {
+        setFolderListPath(folder);
+    } catch (const FileError& e) {
+        showMessage(e.what());
+        selectDrive(driveOf(folderListPath_));
+    }
+}
+
+// ---- Buttons ----
+
+void FileOpenDialog::okClick()
+{
+    try {
+        platform_.setFocus(cmdOpenOK);
+        // A highlighted but not opened folder becomes the shown folder.
+        setFolderListPath(highlightedFolder());
+
+        const int selected = filOpenList.listIndex();
+        if (selected >= 0 && txtOpenFile.text() == filOpenList.item(selected)) {
+            accept();
+            return;
+        }
+
+        const std::string previousPattern = filePattern_;
+        applyFileName(txtOpenFile.text());
+        if (!Visible)
+            return;
+
+        if (hasWildcard(txtOpenFile.text())) {
+            txtOpenFile.setText(filePattern_);
+            platform_.setFocus(txtOpenFile);
+        } else {
+            showMessage("File not found");
+            setFilePattern(previousPattern);
+            platform_.setFocus(txtOpenFile);
+        }
+    } catch (const FileError& e) {
+        showMessage(e.what());
+        platform_.setFocus(txtOpenFile);
+    }
+}
+
+// The typed text as the file list's file name: a folder part moves the lists, a
+// wildcard name becomes the pattern, and the name of a file in the shown folder
+// (in any letter case) accepts that file under its real name.
+void FileOpenDialog::applyFileName(const std::string& text)
+{
+    std::string name = text;
+    const size_t slash = text.rfind('/');
+    if (slash != std::string::npos) {
+        setFileFolder(text.substr(0, slash + 1));
+        name = text.substr(slash + 1);
+    }
+    if (hasWildcard(name)) {
+        setFilePattern(name);
+        return;
+    }
+    if (name.empty())
+        return;
+    const auto found = findFileNoCase(fileFolder_, name);
+    if (!found)
+        return;
+    const std::string realName = std::filesystem::path(*found).filename().string();
+    const auto& files = filOpenList.items();
+    const auto it = std::find(files.begin(), files.end(), realName);
+    if (it != files.end())
+        filOpenList.setListIndex(static_cast<int>(it - files.begin()));
+    txtOpenFile.setText(realName);
+    accept();
+}
+
+void FileOpenDialog::accept()
+{
+    platform_.setFocus(txtOpenFile);
+    Visible = false;
+    cmdOpenCancel.Tag = "FALSE";
+}
+
+void FileOpenDialog::cancelClick()
+{
+    platform_.setFocus(txtOpenFile);
+    Visible = false;
+}
+
+// ---- FileOpen ----
+
+void FileOpen(MainWindow& w, std::string& FileName, std::string& PathName, const std::string& DefaultExt,
+              const std::string& DialogTitle, const Colour& /*ForeColor*/, const Colour& BackColor,
+              const long& /*Flags*/, bool& Cancel)
+{
+    try {
+        FileOpenDialog dialog(w);
+        dialog.Caption = DialogTitle.empty() ? "Open" : DialogTitle;
+        dialog.setFilePattern(DefaultExt.empty() ? "*.*" : DefaultExt);
+        if (!PathName.empty()) {
+            try {
+                dialog.setFolderListPath(PathName);
+            } catch (const FileError&) {
+                // A folder that is gone: the dialog stays where it started.
+            }
+        }
+        dialog.lblOpenPath.Caption = dialog.fileFolder();
+        dialog.txtOpenFile.setText(FileName.empty() ? dialog.filePattern() : FileName);
+        dialog.defaultButton = &dialog.cmdOpenOK;
+        dialog.cancelButton = &dialog.cmdOpenCancel;
+        dialog.pctFileOpen.Visible = true;
+        dialog.cmdOpenCancel.BackColor = BackColor;
+        try {
+            dialog.refreshFiles();
+        } catch (const FileError&) {
+            // The list keeps what it showed.
+        }
+        dialog.lblStatusLine.Caption = SelectFileHint;
+
+        w.platform.showModal(dialog);
+
+        if (dialog.cmdOpenCancel.Tag != "FALSE") {
+            Cancel = true;
+        } else {
+            Cancel = false;
+            FileName = dialog.txtOpenFile.text();
+            PathName = dialog.fileFolder();
+            dialog.cmdOpenCancel.Tag.clear();
+        }
+    } catch (const std::bad_alloc&) {
+        w.platform.messageBox("Out of memory.  Can't load dialog.", MessageButtons::Ok, "FileOpen");
+        Cancel = true;
+    }
+}
+
+} // namespace velkaro
