@@ -1,0 +1,144 @@
+#include "platform/text_file.h"
+
+#include "file_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace velkaro {
+namespace {
+
+using testing::ScratchFolder;
+using testing::fileBytes;
+using testing::writeBytes;
+
+std::vector<std::string> readAll(const std::string& path)
+{
+    LineReader reader(path);
+    std::vector<std::string> lines;
+    std::string line;
+    while (reader.readLine(line))
+        lines.push_back(line);
+    return lines;
+}
+
+struct ReadCase {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+TEST(LineReader, AcceptsEveryLineEndAndKeepsTheBytes)
+{
+    const std::string bigLine(200000, 'x');
+    const std::string atBufferEnd(64 * 1024 - 1, 'y');  // its CR is the buffer's last byte, the LF the next one's first
+    const ReadCase cases[] = {
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"LF", "a\nb\n", {"a", "b"}},
+        {"CR", "a\rb\r", {"a", "b"}},
+        {"mixed", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"empty lines", "\r\n\r\na\r\n", {"", "", "a"}},
+        {"CR CR is an empty line", "a\r\rb", {"a", "", "b"}},
+        {"LF CR is an empty line", "a\n\rb", {"a", "", "b"}},
+        {"no end after the last line", "a\r\nb", {"a", "b"}},
+        {"empty file", "", {}},
+        {"Windows-1252 bytes and NUL", std::string("Caf\xE9 \xA6\0|", 8) + "\r\n", {std::string("Caf\xE9 \xA6\0|", 8)}},
+        {"line longer than the buffer", bigLine + "\r\nz", {bigLine, "z"}},
+        {"CR LF across buffers", atBufferEnd + "\r\nz", {atBufferEnd, "z"}},
+    };
+    ScratchFolder folder;
+    for (const ReadCase& c : cases) {
+        writeBytes(folder / "f", c.bytes);
+        EXPECT_EQ(readAll(folder / "f"), c.lines) << c.what;
+    }
+}
+
+TEST(LineReader, ReportsWhereEachLineStarts)
+{
+    ScratchFolder folder;
+    const std::string atBufferEnd(64 * 1024 - 1, 'y');
+    writeBytes(folder / "f", "ab\r\ncd\ne\r\rf\r\n" + atBufferEnd + "\r\ng");
+    LineReader reader(folder / "f");
+    std::vector<std::uint64_t> offsets;
+    std::string line;
+    while (reader.readLine(line))
+        offsets.push_back(reader.lineOffset());
+    const std::uint64_t big = 13;
+    EXPECT_EQ(offsets, (std::vector<std::uint64_t>{0, 4, 7, 9, 10, big, big + atBufferEnd.size() + 2}));
+}
+
+TEST(LineReader, MissingFileIsFileNotFound)
+{
+    ScratchFolder folder;
+    try {
+        LineReader reader(folder / "missing.sit");
+        FAIL() << "opened a missing file";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.number, 53);
+    }
+}
+
+TEST(LineWriter, WritesCrLfAndAppends)
+{
+    ScratchFolder folder;
+    writeBytes(folder / "f", "old content\n");
+    {
+        LineWriter writer(folder / "f");
+        writer.writeLine("Caf\xE9|");
+        writer.writeLine("");
+        writer.commit();
+    }
+    EXPECT_EQ(fileBytes(folder / "f"), "Caf\xE9|\r\n\r\n");
+    {
+        LineWriter writer(folder / "f", LineWriter::Mode::Append);
+        writer.writeLine("|");
+        writer.commit();
+    }
+    EXPECT_EQ(fileBytes(folder / "f"), "Caf\xE9|\r\n\r\n|\r\n");
+}
+
+TEST(LineWriter, FailuresCarryTheProgramsNumbers)
+{
+    ScratchFolder folder;
+    mkdir((folder / "a folder").c_str(), 0777);
+    auto numberWhenCreating = [](const std::string& path) {
+        try {
+            LineWriter writer(path);
+            return 0;
+        } catch (const FileError& error) {
+            return error.number;
+        }
+    };
+    EXPECT_EQ(numberWhenCreating(folder / "a folder"), 75);
+    EXPECT_EQ(numberWhenCreating(folder / "no such folder/f.sit"), 53);
+
+    // A full disk: the write beyond the limit fails, whether in writeLine or commit.
+    int code = testing::exitCodeWithFileSizeLimit(1000, [&] {
+        try {
+            LineWriter writer(folder / "big");
+            for (int i = 0; i < 100; ++i)
+                writer.writeLine(std::string(50, 'x'));
+            writer.commit();
+            return 0;
+        } catch (const FileError& error) {
+            return error.number;
+        }
+    });
+    EXPECT_EQ(code, 61);
+}
+
+TEST(ErrorNumbers, MapOperatingSystemErrors)
+{
+    const std::pair<int, int> cases[] = {
+        {ENOMEM, 7},  {ENOENT, 53}, {ENOSPC, 61}, {EFBIG, 61},  {EDQUOT, 61}, {EACCES, 70},
+        {EPERM, 70},  {EROFS, 70},  {ENXIO, 71},  {ENODEV, 71}, {ENOMEDIUM, 71}, {EIO, 57},
+        {EISDIR, 75}, {ENOTDIR, 76}, {EMFILE, 67}, {EXDEV, 74},
+    };
+    for (auto [err, number] : cases)
+        EXPECT_EQ(errorNumberFromErrno(err), number) << "errno " << err;
+}
+
+} // namespace
+} // namespace velkaro
