@@ -29,6 +29,7 @@ void drawHalfCourt(Canvas& c, double W, double H)
     const double freeThrowY = 0.43 * H;
     c.line(laneLeft, freeThrowY, laneRight, freeThrowY, white);
     c.arc(W / 2, freeThrowY, W / 8, pi, 0, 1, white);
+    // A 2-pixel pen draws this dashed half solid; only 1-pixel pens show patterns.
     c.setPenStyle(PenStyle::Dash);
     c.arc(W / 2, freeThrowY, W / 8, 0, pi, 1, white);
     c.setPenStyle(PenStyle::Solid);
