@@ -7,6 +7,7 @@
 #include "dialogs/open_playbook.h"
 #include "dialogs/style_holder.h"
 #include "editing/command_buttons.h"
+#include "editing/lines.h"
 #include "manipulation/drag_drop.h"
 #include "manipulation/pass_options.h"
 #include "manipulation/sketch.h"
@@ -56,6 +57,7 @@ MainWindow::MainWindow(Platform& platform_, Canvas& courtCanvas)
     wireDisplayOptions(*this);
     wirePlayback(*this);
     wireCommandButtons(*this);
+    wireLines(*this);
     wireDragDrop(*this);
     wirePassOptions(*this);
     wireSketch(*this);

@@ -1,7 +1,431 @@
 #include "editing/lines.h"
 
-// Placeholder until this subsystem is built.
+#include "app/main_window.h"
+#include "court/court_view.h"
+#include "court/layout.h"
+#include "editing/save_step.h"
+#include "model/tokens.h"
+#include "storage/load_play_step.h"
+#include "storage/playbook_format.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string>
+
 namespace velkaro {
-void linesCommand(MainWindow&) {}
-void DrawStepLines(MainWindow&) {}
+
+namespace {
+
+constexpr int Checked = 1;
+constexpr int MultiStepOption = 2;
+constexpr int LineDefenseBox = 3;
+constexpr int CombineBox = 5;
+constexpr int ThickBox = 6;
+
+constexpr int LastOffensiveToken = 5;
+constexpr int LastDefensiveToken = 10;
+// The holder before a step is looked for among tokens 0..9, the one after among 0..10.
+constexpr int LastHolderBefore = 9;
+constexpr int LastHolderAfter = 10;
+constexpr int KeepsBallToken = 8;
+constexpr double HoldingDistance = 250;
+
+constexpr double ArrowLength = 150;  // also the unit the dribble wave is cut into
+constexpr double ArrowHalfWidth = 50;  // also half the screen bar
+constexpr double MinimumPathForEnd = 100;
+constexpr double Pi = 3.14159;
+constexpr double HalfPi = 1.570795;
+
+constexpr int NoLine = 3;
+constexpr int Arrowhead = 0;
+constexpr int ScreenBar = 1;
+constexpr int ExtraBallOnCourt = 2;
+
+const char* const NoPlaysText = "Click <NEW> to create";
+const char* const NoPlaybookMessage = "Press <OPEN PLAYBOOK> to load your playbook";
+const char* const MoreStepsMessage =
+    "Select a step or press <Add> to add additional STEPS to this play.  With each step move the players to "
+    "their desired locations and then press <SAVE>.  All Players and the ball can move in a straight line "
+    "only.  Simulate an arc with multiple steps.  During the animation players will move from their current "
+    "positions in the previous step to the positions you set in the next step.";
+const char* const MoreStepsTitle = "Additional Steps Required";
+const char* const NoStepsSelectedStatus = "Select the steps to draw in the step list";
+
+bool isExtraBall(int token)
+{
+    return token == SecondPassOptionToken || token == ThirdPassOptionToken;
+}
+
+size_t row(int token)
+{
+    return static_cast<size_t>(token);
+}
+
+struct Point {
+    double x = 0, y = 0;
+};
+
+Point placeOf(const Control& token)
+{
+    return {token.Left, token.Top};
+}
+
+Point centreOf(Point topLeft, const Control& token)
+{
+    return {topLeft.x + token.Width / 2, topLeft.y + token.Height / 2};
+}
+
+// Direction of a move as the paths measure it: the arctangent of dy/dx, with
+// vertical moves set apart.
+double moveAngle(double dx, double dy)
+{
+    if (dx == 0)
+        return dy > 0 ? -HalfPi : HalfPi;
+    return std::atan(dy / dx);
+}
+
+struct TokenStyle {
+    int line = 0;  // 0 solid, 1 dashed, 2 dotted, 3 no line
+    int end = Arrowhead;
+    Colour colour;
+};
+
+TokenStyle styleOf(MainWindow& w, int token)
+{
+    const auto& attributes = w.model.TokenAttr[row(token)];
+    const std::string& code = attributes[1];
+    TokenStyle style;
+    // The last character is the end symbol; extra balls always end in an arrowhead.
+    if (!isExtraBall(token) && !code.empty())
+        style.end = static_cast<int>(val(code.substr(code.size() - 1)));
+    // A code of two characters or more starts with the line style.
+    if (code.size() >= 2) {
+        const size_t first = code.find_first_not_of(' ');
+        if (first != std::string::npos)
+            style.line = static_cast<int>(val(code.substr(first, 1)));
+    }
+    style.colour = Colour::fromNumber(static_cast<long>(val(attributes[3])));
+    return style;
+}
+
+PenStyle penFor(int lineStyle)
+{
+    switch (lineStyle) {
+    case 1:
+        return PenStyle::Dash;
+    case 2:
+        return PenStyle::Dot;
+    default:
+        return PenStyle::Solid;
+    }
+}
+
+// Reads step `index` of the shown play and puts the tokens at its places, so the
+// court shows that step whether or not the step list raised a load of its own.
+void loadStep(MainWindow& w, int index)
+{
+    ComboBox& plays = w.playList();
+    if (plays.listIndex() < 0)
+        return;  // no play yet: nothing to read
+    LoadPlayStep(w, playbookPath(w), plays.itemData(plays.listIndex()), index);
+    w.LoadedStepIndex() = std::to_string(w.stepList().listIndex());
+    w.LoadedPlayIndex() = std::to_string(plays.listIndex());
+    for (int i = 0; i <= TokenMax; ++i)
+        w.imgInfielder[i].move(w.model.StepPos[row(i)][1], w.model.StepPos[row(i)][2]);
+    for (int k = 1; k <= LastOffensiveToken; ++k)
+        w.lblFielder[k].move(w.imgInfielder[k].Left, w.imgInfielder[k].Top);
+}
+
+// Step numbers counted from 1.
+struct StepRange {
+    int first = 0;
+    int last = 0;
+};
+
+// The steps to walk; nothing when "Multi Step" has no step selected. A single step
+// on the last step, when the paths are being turned on, starts again at step 1.
+std::optional<StepRange> chooseRange(MainWindow& w, int& shownStep)
+{
+    const int steps = w.stepList().listCount();
+    if (w.optLine[MultiStepOption].value()) {
+        std::optional<StepRange> range;
+        for (int i = 0; i < w.lstLines.listCount(); ++i) {
+            if (!w.lstLines.selected(i))
+                continue;
+            if (!range)
+                range = StepRange{i + 1, i + 1};
+            range->last = i + 1;
+        }
+        return range;
+    }
+    if (w.chkQuiz1[CombineBox].value() == Checked)
+        return StepRange{shownStep + 1, steps >= shownStep + 3 ? shownStep + 3 : steps};
+    if (w.cmdSave[2].Caption == "Lines" && shownStep == steps - 1) {
+        w.stepList().setListIndex(0);
+        shownStep = 0;
+    }
+    return StepRange{shownStep + 1, shownStep + 2};
+}
+
+void tellNothingToDraw(MainWindow& w)
+{
+    if (w.playList().Caption == NoPlaysText)
+        w.platform.messageBox(NoPlaybookMessage);
+    else
+        w.platform.messageBox(MoreStepsMessage, MessageButtons::Ok, MoreStepsTitle);
+}
+
+// One drawing: walks the range step by step and draws every shown token's move.
+class PathDrawing {
+public:
+    PathDrawing(MainWindow& w, StepRange range) : w_(w), range_(range)
+    {
+        const bool defense = w.chkQuiz1[LineDefenseBox].value() == Checked;
+        for (int i = 0; i <= LastOffensiveToken; ++i)
+            shown_[row(i)] = onCourt(i);
+        for (int i = LastOffensiveToken + 1; i <= LastDefensiveToken; ++i)
+            shown_[row(i)] = defense && w.imgInfielder[i].Visible;
+    }
+
+    void walkStep(int s)
+    {
+        if (w_.optLine[MultiStepOption].value() && s >= 2 && !w_.lstLines.selected(s - 1))
+            return;
+        for (int i = 0; i <= TokenMax; ++i)
+            previous_[row(i)] = placeOf(w_.imgInfielder[i]);
+        const int holderBefore = ballHolder(w_, LastHolderBefore);
+        if (s > w_.stepList().listCount())
+            return;
+
+        w_.stepList().setListIndex(s - 1);
+        for (int i = 0; i <= TokenMax; ++i)
+            w_.imgInfielder[i].Visible = false;
+        loadStep(w_, s - 1);
+
+        for (int i = 0; i <= TokenMax; ++i) {
+            const Point now = placeOf(w_.imgInfielder[i]);
+            if (now.x == previous_[row(i)].x && now.y == previous_[row(i)].y)
+                continue;
+            moveStart_[row(i)] = previous_[row(i)];
+            // An extra ball put on the court in this step is passed from the ball.
+            if (isExtraBall(i) && val(w_.model.TokenAttr[row(i)][1]) == ExtraBallOnCourt) {
+                shown_[row(i)] = true;
+                previous_[row(i)] = previous_[row(BallToken)];
+            }
+        }
+        const int holderAfter = ballHolder(w_, LastHolderAfter);
+
+        // The first step of the range only sets where the paths start.
+        if (s == range_.first)
+            return;
+        for (int i = 0; i <= TokenMax; ++i)
+            if (shown_[row(i)])
+                drawToken(i, s == range_.last, holderBefore, holderAfter);
+    }
+
+private:
+    // An offensive player shown by its number label has its path drawn too.
+    bool onCourt(int token) const
+    {
+        if (w_.imgInfielder[token].Visible)
+            return true;
+        return isOffensivePlayer(token) && w_.lblFielder[token].Visible;
+    }
+
+    void drawToken(int i, bool lastOfRange, int holderBefore, int holderAfter)
+    {
+        const Image& token = w_.imgInfielder[i];
+        const Point from = centreOf(previous_[row(i)], token);
+        const Point to = centreOf(placeOf(token), token);
+        length_[row(i)] += std::fabs(to.x - from.x) + std::fabs(to.y - from.y);
+
+        const TokenStyle style = styleOf(w_, i);
+        Canvas& court = w_.court;
+        court.setPenStyle(penFor(style.line));
+        // Only a 1-pixel pen draws styled lines, so thick paths come out solid.
+        court.setPenWidth(w_.chkQuiz1[ThickBox].value() == Checked ? 2 : 1);
+
+        const bool drawsLine = style.line != NoLine;
+        const bool pass = holderBefore != holderAfter;
+        if (i == BallToken) {
+            court.setPenStyle(PenStyle::Dot);
+            if (drawsLine && pass)
+                court.line(from.x, from.y, to.x, to.y, style.colour);
+        } else if (isExtraBall(i)) {
+            court.setPenStyle(PenStyle::Dot);
+            if (drawsLine)
+                court.line(from.x, from.y, to.x, to.y, style.colour);
+        } else if (i == holderBefore && i == holderAfter) {
+            dribbleWave(from, to, lastOfRange);
+        } else if (drawsLine) {
+            court.line(from.x, from.y, to.x, to.y, style.colour);
+        }
+
+        if (!lastOfRange)
+            return;
+        // The symbol points along the token's last move; an extra ball's along the ball's.
+        const int mover = isExtraBall(i) ? BallToken : i;
+        const Point start = centreOf(moveStart_[row(mover)], w_.imgInfielder[mover]);
+        if (length_[row(i)] > MinimumPathForEnd && !(i == BallToken && !pass) && drawsLine)
+            endSymbol(start, to, style.end, style.colour);
+    }
+
+    // Small arcs along the move, alternately flat and tall; at the end of the range
+    // the last two segments stay free for the arrowhead.
+    void dribbleWave(Point from, Point to, bool lastOfRange)
+    {
+        const double dx = to.x - from.x, dy = to.y - from.y;
+        if (dx == 0 && dy == 0)
+            return;
+        const double angle = moveAngle(dx, dy);
+        const double length = std::sqrt(dx * dx + dy * dy);
+        double segment = length / ArrowLength;
+        int count = 2 * static_cast<int>(std::floor(segment));
+        if (count > 0)
+            segment = length / count;
+        if (lastOfRange)
+            count -= 2;
+        const double stepX = std::cos(angle) * segment, stepY = std::sin(angle) * segment;
+        double sumX = 0, sumY = 0;
+        Canvas& court = w_.court;
+        for (int k = 1; k <= count; ++k) {
+            sumX += stepX;
+            sumY += stepY;
+            const double x = to.x > from.x ? from.x + std::fabs(sumX) : from.x - std::fabs(sumX);
+            const double y = to.y > from.y ? from.y + std::fabs(sumY) : from.y - std::fabs(sumY);
+            court.setPenStyle(PenStyle::DashDotDot);
+            if (k % 2 == 1)
+                court.arc(x, y, segment / 2, angle - Pi, angle, 0);
+            else
+                court.arc(x, y, segment / 2, angle, angle - Pi, 5);
+        }
+    }
+
+    // Arrowhead with its tip at `to`, or a bar across the move through `to`.
+    void endSymbol(Point from, Point to, int symbol, Colour colour)
+    {
+        const double dx = to.x - from.x, dy = to.y - from.y;
+        if (dx == 0 && dy == 0)
+            return;
+        const double angle = moveAngle(dx, dy);
+        const double back = std::sqrt(dx * dx + dy * dy) - ArrowLength;
+        const double sense = to.x > from.x ? 1 : -1;
+        const Point base{from.x + sense * std::cos(angle) * back, from.y + sense * std::sin(angle) * back};
+        const double hx = ArrowHalfWidth * std::sin(angle), hy = ArrowHalfWidth * std::cos(angle);
+        Canvas& court = w_.court;
+        court.setPenStyle(PenStyle::Solid);
+        if (symbol == Arrowhead) {
+            const Point p1{base.x + hx, base.y - hy}, p2{base.x - hx, base.y + hy};
+            court.line(to.x, to.y, p1.x, p1.y, colour);
+            court.line(to.x, to.y, p2.x, p2.y, colour);
+            court.line(p2.x, p2.y, p1.x, p1.y, colour);
+        } else if (symbol == ScreenBar) {
+            court.line(to.x + 2 * hx, to.y - 2 * hy, to.x - 2 * hx, to.y + 2 * hy, colour);
+        }
+    }
+
+    MainWindow& w_;
+    StepRange range_;
+    std::array<bool, TokenCount> shown_{};
+    std::array<Point, TokenCount> previous_{};
+    std::array<Point, TokenCount> moveStart_{};
+    std::array<double, TokenCount> length_{};
+};
+
+void returnToStep(MainWindow& w, int step)
+{
+    w.stepList().setListIndex(step);
+    loadStep(w, step);
+    w.imgInfielder[BallToken].Visible = true;
+    ShowCourtTokens(w, 0);
+    ShowCourtTokens(w, 1);
+}
+
+// The line controls reach down over the notes box, which keeps the room above the
+// sketch tools.
+void showLineControls(MainWindow& w)
+{
+    Frame& frame = w.panelLineControl;
+    TextBox& notes = w.txtSituations;
+    frame.Height = notes.Top + notes.Height - frame.Top;
+    frame.Visible = true;
+    const double room = w.SSSketch[0].Top - notes.Top - 100;
+    notes.Height = room > 0 ? room : 100;
+    notes.Visible = room > 0;
+}
+
+void hidePaths(MainWindow& w)
+{
+    w.panelField.Picture.clear();
+    w.cmdSave[2].Caption = "Lines";
+    w.lblNotes.Visible = true;
+    w.panelLineControl.Visible = false;
+    layoutMainWindow(w);
+    w.cmdSave[0].Enabled = true;
+    w.cmdSave[1].Enabled = true;
+    MakeCourt(w);
+}
+
+} // namespace
+
+void wireLines(MainWindow& w)
+{
+    w.optLine[0].onClick = [&w] { w.lstLines.Visible = false; };
+    // The steps of a multi-step range are chosen in the list.
+    w.optLine[MultiStepOption].onClick = [&w] { w.lstLines.Visible = true; };
+}
+
+void linesCommand(MainWindow& w)
+{
+    // Read before the save prompt: a save redraws shown paths and leaves "Off", and a
+    // redraw request must still redraw rather than turn the paths off.
+    const std::string state = w.cmdSave[2].Caption;
+    if (!AskSaveChanges(w))
+        return;
+    if (state == "Lines")
+        w.stepList().setListIndex(0);
+    if (state != "Off") {
+        showLineControls(w);
+        DrawStepLines(w);
+        return;
+    }
+    hidePaths(w);
+}
+
+void DrawStepLines(MainWindow& w)
+{
+    // Paths already on the court belong to an earlier drawing.
+    if (w.cmdSave[2].Caption != "Lines")
+        MakeCourt(w);
+    loadStep(w, w.stepList().listIndex());
+    w.cmdSave[1].Enabled = false;
+
+    int shownStep = w.stepList().listIndex();
+    const std::optional<StepRange> range = chooseRange(w, shownStep);
+    w.cmdSave[2].Caption = "Off";
+    if (range && range->first == 1 && range->last == 1)
+        tellNothingToDraw(w);
+    if (range) {
+        PathDrawing drawing(w, *range);
+        for (int s = range->first; s <= range->last; ++s)
+            drawing.walkStep(s);
+    }
+    returnToStep(w, shownStep);
+    if (!range)
+        w.setStatus(NoStepsSelectedStatus);
+}
+
+int ballHolder(MainWindow& w, int lastToken)
+{
+    const Image& ball = w.imgInfielder[BallToken];
+    int holder = BallToken;
+    for (int i = BallToken; i <= lastToken && holder != KeepsBallToken; ++i) {
+        const Image& token = w.imgInfielder[i];
+        if (std::fabs(token.Left - ball.Left) < HoldingDistance && std::fabs(token.Top - ball.Top) < HoldingDistance)
+            holder = i;
+    }
+    return holder;
+}
+
 } // namespace velkaro
