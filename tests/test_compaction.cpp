@@ -1,7 +1,7 @@
 #include "storage/compaction.h"
 
+#include "../bench/compaction_reference.h"
 #include "../bench/playbook_generator.h"
-#include "compaction_reference.h"
 #include "file_test_support.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"

@@ -54,9 +54,28 @@ std::unordered_map<std::string, PlayLines> indexPlays(const std::string& path, c
     return byNumber;
 }
 
-void writePlay(PositionedReader& source, const std::vector<LineSpan>& lines, std::string_view name, LineWriter& work)
+// Puts `line` with `name` in its name field into `out`, whose storage is reused.
+void assignWithPlayName(std::string_view line, std::string_view name, std::string& out)
 {
-    std::string block;
+    const int nameField = line.starts_with("-1") ? 4 : 3;
+    std::size_t start = 0;
+    for (int field = 0; field < nameField; ++field) {
+        std::size_t separator = line.find('|', start);
+        if (separator == std::string_view::npos) {
+            out.assign(line);
+            return;
+        }
+        start = separator + 1;
+    }
+    std::size_t end = std::min(line.find('|', start), line.size());
+    out.assign(line.substr(0, start));
+    out += name;
+    out += line.substr(end);
+}
+
+void writePlay(PositionedReader& source, const std::vector<LineSpan>& lines, std::string_view name, LineWriter& work,
+               std::string& block, std::string& named)
+{
     for (std::size_t first = 0; first < lines.size();) {
         std::uint64_t start = lines[first].offset;
         std::uint64_t end = start + lines[first].length;
@@ -71,7 +90,8 @@ void writePlay(PositionedReader& source, const std::vector<LineSpan>& lines, std
         source.readAt(start, static_cast<std::size_t>(end - start), block);
         for (std::size_t i = first; i <= last; ++i) {
             std::string_view line = std::string_view(block).substr(lines[i].offset - start, lines[i].length);
-            work.writeLine(withPlayName(line, name));
+            assignWithPlayName(line, name, named);
+            work.writeLine(named);
         }
         first = last + 1;
     }
@@ -81,21 +101,9 @@ void writePlay(PositionedReader& source, const std::vector<LineSpan>& lines, std
 
 std::string withPlayName(std::string_view line, std::string_view name)
 {
-    const int nameField = line.starts_with("-1") ? 4 : 3;
-    std::size_t start = 0;
-    for (int field = 0; field < nameField; ++field) {
-        std::size_t separator = line.find('|', start);
-        if (separator == std::string_view::npos)
-            return std::string(line);
-        start = separator + 1;
-    }
-    std::size_t end = std::min(line.find('|', start), line.size());
-    if (line.substr(start, end - start) == name)
-        return std::string(line);
-    std::string renamed(line.substr(0, start));
-    renamed += name;
-    renamed += line.substr(end);
-    return renamed;
+    std::string named;
+    assignWithPlayName(line, name, named);
+    return named;
 }
 
 void compactPlaybook(const std::string& base, const std::string& title, const std::vector<PlayListEntry>& plays)
@@ -106,8 +114,9 @@ void compactPlaybook(const std::string& base, const std::string& title, const st
         PositionedReader source(playbook);
         LineWriter work(base + ".idb");
         work.writeLine(title);
+        std::string block, named;
         for (const PlayListEntry& play : plays)
-            writePlay(source, byNumber.at(trimmedNumber(play.number)).lines, play.name, work);
+            writePlay(source, byNumber.at(trimmedNumber(play.number)).lines, play.name, work, block, named);
         work.commit();
     } catch (const std::bad_alloc&) {
         throw FileError(errors::outOfMemory, "Out of memory compacting \"" + playbook + "\"");
