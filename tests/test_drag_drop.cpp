@@ -1,0 +1,174 @@
+#include "manipulation_fixture.h"
+
+namespace velkaro::testing {
+namespace {
+
+using DragDropTest = ManipulationTest;
+
+TEST_F(DragDropTest, PressStartsADragOfTheTokenAndReleasingInPlaceChangesNothing)
+{
+    Image& player = token(4);
+    w.imgInfielder[BallToken].Visible = false;
+    const double left = player.Left, top = player.Top;
+
+    press(player, 100, 120);
+    EXPECT_EQ(platform.dragging, &player);
+    EXPECT_EQ(w.SelectedToken(), "4");
+    EXPECT_FALSE(w.lblBench.Enabled);
+    EXPECT_TRUE(w.imgInfielder[BallToken].Visible) << "a press shows the ball";
+
+    dragOver(player, player, 100, 120);
+    drop(player, player, 100, 120);
+    EXPECT_EQ(player.Left, left);
+    EXPECT_EQ(player.Top, top);
+    EXPECT_EQ(w.EditMode(), "EDIT");
+    EXPECT_TRUE(w.lblBench.Enabled);
+}
+
+TEST_F(DragDropTest, DropOnItsOwnPlaceMovesTokenAndLabelByThePointersTravel)
+{
+    Image& player = token(4);
+    Label& label = w.lblFielder[4];
+    const double left = player.Left, top = player.Top;
+
+    press(player, 100, 120);
+    dragOver(player, player, 200, 120);
+    EXPECT_EQ(w.EditMode(), "SAVE");
+    drop(player, player, 200, 120);
+
+    EXPECT_EQ(player.Left, left + 100);
+    EXPECT_EQ(player.Top, top);
+    EXPECT_EQ(label.Left, player.Left);
+    EXPECT_EQ(label.Top, player.Top);
+    EXPECT_GT(label.zOrder, player.zOrder);
+}
+
+TEST_F(DragDropTest, DropOnAnotherTokenCentresTheDraggedTokenUnderThePointer)
+{
+    Image& player = token(4);
+    Image& ball = token(BallToken);
+    const double ballLeft = ball.Left, ballTop = ball.Top;
+
+    press(player, 30, 40);
+    dragOver(ball, player, 100, 150);
+    drop(ball, player, 100, 150);
+
+    EXPECT_EQ(player.Left + player.Width / 2, ballLeft + 100);
+    EXPECT_EQ(player.Top + player.Height / 2, ballTop + 150);
+    EXPECT_EQ(ball.Left, ballLeft);
+    EXPECT_EQ(ball.Top, ballTop);
+    EXPECT_EQ(w.lblFielder[4].Left, player.Left);
+}
+
+TEST_F(DragDropTest, DropOnTheCourtCentresTheTokenAtTheDropPointWhereverItWasGrabbed)
+{
+    for (auto [grabX, grabY] : {std::pair{0.0, 0.0}, std::pair{300.0, 50.0}}) {
+        Image& player = token(4);
+        press(player, grabX, grabY);
+        drop(w.panelField, player, 2500, 1800);
+
+        EXPECT_EQ(player.Left + player.Width / 2, 2500);
+        EXPECT_EQ(player.Top + player.Height / 2, 1800);
+        Label& label = w.lblFielder[4];
+        EXPECT_EQ(label.Left, player.Left);
+        EXPECT_EQ(label.Top, player.Top);
+        EXPECT_GT(label.zOrder, player.zOrder) << "the number stands in front of its player";
+        EXPECT_TRUE(w.lblBench.Enabled);
+    }
+}
+
+TEST_F(DragDropTest, DefenderDroppedOnTheCourtLeavesTheNumberLabelsWithTheirPlayers)
+{
+    Image& defender = token(8);
+    press(defender, 10, 10);
+    drop(w.panelField, defender, 1000, 1000);
+
+    EXPECT_EQ(defender.Left, 1000 - defender.Width / 2);
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_EQ(w.lblFielder[k].Left, token(k).Left) << k;
+        EXPECT_EQ(w.lblFielder[k].Top, token(k).Top) << k;
+    }
+}
+
+TEST_F(DragDropTest, PressingANumberLabelDragsItsPlayer)
+{
+    Label& label = w.lblFielder[3];
+    press(label, 40, 60);
+    EXPECT_EQ(platform.dragging, &token(3));
+    EXPECT_EQ(w.SelectedToken(), "3");
+
+    // Dropped back on the label itself: the player moves by the travel.
+    const double left = token(3).Left;
+    dragOver(label, token(3), 90, 60);
+    drop(label, token(3), 90, 60);
+    EXPECT_EQ(token(3).Left, left + 50);
+    EXPECT_EQ(label.Left, token(3).Left);
+}
+
+TEST_F(DragDropTest, StatusLineNamesTheTokenUnderThePointer)
+{
+    const std::vector<std::string> expected{
+        "Basketball",       "Offensive Guard",   "Offensive Forward", "Offensive Center",  "Offensive Guard",
+        "Offensive Forward", "Defensive Guard",  "Defensive Forward", "Defensive Center",  "Defensive Guard",
+        "Defensive Forward", "Cone1",            "Cone2",             "Cone3",             "Ball",
+        "Cone5",             "Cone6",            "Cone7",             "Cone8",             "Extra Ball/Pass 2",
+        "Extra Ball/Pass 3"};
+    for (int i = 0; i <= TokenMax; ++i) {
+        token(i).mouseMove({0, 0, 10, 10});
+        EXPECT_EQ(w.lblStatusLine.Caption, expected[static_cast<size_t>(i)]) << "token " << i;
+    }
+
+    press(token(1), 10, 10);
+    dragOver(w.lblFielder[3], token(1), 10, 10);
+    EXPECT_EQ(w.lblStatusLine.Caption, "Offensive Center");
+    dragOver(token(14), token(1), 10, 10);
+    EXPECT_EQ(w.lblStatusLine.Caption, "Ball");
+}
+
+TEST_F(DragDropTest, AnOptionButtonFramesTheTokenItIsCarriedOver)
+{
+    press(token(1), 10, 10);
+    Image& option = w.imgOptions[2];
+
+    dragOver(token(2), option, 10, 10, drag::enter);
+    EXPECT_EQ(token(2).BorderStyle, 1);
+    dragOver(token(2), option, 10, 10, drag::leave);
+    EXPECT_EQ(token(2).BorderStyle, 0);
+
+    // The dragged token itself frames nothing.
+    press(token(1), 10, 10);
+    dragOver(token(2), token(1), 10, 10);
+    EXPECT_EQ(token(2).BorderStyle, 0);
+
+    // Frames go when the token is clicked, or when the pointer moves over the court.
+    token(2).BorderStyle = token(3).BorderStyle = w.lblFielder[3].BorderStyle = 1;
+    token(2).click();
+    EXPECT_EQ(token(2).BorderStyle, 0);
+    w.panelField.mouseMove({0, 0, 100, 100});
+    EXPECT_EQ(token(3).BorderStyle, 0);
+    EXPECT_EQ(w.lblFielder[3].BorderStyle, 0);
+}
+
+TEST_F(DragDropTest, PassOptionDroppedOnAPlayerRemovesItsFrameAndWarnsOfADuplicateNumber)
+{
+    // Player 4's label showing the number of player 1 is the duplicate.
+    w.lblFielder[4].Caption = "1";
+    press(token(1), 10, 10);
+    Image& option = w.imgOptions[2];
+    dragOver(token(5), option, 40, 40, drag::enter);
+    drop(token(5), option, 40, 40);
+
+    EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{"A Player with the same number is already on the court"});
+    EXPECT_EQ(token(5).BorderStyle, 0);
+    EXPECT_EQ(token(SecondPassOptionToken).Left + token(SecondPassOptionToken).Width / 2, token(5).Left + 40);
+}
+
+TEST_F(DragDropTest, ReleasingATokenEnablesEveryToken)
+{
+    token(7).Enabled = false;
+    token(0).mouseUp({mouse::left, 0, 0, 0});
+    EXPECT_TRUE(token(7).Enabled);
+}
+
+} // namespace
+} // namespace velkaro::testing
