@@ -105,6 +105,26 @@ TEST_F(DragDropTest, PressingANumberLabelDragsItsPlayer)
     EXPECT_EQ(label.Left, token(3).Left);
 }
 
+TEST_F(DragDropTest, PlayerDraggedByItsNumberToTheCourtIsAChangeTheStepButtonsAskToSave)
+{
+    w.chkQuiz1[4].setValue(1);  // Uniform#: numbers instead of pictures
+    Label& label = w.lblFielder[4];
+    ASSERT_TRUE(label.Visible);
+    ASSERT_FALSE(token(4).Visible);
+
+    // Only the label hears the drag pass over it; the hidden player hears nothing.
+    press(label, 50, 50);
+    dragOver(label, token(4), 50, 50, drag::enter);
+    dragOver(label, token(4), 2000, 50, drag::leave);
+    drop(w.panelField, token(4), 2500, 1800);
+
+    EXPECT_EQ(token(4).Left + token(4).Width / 2, 2500);
+    EXPECT_EQ(label.Left, token(4).Left);
+    EXPECT_EQ(w.EditMode(), "SAVE");
+    w.pctLineUp[14].click();
+    EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{"Do you want to save changes to the current play?"});
+}
+
 TEST_F(DragDropTest, StatusLineNamesTheTokenUnderThePointer)
 {
     const std::vector<std::string> expected{

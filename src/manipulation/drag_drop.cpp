@@ -43,6 +43,16 @@ void removePlayerFrames(MainWindow& w)
     }
 }
 
+// Moves the dragged token to its drop place. A token that lands elsewhere marks the
+// step as changed even when no drag-over saw the pointer move: a player dragged by its
+// number label (Uniform# on, picture hidden) reaches no token's drag-over at all.
+void placeDropped(MainWindow& w, Image& dragged, double left, double top)
+{
+    if (left != dragged.Left || top != dragged.Top)
+        w.EditMode() = "SAVE";
+    dragged.move(left, top);
+}
+
 // The number label stands at its player's corner, in front of the player.
 void labelFollowsPlayer(MainWindow& w, int k)
 {
@@ -94,9 +104,9 @@ void dropOnToken(MainWindow& w, int j, const DragEvent& e)
     if (e.source == &dragged) {
         if (j != t) {
             Image& target = w.imgInfielder[j];
-            dragged.move(target.Left + e.x - dragged.Width / 2, target.Top + e.y - dragged.Height / 2);
+            placeDropped(w, dragged, target.Left + e.x - dragged.Width / 2, target.Top + e.y - dragged.Height / 2);
         } else {
-            dragged.move(dragged.Left + e.x - val(w.GrabX()), dragged.Top + e.y - val(w.GrabY()));
+            placeDropped(w, dragged, dragged.Left + e.x - val(w.GrabX()), dragged.Top + e.y - val(w.GrabY()));
         }
         if (isOffensivePlayer(t))
             labelFollowsPlayer(w, t);
@@ -117,7 +127,7 @@ void dropOnCourt(MainWindow& w, const DragEvent& e)
     const int t = selectedToken(w);
     Image& dragged = w.imgInfielder[t];
     if (e.source == &dragged)
-        dragged.move(e.x - dragged.Width / 2, e.y - dragged.Height / 2);
+        placeDropped(w, dragged, e.x - dragged.Width / 2, e.y - dragged.Height / 2);
     for (int k = 1; k <= 5; ++k)
         w.lblFielder[k].move(w.imgInfielder[k].Left, w.imgInfielder[k].Top);
     optionDroppedOnCourt(w, e);
