@@ -1,0 +1,459 @@
+#include "editing/command_buttons.h"
+#include "editing/save_step.h"
+#include "storage/playbook_format.h"
+#include "window_fixture.h"
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace velkaro::testing {
+
+namespace {
+
+const char* const GeneralFailure =
+    "An error occured trying to save your playbook file.  Press <New> if you have not entered any plays yet";
+
+struct Place {
+    long x, y;
+};
+
+struct Step {
+    std::array<Place, 21> places;
+    std::array<std::string, 21> styles;
+    std::string notes;
+    int combine = 0;
+};
+
+std::string joinFields(const std::vector<std::string>& fields)
+{
+    std::string line;
+    for (const auto& f : fields)
+        line += f + "|";
+    return line;
+}
+
+// Header of play 7 "Box Set": the writer's 92 fields, or 91 as older files have them.
+std::string header(int steps, const std::array<std::string, 21>& styles, const std::string& uniform = " 0",
+                   const std::string& settings = " 1| 0|Box Set| 5| 0")
+{
+    std::string line = "-1:0:7|" + std::to_string(steps) + "|" + settings + "|";
+    for (const auto& s : styles)
+        line += s + "|";
+    line += std::string(63, '|');
+    if (!uniform.empty())
+        line += uniform + "|";
+    return line;
+}
+
+std::string stepLine(int index, const Step& step)
+{
+    std::vector<std::string> fields{std::to_string(index) + ":0:7", std::to_string(index + 1), "0", "Box Set",
+                                    step.notes};
+    for (const Place& p : step.places) {
+        fields.push_back(std::to_string(p.x));
+        fields.push_back(std::to_string(p.y));
+    }
+    for (const auto& s : step.styles)
+        fields.push_back(s);
+    fields.push_back(std::to_string(step.combine));
+    return joinFields(fields);
+}
+
+std::array<std::string, 21> allStyles(const std::string& code)
+{
+    std::array<std::string, 21> styles;
+    styles.fill(code);
+    return styles;
+}
+
+// Three steps of play 7. Token 1 keeps its place from step 1 to 2, then only its x;
+// token 2 keeps only its y from step 1 to 2, then only its x.
+std::array<Step, 3> boxSteps()
+{
+    std::array<Step, 3> steps;
+    for (int s = 0; s < 3; ++s) {
+        Step& step = steps[static_cast<size_t>(s)];
+        for (long i = 0; i <= 20; ++i)
+            step.places[static_cast<size_t>(i)] = {100 + 250 * i, 200 + 200 * i};
+        step.styles = allStyles("0");
+        step.notes = "Step " + std::to_string(s + 1);
+    }
+    steps[0].places[1] = {1000, 2000};
+    steps[1].places[1] = {1000, 2000};
+    steps[2].places[1] = {1000, 2600};
+    steps[0].places[2] = {2000, 1000};
+    steps[1].places[2] = {2100, 1000};
+    steps[2].places[2] = {2000, 900};
+    steps[0].styles[3] = "10";
+    steps[1].styles[1] = "1";
+    steps[1].combine = 1;
+    return steps;
+}
+
+std::string bytesOf(const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const auto& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+// The playbook: play 7 among lines of play 9 and lines no reader takes.
+std::vector<std::string> boxPlaybook(const std::array<Step, 3>& steps, const std::string& header7)
+{
+    return {"Test Playbook",
+            header7,
+            stepLine(0, steps[0]),
+            "-1:0:9|1| 0| 0|Other| 3| 0|",
+            "a line without separators",
+            stepLine(1, steps[1]),
+            "0:0:9|1|0|Other|o|10|20|",
+            "|",
+            stepLine(2, steps[2])};
+}
+
+const std::string OriginalHeader = header(3, allStyles("0"), "");
+
+class SaveStepTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        writeLines("plays.sit", boxPlaybook(original, OriginalHeader));
+        start();
+        scale = w.model.ScaleX;
+    }
+
+    // Puts token i at file place (x, y) as a drag would.
+    void moveToken(int i, double x, double y)
+    {
+        w.imgInfielder[i].move(x * w.model.ScaleX, y * w.model.ScaleY);
+        w.EditMode() = "SAVE";
+    }
+
+    // Token 1 to (1500, 2500), token 2 only down to y 1400.
+    void moveTokensOfFirstStep()
+    {
+        moveToken(1, 1500, 2500);
+        w.imgInfielder[1].Left += 0.9;  // part of a file unit is dropped
+        moveToken(2, 2000, 1400);
+    }
+
+    // The steps after an Auto Update save of the moves above from step 0.
+    std::array<Step, 3> carriedSteps() const
+    {
+        std::array<Step, 3> steps = original;
+        steps[0].places[1] = {1500, 2500};
+        steps[1].places[1] = {1500, 2500};
+        steps[2].places[1] = {1500, 2600};
+        steps[0].places[2] = {2000, 1400};
+        steps[1].places[2] = {2100, 1400};
+        return steps;
+    }
+
+    std::string savedHeader() const { return header(3, original[0].styles); }
+
+    void expectUnsavedFirstStep()
+    {
+        EXPECT_EQ(w.EditMode(), "SAVE");
+        EXPECT_EQ(w.stepList().listIndex(), 0);
+        EXPECT_EQ(w.LoadedStepIndex(), "0");
+        EXPECT_EQ(toFileUnits(w.imgInfielder[1].Left, scale), 1500);
+        EXPECT_EQ(toFileUnits(w.imgInfielder[2].Top, scale), 1400);
+        EXPECT_EQ(toFileUnits(w.model.StepPos[1][1], scale), 1000);
+        EXPECT_EQ(w.txtSituations.text(), "Step 1");
+        EXPECT_EQ(w.model.TokenAttr[3][1], "10");
+        for (int i = 0; i <= 5; ++i)
+            EXPECT_TRUE(w.imgInfielder[i].Visible) << i;
+    }
+
+    const std::array<Step, 3> original = boxSteps();
+    double scale = 1;
+};
+
+TEST_F(SaveStepTest, AutoUpdateCarriesEachCoordinateWhereTheOldPlaceMatched)
+{
+    ASSERT_NE(scale, 1.0);
+    ASSERT_EQ(w.stepList().listIndex(), 0);
+    moveTokensOfFirstStep();
+
+    cmdSave_Click(w, 0);
+
+    const auto steps = carriedSteps();
+    EXPECT_EQ(readBytes("plays.sit"), bytesOf(boxPlaybook(steps, savedHeader())));
+    // The backup is the playbook before the last of the three rewrites.
+    std::array<Step, 3> beforeLast = steps;
+    beforeLast[2] = original[2];
+    EXPECT_EQ(readBytes("plays.bak"), bytesOf(boxPlaybook(beforeLast, savedHeader())));
+    EXPECT_EQ(w.EditMode(), "EDIT");
+    EXPECT_EQ(w.stepList().listIndex(), 0);
+    EXPECT_EQ(w.imgInfielder[1].Left, 1500 * scale);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(SaveStepTest, WritesOneStepWithoutAutoUpdateOrFromTheLastStep)
+{
+    struct Case {
+        int autoUpdate;
+        int step;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 2}}) {
+        SCOPED_TRACE(c.step);
+        writeLines("plays.sit", boxPlaybook(original, OriginalHeader));
+        w.chkQuiz1[2].setValue(c.autoUpdate);
+        w.stepList().setListIndex(c.step);
+        moveToken(1, 1500, 2500);
+
+        cmdSave_Click(w, 0);
+
+        std::array<Step, 3> expected = original;
+        expected[static_cast<size_t>(c.step)].places[1] = {1500, 2500};
+        EXPECT_EQ(readBytes("plays.sit"),
+                  bytesOf(boxPlaybook(expected, header(3, original[static_cast<size_t>(c.step)].styles))));
+        EXPECT_EQ(readBytes("plays.bak"), bytesOf(boxPlaybook(original, OriginalHeader)));
+    }
+}
+
+TEST_F(SaveStepTest, UnchangedStepIsWrittenBackUnchanged)
+{
+    writeLines("plays.sit", boxPlaybook(original, header(3, original[0].styles)));
+    const std::string before = readBytes("plays.sit");
+    w.chkQuiz1[2].setValue(0);
+
+    cmdSave_Click(w, 0);
+
+    EXPECT_EQ(readBytes("plays.sit"), before);
+}
+
+TEST_F(SaveStepTest, StepMissingFromTheFileIsAppended)
+{
+    writeLines("plays.sit", boxPlaybook(original, header(4, allStyles("0"))));
+    w.playList().setListIndex(-1);
+    w.playList().setListIndex(0);
+    w.stepList().setListIndex(3);
+    ASSERT_EQ(w.PlayNotFound(), "N");
+    moveToken(0, 3000, 3100);
+
+    cmdSave_Click(w, 0);
+
+    Step added;
+    for (size_t i = 0; i <= 20; ++i)
+        added.places[i] = {static_cast<long>(w.model.HomePos[20 + i][1]), static_cast<long>(w.model.HomePos[20 + i][2])};
+    added.places[0] = {3000, 3100};
+    added.styles = allStyles("0");
+    std::vector<std::string> expected = boxPlaybook(original, header(4, allStyles("0")));
+    expected.push_back(stepLine(3, added));
+    EXPECT_EQ(readBytes("plays.sit"), bytesOf(expected));
+    EXPECT_EQ(w.PlayNotFound(), "");
+    EXPECT_EQ(w.EditMode(), "EDIT");
+}
+
+TEST_F(SaveStepTest, TitleOnlyPlaybookGetsTheStepLineAndNoHeader)
+{
+    writeLines("plays.sit", {"Test Playbook"});
+    w.chkQuiz1[2].setValue(0);
+    moveToken(1, 1500, 2500);
+
+    cmdSave_Click(w, 0);
+
+    Step saved = original[0];
+    saved.places[1] = {1500, 2500};
+    EXPECT_EQ(readBytes("plays.sit"), bytesOf({"Test Playbook", stepLine(0, saved)}));
+}
+
+TEST_F(SaveStepTest, HeaderSettingsAreWrittenSignedBlank)
+{
+    w.chkQuiz1[2].setValue(0);
+    w.chkQuiz1[0].setValue(0);
+    w.chkQuiz1[4].setValue(1);
+    w.cmbNumber[0].setListIndex(-1);
+    w.cmbNumber[1].setListIndex(10);
+
+    cmdSave_Click(w, 0);
+
+    const auto lines = readLines("plays.sit");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], header(3, original[0].styles, " 1", " 0| 0|Box Set|-1| 10"));
+}
+
+TEST_F(SaveStepTest, NotesAreStoredAsOneFieldAndShownAsStored)
+{
+    w.chkQuiz1[2].setValue(0);
+    w.txtSituations.setText("Cut|then\r\nscreen\nhigh");
+
+    cmdSave_Click(w, 0);
+
+    Step saved = original[0];
+    saved.notes = "Cut\xA6then screen high";
+    EXPECT_EQ(readLines("plays.sit")[2], stepLine(0, saved));
+    EXPECT_EQ(w.txtSituations.text(), saved.notes);
+}
+
+TEST_F(SaveStepTest, RefusesWithoutAStepOrAPlay)
+{
+    const std::string before = readBytes("plays.sit");
+    w.ListGuard() = "skip";
+    w.stepList().setListIndex(-1);
+    w.ListGuard().clear();
+    cmdSave_Click(w, 0);
+    EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{"Press <NEW> first to create your first play"});
+
+    platform.messages.clear();
+    w.ListGuard() = "skip";
+    w.stepList().setListIndex(0);
+    w.playList().setListIndex(-1);
+    w.ListGuard().clear();
+    moveToken(1, 1500, 2500);
+    cmdSave_Click(w, 0);
+    EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{GeneralFailure});
+    EXPECT_EQ(readBytes("plays.sit"), before);
+    EXPECT_EQ(w.EditMode(), "SAVE");
+}
+
+TEST_F(SaveStepTest, NegativePlayNumberIsReportedAndSaved)
+{
+    w.playList().setItemData(0, -7);
+    w.chkQuiz1[2].setValue(0);
+
+    cmdSave_Click(w, 0);
+
+    EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{"Bad data encountered saving play.  Play number is -7"});
+    const auto lines = readLines("plays.sit");
+    EXPECT_EQ(lineKey(lines.back()), "0:0:-7");
+}
+
+TEST_F(SaveStepTest, FailedWorkFileKeepsPlaybookAndStepUnsaved)
+{
+    const std::string before = readBytes("plays.sit");
+    std::filesystem::create_directory("plays.tmp");
+    moveTokensOfFirstStep();
+
+    cmdSave_Click(w, 0);
+
+    EXPECT_EQ(readBytes("plays.sit"), before);
+    EXPECT_FALSE(std::filesystem::exists("plays.bak"));
+    EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{GeneralFailure});
+    expectUnsavedFirstStep();
+}
+
+TEST_F(SaveStepTest, FileSizeLimitMidWriteKeepsPlaybookAndStepUnsaved)
+{
+    const std::string before = readBytes("plays.sit");
+    moveTokensOfFirstStep();
+
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t limit = before.size() / 2;
+        const rlimit fileSize{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &fileSize);
+        cmdSave_Click(w, 0);
+        const bool kept = w.EditMode() == "SAVE" && platform.messageTexts() == std::vector<std::string>{GeneralFailure};
+        _exit(kept ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readBytes("plays.sit"), before);
+}
+
+TEST_F(SaveStepTest, FailureInALaterStepRestoresTheEditedStepAndARetryCompletes)
+{
+    moveTokensOfFirstStep();
+    auto load = w.stepList().onClick;
+    w.stepList().onClick = [&, load] {
+        load();
+        if (w.stepList().listIndex() == 1)
+            std::filesystem::create_directory("plays.tmp");
+    };
+
+    cmdSave_Click(w, 0);
+
+    std::array<Step, 3> firstWritten = original;
+    firstWritten[0] = carriedSteps()[0];
+    EXPECT_EQ(readBytes("plays.sit"), bytesOf(boxPlaybook(firstWritten, savedHeader())));
+    EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{GeneralFailure});
+    expectUnsavedFirstStep();
+
+    std::filesystem::remove("plays.tmp");
+    w.stepList().onClick = load;
+    cmdSave_Click(w, 0);
+    EXPECT_EQ(readBytes("plays.sit"), bytesOf(boxPlaybook(carriedSteps(), savedHeader())));
+    EXPECT_EQ(w.EditMode(), "EDIT");
+}
+
+TEST_F(SaveStepTest, MissingPlaybookIsStartedAndTheStepStaysUnsaved)
+{
+    std::filesystem::remove("plays.sit");
+    moveTokensOfFirstStep();
+
+    cmdSave_Click(w, 0);
+
+    EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{"plays"});
+    EXPECT_EQ(readBytes("plays.sit"), "Test Playbook\r\n|\r\n");
+    expectUnsavedFirstStep();
+}
+
+TEST_F(SaveStepTest, FailedSwapLeavesThePlaybookAlone)
+{
+    const std::string before = readBytes("plays.sit");
+    std::filesystem::create_directories("plays.bak/keep");
+    moveTokensOfFirstStep();
+
+    cmdSave_Click(w, 0);
+
+    EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{"plays"});
+    EXPECT_EQ(readBytes("plays.sit"), before);
+    expectUnsavedFirstStep();
+}
+
+TEST_F(SaveStepTest, AskSaveChangesSavesTheLoadedStepOrAbandons)
+{
+    struct Case {
+        MessageResult answer;
+        bool goOn;
+        bool saved;
+    };
+    for (const Case c : {Case{MessageResult::Yes, true, true}, Case{MessageResult::No, true, false},
+                         Case{MessageResult::Cancel, false, false}}) {
+        writeLines("plays.sit", boxPlaybook(original, OriginalHeader));
+        const std::string before = readBytes("plays.sit");
+        w.chkQuiz1[2].setValue(0);
+        moveToken(1, 1500, 2500);
+        // The list already shows another step; the edits belong to the loaded one.
+        w.ListGuard() = "skip";
+        w.stepList().setListIndex(2);
+        w.ListGuard().clear();
+        platform.messages.clear();
+        platform.answer(c.answer);
+
+        EXPECT_EQ(AskSaveChanges(w), c.goOn);
+
+        EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{"Do you want to save changes to the current play?"});
+        EXPECT_EQ(readBytes("plays.sit") != before, c.saved);
+        if (c.saved) {
+            std::array<Step, 3> expected = original;
+            expected[0].places[1] = {1500, 2500};
+            EXPECT_EQ(readBytes("plays.sit"), bytesOf(boxPlaybook(expected, header(3, original[0].styles))));
+        }
+        w.ListGuard() = "skip";
+        w.stepList().setListIndex(0);
+        w.ListGuard().clear();
+        w.EditMode() = "EDIT";
+    }
+    platform.messages.clear();
+    EXPECT_TRUE(AskSaveChanges(w));
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+} // namespace
+
+} // namespace velkaro::testing
