@@ -32,8 +32,14 @@ void showDefenseClicked(MainWindow& w)
 
 void fullCourtClicked(MainWindow& w)
 {
-    if (pathsShown(w))
+    CheckBox& fullCourt = w.chkQuiz1[1];
+    const int chosen = fullCourt.value();
+    if (pathsShown(w)) {
         cmdSave_Click(w, LinesCommand);  // turns them off
+        // Turning them off reloads the step with the play's stored court; the
+        // click still stands.
+        fullCourt.setValue(chosen);
+    }
     w.EditMode() = "SAVE";
     MakeCourt(w);
 }

@@ -1,0 +1,483 @@
+#include "paths_fixture.h"
+
+#include "editing/lines.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace velkaro::testing {
+namespace {
+
+constexpr double Pi = 3.14159;
+
+Primitive line(double x1, double y1, double x2, double y2, PenStyle style = PenStyle::Solid)
+{
+    Primitive p{Primitive::Kind::Line};
+    p.x1 = x1, p.y1 = y1, p.x2 = x2, p.y2 = y2;
+    p.pen = {colours::black, 1, style};
+    return p;
+}
+
+// One arc of a dribble wave with segments of 75 twips.
+Primitive waveArc(double cx, double cy, double start, double end, double aspect)
+{
+    Primitive p{Primitive::Kind::Arc};
+    p.x1 = cx, p.y1 = cy, p.radius = 37.5, p.start = start, p.end = end, p.aspect = aspect;
+    p.pen = {colours::black, 1, PenStyle::DashDotDot};
+    return p;
+}
+
+bool near(double a, double b)
+{
+    return std::fabs(a - b) < 1e-6;
+}
+
+bool same(const Primitive& a, const Primitive& b)
+{
+    return a.kind == b.kind && near(a.x1, b.x1) && near(a.y1, b.y1) && near(a.x2, b.x2) && near(a.y2, b.y2) &&
+           near(a.radius, b.radius) && near(a.start, b.start) && near(a.end, b.end) && near(a.aspect, b.aspect) &&
+           a.pen == b.pen;
+}
+
+std::string listing(const std::vector<Primitive>& primitives)
+{
+    std::ostringstream out;
+    for (const auto& p : primitives)
+        out << "  " << describe(p) << "\n";
+    return out.str();
+}
+
+void expectDrawn(const std::vector<Primitive>& actual, const std::vector<Primitive>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size()) << "drawn:\n" << listing(actual);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(same(actual[i], expected[i]))
+            << "row " << i << "\n  drawn    " << describe(actual[i]) << "\n  expected " << describe(expected[i]);
+}
+
+// Three steps, "Combine with Next Step" on the first, so turning the paths on draws
+// steps 1 to 3. Step 1 to 2: player 1 (token 1) dribbles 600 to the right. Step 2 to 3:
+// he passes to token 2 and cuts 600 right and 800 down; token 3 sets a screen 1000 to
+// the right; token 4 (line style 3) moves but has no path; token 5 moves only 100; the
+// second pass option (token 19) comes on the court.
+const std::vector<PlayStep> MotionPlay = {
+    {{{0, {1000, 1000}}, {1, {1000, 1000}}, {2, {3000, 1000}}, {3, {1000, 3000}}, {4, {4000, 3000}},
+      {5, {5000, 1000}}},
+     {{4, "30"}},
+     1},
+    {{{0, {1600, 1000}}, {1, {1600, 1000}}, {2, {3000, 1000}}, {3, {1000, 3000}}, {4, {4000, 2000}},
+      {5, {5000, 1000}}},
+     {{4, "30"}}},
+    {{{0, {3000, 1000}}, {1, {2200, 1800}}, {2, {3000, 1000}}, {3, {2000, 3000}}, {4, {4000, 2000}},
+      {5, {5100, 1000}}, {19, {2875, 1990}}},
+     {{3, "1"}, {4, "30"}, {19, "2"}}},
+};
+
+// Centres: the ball is 315 x 345 (half 157.5, 172.5), players 360 x 360 (half 180),
+// the extra ball 165 x 165 (half 82.5).
+const std::vector<Primitive> MotionPaths = {
+    // Step 2. The ball stays with token 1: no ball line; token 1 gets the wave from
+    // (1180, 1180) to (1780, 1180): 600 long, 8 segments of 75, arcs of radius 37.5,
+    // flat ones (aspect 0) first.
+    waveArc(1255, 1180, -Pi, 0, 0),
+    waveArc(1330, 1180, 0, -Pi, 5),
+    waveArc(1405, 1180, -Pi, 0, 0),
+    waveArc(1480, 1180, 0, -Pi, 5),
+    waveArc(1555, 1180, -Pi, 0, 0),
+    waveArc(1630, 1180, 0, -Pi, 5),
+    waveArc(1705, 1180, -Pi, 0, 0),
+    waveArc(1780, 1180, 0, -Pi, 5),
+    line(3180, 1180, 3180, 1180),  // token 2 stands
+    line(1180, 3180, 1180, 3180),  // token 3 stands
+    line(5180, 1180, 5180, 1180),  // token 5 stands
+    // Step 3, the last of the range. The pass: dotted ball line, arrowhead 150 back
+    // from the receiver's end with base half-width 50.
+    line(1757.5, 1172.5, 3157.5, 1172.5, PenStyle::Dot),
+    line(3157.5, 1172.5, 3007.5, 1122.5),
+    line(3157.5, 1172.5, 3007.5, 1222.5),
+    line(3007.5, 1222.5, 3007.5, 1122.5),
+    // The cut (600, 800; cos 0.6, sin 0.8): base at 850 along, (2290, 1860),
+    // half-width vector (40, 30).
+    line(1780, 1180, 2380, 1980),
+    line(2380, 1980, 2330, 1830),
+    line(2380, 1980, 2250, 1890),
+    line(2250, 1890, 2330, 1830),
+    line(3180, 1180, 3180, 1180),  // token 2, the receiver, stands
+    // The screen: a bar 200 long across the end of the move.
+    line(1180, 3180, 2180, 3180),
+    line(2180, 3080, 2180, 3280),
+    // Token 5: a path of 100 gets no end symbol.
+    line(5180, 1180, 5280, 1180),
+    // The extra ball: dotted from the ball's place (1600, 1000) plus its own half size;
+    // its arrowhead follows the ball's move start (1757.5, 1172.5) to its centre
+    // (2957.5, 2072.5): (1200, 900), cos 0.8, sin 0.6, base at 1350 along.
+    line(1682.5, 1082.5, 2957.5, 2072.5, PenStyle::Dot),
+    line(2957.5, 2072.5, 2867.5, 1942.5),
+    line(2957.5, 2072.5, 2807.5, 2022.5),
+    line(2807.5, 2022.5, 2867.5, 1942.5),
+};
+
+TEST_F(PathsTest, DrawsDribblePassCutAndScreenOfTheRange)
+{
+    startWith(playbookWith(MotionPlay));
+    pressLines();
+
+    expectDrawn(canvas.primitives(), MotionPaths);
+    EXPECT_EQ(linesButton().Caption, "Off");
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(PathsTest, ThickDrawsEveryPathSolidTwoPixelsWide)
+{
+    startWith(playbookWith(MotionPlay));
+    w.chkQuiz1[6].setValue(1);
+    pressLines();
+
+    ASSERT_EQ(canvas.primitives().size(), MotionPaths.size());
+    for (size_t i = 0; i < MotionPaths.size(); ++i) {
+        Primitive expected = MotionPaths[i];
+        expected.pen = {colours::black, 2, PenStyle::Solid};
+        EXPECT_TRUE(same(canvas.primitives()[i], expected)) << "row " << i << ": " << describe(canvas.primitives()[i]);
+    }
+}
+
+TEST_F(PathsTest, ReturnsToTheShownStep)
+{
+    startWith(playbookWith(MotionPlay));
+    pressLines();
+
+    EXPECT_EQ(w.stepList().listIndex(), 0);
+    EXPECT_EQ(w.LoadedStepIndex(), "0");
+    EXPECT_EQ(w.LoadedPlayIndex(), "0");
+    EXPECT_EQ(w.imgInfielder[1].Left, 1000);
+    EXPECT_EQ(w.imgInfielder[4].Top, 3000);
+    EXPECT_TRUE(w.imgInfielder[0].Visible);
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_TRUE(w.imgInfielder[k].Visible) << k;
+    EXPECT_FALSE(w.imgInfielder[19].Visible);
+    EXPECT_EQ(w.chkQuiz1[5].value(), 1);
+    EXPECT_EQ(w.EditMode(), "EDIT");
+    EXPECT_FALSE(w.cmdSave[1].Enabled);
+}
+
+TEST_F(PathsTest, BallHolderRule)
+{
+    // The ball at (2000, 2000); every other token far away unless the case places it.
+    const struct {
+        std::map<int, std::pair<double, double>> near;  // offsets from the ball
+        int before, after;                              // among tokens 0..9 and 0..10
+    } cases[] = {
+        {{}, 0, 0},
+        {{{1, {249, -249}}}, 1, 1},
+        {{{1, {-250, 0}}}, 0, 0},
+        {{{1, {0, 250}}}, 0, 0},
+        {{{1, {0, 0}}, {3, {100, 100}}}, 3, 3},
+        {{{7, {0, 0}}, {8, {10, 10}}}, 8, 8},
+        {{{8, {0, 0}}, {9, {0, 0}}, {10, {0, 0}}}, 8, 8},
+        {{{9, {0, 0}}, {10, {0, 0}}}, 9, 10},
+        {{{10, {0, 0}}}, 0, 10},
+        {{{11, {0, 0}}, {19, {0, 0}}}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        w.imgInfielder[0].move(2000, 2000);
+        for (int i = 1; i <= TokenMax; ++i)
+            w.imgInfielder[i].move(5000, 4000);
+        for (const auto& [token, offset] : c.near)
+            w.imgInfielder[token].move(2000 + offset.first, 2000 + offset.second);
+        EXPECT_EQ(ballHolder(w, 9), c.before) << "case with " << c.near.size() << " tokens, first "
+                                              << (c.near.empty() ? 0 : c.near.begin()->first);
+        EXPECT_EQ(ballHolder(w, 10), c.after) << "case with " << c.near.size() << " tokens, first "
+                                              << (c.near.empty() ? 0 : c.near.begin()->first);
+    }
+}
+
+// Only player 1 (token 1) is on the court; he moves 1000 to the right at every step,
+// standing at (1000 s, 3000) in step s. The ball stays alone and draws nothing.
+class StepRangeTest : public PathsTest {
+protected:
+    void startWithSteps(int count, int combineOnStep = 0)
+    {
+        std::vector<PlayStep> steps;
+        for (int s = 1; s <= count; ++s)
+            steps.push_back({{{0, {300, 300}}, {1, {1000L * s, 3000}}}, {}, s == combineOnStep ? 1 : 0});
+        startWith(playbookWith(steps, {0, 1}));
+    }
+
+    // The moves of player 1 drawn, as (from step, to step).
+    std::vector<std::pair<int, int>> movesDrawn() const
+    {
+        std::vector<std::pair<int, int>> moves;
+        for (const auto& p : canvas.primitives())
+            if (p.kind == Primitive::Kind::Line && p.y1 == 3180 && p.y2 == 3180 && p.x1 != p.x2)
+                moves.emplace_back(static_cast<int>(p.x1 - 180) / 1000, static_cast<int>(p.x2 - 180) / 1000);
+        return moves;
+    }
+    // Arrowheads drawn: each has one line across the move (a vertical one here).
+    int arrowheadsDrawn() const
+    {
+        int count = 0;
+        for (const auto& p : canvas.primitives())
+            count += p.kind == Primitive::Kind::Line && p.x1 == p.x2 && p.y1 != p.y2;
+        return count;
+    }
+    // A redraw of the paths for the step now selected, as "Show  Defense" asks for.
+    void redrawOnStep(int index)
+    {
+        w.stepList().setListIndex(index);
+        canvas.forget();
+        w.chkQuiz1[3].setValue(1);
+    }
+
+    using Moves = std::vector<std::pair<int, int>>;
+};
+
+TEST_F(StepRangeTest, TurningOnShowsStepOneAndDrawsItsMove)
+{
+    startWithSteps(4);
+    w.stepList().setListIndex(2);
+    pressLines();
+
+    EXPECT_EQ(movesDrawn(), (Moves{{1, 2}}));
+    EXPECT_EQ(arrowheadsDrawn(), 1);
+    EXPECT_EQ(w.stepList().listIndex(), 0);
+    EXPECT_EQ(w.LoadedStepIndex(), "0");
+    EXPECT_EQ(w.imgInfielder[1].Left, 1000);
+}
+
+TEST_F(StepRangeTest, SingleStepRedrawDrawsTheMoveToTheNextStep)
+{
+    startWithSteps(4);
+    pressLines();
+    redrawOnStep(2);
+
+    EXPECT_EQ(movesDrawn(), (Moves{{3, 4}}));
+    EXPECT_EQ(w.stepList().listIndex(), 2);
+    EXPECT_EQ(w.imgInfielder[1].Left, 3000);
+}
+
+TEST_F(StepRangeTest, CombineDrawsTwoMovesWithOneArrowheadAtTheEnd)
+{
+    startWithSteps(4, 1);
+    pressLines();
+
+    EXPECT_EQ(movesDrawn(), (Moves{{1, 2}, {2, 3}}));
+    EXPECT_EQ(arrowheadsDrawn(), 1);
+}
+
+TEST_F(StepRangeTest, CombineNearTheEndStopsAtTheLastStep)
+{
+    startWithSteps(5, 4);
+    pressLines();
+    redrawOnStep(3);
+
+    EXPECT_EQ(movesDrawn(), (Moves{{4, 5}}));
+}
+
+TEST_F(StepRangeTest, MultiStepDrawsFromSelectedStepToSelectedStep)
+{
+    startWithSteps(5);
+    w.optLine[2].setValue(true);
+    for (int i : {0, 2, 3})
+        w.lstLines.setSelected(i, true);
+    pressLines();
+
+    EXPECT_EQ(movesDrawn(), (Moves{{1, 3}, {3, 4}}));
+    EXPECT_EQ(arrowheadsDrawn(), 1);
+    EXPECT_EQ(w.stepList().listIndex(), 0);
+}
+
+TEST_F(StepRangeTest, MultiStepWithNothingSelectedDrawsNothingAndSaysSo)
+{
+    startWithSteps(3);
+    w.optLine[2].setValue(true);
+    pressLines();
+
+    EXPECT_TRUE(canvas.primitives().empty());
+    EXPECT_EQ(w.lblStatusLine.Caption, "Select the steps to draw in the step list");
+    EXPECT_EQ(linesButton().Caption, "Off");
+    EXPECT_TRUE(w.panelLineControl.Visible);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(StepRangeTest, MultiStepShowsTheStepListOnlyWhileChosen)
+{
+    startWithSteps(3);
+    EXPECT_FALSE(w.lstLines.Visible);
+    w.optLine[2].setValue(true);
+    EXPECT_TRUE(w.lstLines.Visible);
+    w.optLine[0].setValue(true);
+    EXPECT_FALSE(w.lstLines.Visible);
+}
+
+const char* const MoreStepsText =
+    "Select a step or press <Add> to add additional STEPS to this play.  With each step move the players to "
+    "their desired locations and then press <SAVE>.  All Players and the ball can move in a straight line "
+    "only.  Simulate an arc with multiple steps.  During the animation players will move from their current "
+    "positions in the previous step to the positions you set in the next step.";
+
+TEST_F(StepRangeTest, RangeOfStepOneOnlyAsksForMoreSteps)
+{
+    startWithSteps(3);
+    w.optLine[2].setValue(true);
+    w.lstLines.setSelected(0, true);
+    pressLines();
+
+    EXPECT_TRUE(movesDrawn().empty());
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, MoreStepsText);
+    EXPECT_EQ(platform.messages[0].title, "Additional Steps Required");
+    EXPECT_EQ(platform.messages[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(linesButton().Caption, "Off");
+}
+
+TEST_F(StepRangeTest, OneStepPlayDrawsNothingAndSaysNothing)
+{
+    startWithSteps(1);
+    pressLines();
+
+    EXPECT_TRUE(canvas.primitives().empty());
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(linesButton().Caption, "Off");
+}
+
+TEST_F(StepRangeTest, OneStepPlayWithCombineAsksForMoreSteps)
+{
+    startWithSteps(1, 1);
+    pressLines();
+
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].title, "Additional Steps Required");
+}
+
+TEST_F(PathsTest, WithoutPlaysTheRangeOfStepOneAsksToOpenAPlaybook)
+{
+    startWith({"Empty Playbook"});
+    platform.messages.clear();
+    w.optLine[2].setValue(true);
+    w.lstLines.setSelected(0, true);
+    pressLines();
+
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, "Press <OPEN PLAYBOOK> to load your playbook");
+    EXPECT_EQ(platform.messages[0].title, "");
+    EXPECT_TRUE(canvas.primitives().empty());
+}
+
+TEST_F(PathsTest, TurningOnShowsTheLineControlsOverTheNotes)
+{
+    startWith(playbookWith(MotionPlay));
+    const double notesTop = w.txtSituations.Top;
+    const double notesBottom = notesTop + w.txtSituations.Height;
+    pressLines();
+
+    EXPECT_TRUE(w.panelLineControl.Visible);
+    EXPECT_EQ(w.panelLineControl.Top + w.panelLineControl.Height, notesBottom);
+    EXPECT_EQ(w.txtSituations.Height, w.SSSketch[0].Top - notesTop - 100);
+    EXPECT_TRUE(w.txtSituations.Visible);
+    EXPECT_FALSE(w.cmdSave[1].Enabled);
+}
+
+TEST_F(PathsTest, TurningOffRedrawsTheCourtAndRestoresTheControls)
+{
+    startWith(playbookWith(MotionPlay));
+    pressLines();
+    const int clears = canvas.clearCount();
+    linesButton().click();
+
+    EXPECT_EQ(linesButton().Caption, "Lines");
+    EXPECT_FALSE(w.panelLineControl.Visible);
+    EXPECT_TRUE(w.lblNotes.Visible);
+    EXPECT_TRUE(w.cmdSave[1].Enabled);
+    EXPECT_TRUE(w.cmdSave[0].Enabled);
+    EXPECT_GT(canvas.clearCount(), clears);
+    for (const auto& p : canvas.primitives())
+        EXPECT_NE(p.pen.style, PenStyle::DashDotDot) << describe(p);
+}
+
+TEST_F(PathsTest, CancelAtTheSavePromptLeavesEverythingAsItWas)
+{
+    startWith(playbookWith(MotionPlay));
+    w.imgInfielder[1].move(2500, 2500);
+    w.EditMode() = "SAVE";
+    platform.answer(MessageResult::Cancel);
+    pressLines();
+
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, "Do you want to save changes to the current play?");
+    EXPECT_EQ(linesButton().Caption, "Lines");
+    EXPECT_FALSE(w.panelLineControl.Visible);
+    EXPECT_TRUE(canvas.primitives().empty());
+    EXPECT_EQ(w.imgInfielder[1].Left, 2500);
+    EXPECT_EQ(w.EditMode(), "SAVE");
+}
+
+TEST_F(PathsTest, UnsavedMovesDroppedAtThePromptAreNotDrawn)
+{
+    startWith(playbookWith(MotionPlay));
+    w.imgInfielder[5].move(2500, 2500);
+    w.EditMode() = "SAVE";
+    platform.answer(MessageResult::No);
+    pressLines();
+
+    expectDrawn(canvas.primitives(), MotionPaths);
+    EXPECT_EQ(w.imgInfielder[5].Left, 5000);
+}
+
+// Defender 6 (guarding token 1) moves 500 down in step 2.
+const std::vector<PlayStep> DefenderPlay = {
+    {{{0, {300, 300}}, {1, {1000, 3000}}, {6, {1000, 2000}}}, {}},
+    {{{0, {300, 300}}, {1, {1500, 3000}}, {6, {1000, 2500}}}, {}},
+};
+
+bool drawsDefenderPath(const std::vector<Primitive>& primitives)
+{
+    for (const auto& p : primitives)
+        if (p.kind == Primitive::Kind::Line && p.x1 == 1180 && p.x2 == 1180 && p.y1 == 2180 && p.y2 == 2680)
+            return true;
+    return false;
+}
+
+TEST_F(PathsTest, ShowDefenseOfTheLinesAddsAndRemovesTheDefendersPaths)
+{
+    startWith(playbookWith(DefenderPlay, {1, 1}));
+    pressLines();
+    EXPECT_FALSE(drawsDefenderPath(canvas.primitives()));
+
+    w.chkQuiz1[3].setValue(1);
+    EXPECT_TRUE(drawsDefenderPath(canvas.primitives()));
+
+    // The redraw starts from a clean court, so the defender's path goes away.
+    w.chkQuiz1[3].setValue(0);
+    EXPECT_FALSE(drawsDefenderPath(canvas.primitives()));
+    EXPECT_EQ(linesButton().Caption, "Off");
+}
+
+TEST_F(PathsTest, RedrawAfterSavingAtThePromptKeepsThePathsShown)
+{
+    startWith(playbookWith(DefenderPlay, {1, 1}));
+    pressLines();
+    w.imgInfielder[1].move(1200, 3000);
+    w.EditMode() = "SAVE";
+    platform.answer(MessageResult::Yes);
+    w.chkQuiz1[3].setValue(1);
+
+    EXPECT_EQ(linesButton().Caption, "Off");
+    EXPECT_TRUE(w.panelLineControl.Visible);
+    EXPECT_TRUE(drawsDefenderPath(canvas.primitives()));
+    EXPECT_EQ(w.EditMode(), "EDIT");
+}
+
+TEST_F(PathsTest, NumberedPlayersStillGetTheirPaths)
+{
+    startWith(playbookWith(DefenderPlay, {0, 1}));
+    w.chkQuiz1[4].setValue(1);
+    pressLines();
+
+    bool playerPath = false;
+    for (const auto& p : canvas.primitives())
+        playerPath |= p.kind == Primitive::Kind::Line && p.x1 == 1180 && p.x2 == 1680 && p.y1 == 3180;
+    EXPECT_TRUE(playerPath) << listing(canvas.primitives());
+}
+
+} // namespace
+} // namespace velkaro::testing
