@@ -388,8 +388,9 @@ void FileOpenDialog::okClick()
 
 // The typed text as the file list's file name: a folder part moves the lists, a
 // wildcard name becomes the pattern, and the name of a file in the shown folder
-// (in any letter case) accepts that file under its real name.
-void FileOpenDialog::applyFileName(const std::string& text)
+// (in any letter case) accepts that file under its real name. The text is a copy:
+// moving the lists puts the pattern into the name box.
+void FileOpenDialog::applyFileName(std::string text)
 {
     std::string name = text;
     const size_t slash = text.rfind('/');

@@ -64,7 +64,7 @@ public:
 
 private:
     void showMessage(const std::string& text);
-    void applyFileName(const std::string& text);
+    void applyFileName(std::string text);
     void filePathChanged();
     void filePatternChanged();
     void folderListChanged();

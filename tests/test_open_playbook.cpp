@@ -1,0 +1,235 @@
+#include "window_fixture.h"
+
+#include "app/startup.h"
+#include "dialogs/file_open_dialog.h"
+#include "platform/file_system.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+namespace velkaro::testing {
+namespace {
+
+const std::vector<std::string> TwoPlays = {
+    "Team Plays",
+    "-1:0:7|2| 1| 0|Box Set| 5| 0|",
+    "0:0:7|1|0|Box Set|Start|1530|2580|",
+    "-1:0:3|1| 1| 0|Horns| 5| 0|",
+    "1:0:7|2|0|Box Set|Screen away|1600|2600|",
+    "0:0:3|1|0|Horns|Entry|1000|1000|",
+};
+
+const std::vector<std::string> OnePlay = {
+    "Team Plays",
+    "-1:0:7|1| 1| 0|Box Set| 5| 0|",
+    "0:0:7|1|0|Box Set|Start|1530|2580|",
+};
+
+const std::vector<std::string> Formations = {
+    "Formations",
+    "-1:0:1|1| 0| 0|Box| 5| 0|",
+    "0:0:1|1|0|Box|Set|100|100|",
+};
+
+class OpenPlaybookTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        here = currentFolder();
+        writeLines("forms.sit", Formations);
+    }
+
+    // The user's next turn in the file-open dialog.
+    void inDialog(std::function<void(FileOpenDialog&)> user)
+    {
+        platform.modalActions.push_back([user](Form& form) { user(dynamic_cast<FileOpenDialog&>(form)); });
+    }
+
+    static void choose(FileOpenDialog& d, const std::string& name)
+    {
+        d.txtOpenFile.setText(name);
+        d.cmdOpenOK.click();
+    }
+
+    // The line of the first step of play 7.
+    static std::string firstStepLine(const std::string& path)
+    {
+        for (const std::string& line : readLines(path))
+            if (line.starts_with("0:0:7|"))
+                return line;
+        return {};
+    }
+
+    std::string here;
+};
+
+TEST_F(OpenPlaybookTest, OpensTheChosenPlaybookAndCompactsOnlyAPlaybookWithSeveralPlays)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        bool compacted;
+    } cases[] = {
+        {"two plays", TwoPlays, true},
+        {"one play", OnePlay, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessPlatform user;
+        RecordingCanvas court;
+        MainWindow window(user, court);
+        std::filesystem::remove("plays.bak");
+        writeLines("plays.sit", c.lines);
+        startUp(window);
+
+        user.modalActions.push_back([&](Form& form) {
+            auto& d = dynamic_cast<FileOpenDialog&>(form);
+            EXPECT_EQ(window.lblStatusLine.Caption, "Select a play file to view/edit in the play Editor");
+            EXPECT_EQ(d.Caption, "Open a Play File");
+            EXPECT_EQ(d.filePattern(), "*.SIT");
+            EXPECT_EQ(d.fileFolder(), here);
+            EXPECT_EQ(d.filOpenList.items(), (std::vector<std::string>{"forms.sit", "plays.sit"}));
+            d.filOpenList.setListIndex(0);
+            d.filOpenList.dblClick();
+        });
+        window.cmdOpenPlaybook.click();
+
+        EXPECT_EQ(window.model.PlaybookDir, here + "/");
+        EXPECT_EQ(window.PlaybookBase(), here + "/forms");
+        EXPECT_EQ(window.Caption, "Current Playbook File: " + here + "/forms.sit");
+        EXPECT_EQ(window.Category(), "Formations");
+        EXPECT_EQ(window.PlaybookTitle(), "Formations");
+        EXPECT_EQ(window.playList().items(), std::vector<std::string>{"Box"});
+        EXPECT_EQ(window.playList().listIndex(), 0);
+        EXPECT_EQ(std::filesystem::exists("plays.bak"), c.compacted);
+        if (!c.compacted) {
+            EXPECT_EQ(readLines("plays.sit"), c.lines);
+        }
+        EXPECT_EQ(readLines("forms.sit"), Formations);
+        EXPECT_TRUE(user.messages.empty());
+    }
+}
+
+TEST_F(OpenPlaybookTest, ACancelledDialogChangesNothing)
+{
+    writeLines("plays.sit", TwoPlays);
+    start();
+    inDialog([](FileOpenDialog& d) { d.cmdOpenCancel.click(); });
+    w.cmdOpenPlaybook.click();
+
+    EXPECT_TRUE(platform.modalActions.empty());
+    EXPECT_EQ(w.model.PlaybookDir, "");
+    EXPECT_EQ(w.PlaybookBase(), "plays");
+    EXPECT_EQ(w.Caption, "Current Playbook File: plays.sit");
+    EXPECT_EQ(w.playList().listCount(), 2);
+    EXPECT_FALSE(std::filesystem::exists("plays.bak"));
+}
+
+TEST_F(OpenPlaybookTest, TheNextRequestStartsInTheFolderChosenLast)
+{
+    std::filesystem::create_directory("team");
+    writeLines("team/zone.sit", OnePlay);
+    writeLines("plays.sit", OnePlay);
+    start();
+    inDialog([](FileOpenDialog& d) { choose(d, "team/zone.sit"); });
+    w.cmdOpenPlaybook.click();
+    EXPECT_EQ(w.PlaybookBase(), here + "/team/zone");
+
+    inDialog([&](FileOpenDialog& d) {
+        EXPECT_EQ(d.fileFolder(), here + "/team");
+        d.cmdOpenCancel.click();
+    });
+    w.cmdOpenPlaybook.click();
+    EXPECT_EQ(w.model.PlaybookDir, here + "/team/");
+}
+
+// A name without "." names no playbook: the open fails and the dialog comes up again.
+TEST_F(OpenPlaybookTest, ANameWithoutADotFailsToOpenAndAsksAgain)
+{
+    writeLines("plays.sit", TwoPlays);
+    writeLines("README", {"not a playbook"});
+    start();
+
+    inDialog([](FileOpenDialog& d) { choose(d, "README"); });
+    inDialog([&](FileOpenDialog& d) {
+        EXPECT_EQ(w.PlaybookBase(), here + "/");
+        d.cmdOpenCancel.click();
+    });
+    w.cmdOpenPlaybook.click();
+
+    // Cancelled: the window still holds the playbook it had, compacted when it was left.
+    EXPECT_TRUE(platform.modalActions.empty());
+    EXPECT_EQ(w.PlaybookBase(), "plays");
+    EXPECT_EQ(w.Caption, "Current Playbook File: plays.sit");
+    EXPECT_EQ(w.playList().listCount(), 2);
+    EXPECT_TRUE(w.ListGuard().empty());
+    EXPECT_TRUE(std::filesystem::exists("plays.bak"));
+    w.playList().setListIndex(1);
+    EXPECT_EQ(w.LoadedPlayIndex(), "1");
+    EXPECT_TRUE(platform.messages.empty());
+
+    // Chosen properly the second time: the new playbook opens, the failed name is not compacted.
+    std::filesystem::remove("plays.bak");
+    inDialog([](FileOpenDialog& d) { choose(d, "README"); });
+    inDialog([](FileOpenDialog& d) { choose(d, "forms.sit"); });
+    w.cmdOpenPlaybook.click();
+    EXPECT_EQ(w.PlaybookBase(), here + "/forms");
+    EXPECT_EQ(w.Caption, "Current Playbook File: " + here + "/forms.sit");
+    EXPECT_EQ(w.playList().items(), std::vector<std::string>{"Box"});
+    EXPECT_TRUE(std::filesystem::exists("plays.bak"));
+    EXPECT_FALSE(std::filesystem::exists(here + "/.idb"));
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+// Leaving a playbook with an unsaved step asks first; the step never reaches the next playbook.
+TEST_F(OpenPlaybookTest, AnUnsavedStepIsSavedIntoThePlaybookBeingLeftOrDropped)
+{
+    const struct {
+        const char* name;
+        MessageResult answer;
+        bool pickFile;
+        bool stepSaved;
+        const char* base;  // the open playbook afterwards, in the working folder
+        const char* editMode;
+    } cases[] = {
+        {"Yes", MessageResult::Yes, true, true, "forms", "EDIT"},
+        {"No", MessageResult::No, true, false, "forms", "EDIT"},
+        {"No, then the dialog cancelled", MessageResult::No, false, false, "plays", "SAVE"},
+        {"Cancel", MessageResult::Cancel, true, false, "plays", "SAVE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessPlatform user;
+        RecordingCanvas court;
+        MainWindow window(user, court);
+        writeLines("plays.sit", TwoPlays);
+        startUp(window);
+        const std::string savedStep = firstStepLine("plays.sit");
+
+        window.imgInfielder[1].Left += 600;  // a dragged player
+        window.EditMode() = "SAVE";
+        user.answer(c.answer);
+        user.answer(MessageResult::Yes);  // would answer a second prompt, were there one
+        bool dialogShown = false;
+        user.modalActions.push_back([&](Form& form) {
+            dialogShown = true;
+            auto& d = dynamic_cast<FileOpenDialog&>(form);
+            c.pickFile ? choose(d, "forms.sit") : d.cmdOpenCancel.click();
+        });
+        window.cmdOpenPlaybook.click();
+
+        ASSERT_EQ(user.messages.size(), 1u);
+        EXPECT_EQ(user.messages[0].text, "Do you want to save changes to the current play?");
+        EXPECT_EQ(user.messages[0].buttons, MessageButtons::YesNoCancel);
+        EXPECT_EQ(dialogShown, c.answer != MessageResult::Cancel);
+        EXPECT_EQ(firstStepLine("plays.sit") != savedStep, c.stepSaved);
+        EXPECT_EQ(readLines("forms.sit"), Formations);
+        const std::string expectedBase = c.base == std::string("plays") ? "plays" : here + "/" + c.base;
+        EXPECT_EQ(window.PlaybookBase(), expectedBase);
+        EXPECT_EQ(window.EditMode(), c.editMode);
+    }
+}
+
+} // namespace
+} // namespace velkaro::testing
