@@ -1,0 +1,253 @@
+#include "window_fixture.h"
+
+#include "model/tokens.h"
+#include "storage/load_play_step.h"
+
+#include <filesystem>
+
+namespace velkaro::testing {
+namespace {
+
+// Token i of a step stands at (x0 + 97 i, y0 + 61 i) in file units.
+double fileX(int x0, int i) { return x0 + 97 * i; }
+double fileY(int y0, int i) { return y0 + 61 * i; }
+
+// A full step line: five leading fields, 21 positions, 21 style codes, the combine flag.
+std::string stepLine(const std::string& key, const std::string& notes, int x0, int y0, const std::string& styles,
+                     const std::string& combine)
+{
+    std::string line = key + "|1|0|Box Set|" + notes + "|";
+    for (int i = 0; i <= TokenMax; ++i)
+        line += std::to_string(static_cast<int>(fileX(x0, i))) + "|" + std::to_string(static_cast<int>(fileY(y0, i))) + "|";
+    for (int i = 0; i <= TokenMax; ++i)
+        line += styles + "|";
+    return line + combine + "|";
+}
+
+const std::vector<std::string> Playbook = {
+    "Team Plays",
+    "-1:0:7|3|-1| 1|Box Set| 3| 2|",
+    stepLine("0:0:7", "Start", 1531, 1000, "0", "0"),
+    stepLine("1:0:7", "Screen away", 1200, 900, "05", "True"),
+    "-1:0:3|2| 0| 0|Horns|",
+    "0:0:3|1|0|Horns|Horns entry|",
+    "1:0:3|2|0|Horns|Two tokens|100|200|300",
+};
+
+class LoadPlayStepTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        writeLines("plays.sit", Playbook);
+        start();
+        platform.messages.clear();
+    }
+
+    void load(const std::string& path, long play, long step) { LoadPlayStep(w, path, play, step); }
+
+    void expectStepAt(int x0, int y0)
+    {
+        for (int i = 0; i <= TokenMax; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_DOUBLE_EQ(w.model.StepPos[static_cast<size_t>(i)][1], w.model.ScaleX * fileX(x0, i));
+            EXPECT_DOUBLE_EQ(w.model.StepPos[static_cast<size_t>(i)][2], w.model.ScaleY * fileY(y0, i));
+        }
+    }
+
+    void expectStyles(const std::string& code)
+    {
+        for (int i = 0; i <= TokenMax; ++i)
+            EXPECT_EQ(w.model.TokenAttr[static_cast<size_t>(i)][1], code) << "token " << i;
+    }
+};
+
+TEST_F(LoadPlayStepTest, AppliesThePlayHeaderAndTheStep)
+{
+    w.StepCount() = "9";
+    w.chkQuiz1[0].setValue(0);
+    w.chkQuiz1[1].setValue(0);
+    w.EditMode() = "SAVE";
+
+    load("plays.sit", 7, 1);
+
+    EXPECT_EQ(w.StepCount(), "3");
+    EXPECT_EQ(w.chkQuiz1[0].value(), 1);
+    EXPECT_EQ(w.chkQuiz1[1].value(), 1);
+    EXPECT_EQ(w.cmbNumber[0].listIndex(), 3);
+    EXPECT_EQ(w.cmbNumber[1].listIndex(), 2);
+    EXPECT_EQ(w.txtSituations.text(), "Screen away");
+    expectStepAt(1200, 900);
+    expectStyles("5");
+    EXPECT_EQ(w.chkQuiz1[5].value(), 1);
+    EXPECT_EQ(w.PlaybookTitle(), "Team Plays");
+    EXPECT_EQ(w.PlayNotFound(), "");
+    EXPECT_EQ(w.EditMode(), "EDIT");
+    EXPECT_EQ(w.LoadedStepIndex(), std::to_string(w.stepList().listIndex()));
+    EXPECT_EQ(w.LoadedPlayIndex(), std::to_string(w.playList().listIndex()));
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(LoadPlayStepTest, CheckBoxesFromHeaderAndStepFields)
+{
+    const struct {
+        const char* headerValue;
+        int showDefense;
+        const char* combineField;
+        int combine;
+    } cases[] = {
+        {"-1", 1, "True", 1}, {" 1", 1, "-1", 1}, {" 0", 0, "1", 1},
+        {"-1", 1, " 1", 0},   {" 0", 0, "true", 0}, {" 1", 1, "0", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("header '") + c.headerValue + "', combine '" + c.combineField + "'");
+        w.chkQuiz1[0].setValue(1 - c.showDefense);
+        w.chkQuiz1[5].setValue(1 - c.combine);
+        writeLines("plays.sit", {"Team", std::string("-1:0:7|1|") + c.headerValue + "| 0|Box| 5| 0|",
+                                 stepLine("0:0:7", "", 1000, 1000, "0", c.combineField)});
+        load("plays.sit", 7, 0);
+        EXPECT_EQ(w.chkQuiz1[0].value(), c.showDefense);
+        EXPECT_EQ(w.chkQuiz1[5].value(), c.combine);
+    }
+}
+
+TEST_F(LoadPlayStepTest, ShortLinesKeepPositionsAndTakeDefaults)
+{
+    load("plays.sit", 7, 1);
+    w.cmbNumber[0].setListIndex(2);
+    w.cmbNumber[1].setListIndex(4);
+
+    // A header without player and cone counts, a step line that ends after the notes.
+    load("plays.sit", 3, 0);
+    EXPECT_EQ(w.StepCount(), "2");
+    EXPECT_EQ(w.cmbNumber[0].listIndex(), 5);
+    EXPECT_EQ(w.cmbNumber[1].listIndex(), 0);
+    EXPECT_EQ(w.txtSituations.text(), "Horns entry");
+    expectStepAt(1200, 900);
+    expectStyles("0");
+    EXPECT_EQ(w.chkQuiz1[5].value(), 0);
+    EXPECT_EQ(w.PlayNotFound(), "");
+
+    // Coordinates stop where the line stops: only the ball gets a new place.
+    load("plays.sit", 3, 1);
+    EXPECT_DOUBLE_EQ(w.model.StepPos[0][1], w.model.ScaleX * 100);
+    EXPECT_DOUBLE_EQ(w.model.StepPos[0][2], w.model.ScaleY * 200);
+    EXPECT_DOUBLE_EQ(w.model.StepPos[1][1], w.model.ScaleX * fileX(1200, 1));
+    EXPECT_DOUBLE_EQ(w.model.StepPos[1][2], w.model.ScaleY * fileY(900, 1));
+}
+
+TEST_F(LoadPlayStepTest, StepMissingFromTheFileStartsAtTheDesignPlaces)
+{
+    load("plays.sit", 7, 1);
+    ASSERT_EQ(w.chkQuiz1[5].value(), 1);
+    w.cmbNumber[0].setListIndex(1);
+
+    load("plays.sit", 7, 2);
+
+    EXPECT_EQ(w.PlayNotFound(), "N");
+    EXPECT_EQ(w.lblStatusLine.Caption, "Play was not found in then database. Set players positons. Press SAVE");
+    EXPECT_EQ(w.txtSituations.text(), "");
+    for (int i = 0; i <= TokenMax; ++i) {
+        SCOPED_TRACE(i);
+        const TokenDesign& design = TokenDesigns[static_cast<size_t>(i)];
+        EXPECT_DOUBLE_EQ(w.model.StepPos[static_cast<size_t>(i)][1], w.model.ScaleX * design.left);
+        EXPECT_DOUBLE_EQ(w.model.StepPos[static_cast<size_t>(i)][2], w.model.ScaleY * design.top);
+    }
+    EXPECT_DOUBLE_EQ(w.model.StepPos[0][1], w.model.ScaleX * 1530);
+    // A new step starts without styles, and the header found stays applied.
+    expectStyles("0");
+    EXPECT_EQ(w.chkQuiz1[5].value(), 0);
+    EXPECT_EQ(w.StepCount(), "3");
+    EXPECT_EQ(w.cmbNumber[0].listIndex(), 3);
+    EXPECT_EQ(w.EditMode(), "EDIT");
+
+    // The next load that finds its step clears the mark.
+    load("plays.sit", 7, 0);
+    EXPECT_EQ(w.PlayNotFound(), "");
+}
+
+TEST_F(LoadPlayStepTest, EmptyFileEmptiesTheTitle)
+{
+    writeLines("empty.sit", {});
+    load("empty.sit", 7, 0);
+    EXPECT_EQ(w.PlaybookTitle(), "");
+    EXPECT_EQ(w.PlayNotFound(), "N");
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(LoadPlayStepTest, SettingsTheControlsRefuseAreReportedAndLeftAsTheyWere)
+{
+    w.chkQuiz1[0].setValue(0);
+    w.cmbNumber[0].setListIndex(4);
+    writeLines("plays.sit", {"Team", "-1:0:7|3| 7| 1|Box| 9| 2|", stepLine("0:0:7", "Go", 1000, 1000, "0", "0")});
+
+    load("plays.sit", 7, 0);
+
+    EXPECT_EQ(platform.messageTexts(), (std::vector<std::string>{"Step not found", "Step not found"}));
+    EXPECT_EQ(w.chkQuiz1[0].value(), 0);
+    EXPECT_EQ(w.cmbNumber[0].listIndex(), 4);
+    EXPECT_EQ(w.chkQuiz1[1].value(), 1);
+    EXPECT_EQ(w.cmbNumber[1].listIndex(), 2);
+    EXPECT_EQ(w.txtSituations.text(), "Go");
+    expectStepAt(1000, 1000);
+}
+
+TEST_F(LoadPlayStepTest, MissingDefaultPlaybookIsCreatedAndRead)
+{
+    std::filesystem::remove("plays.sit");
+
+    load("plays.sit", 7, 0);
+
+    EXPECT_EQ(platform.messageTexts(),
+              (std::vector<std::string>{"Play File Not Found.  Creating new play file", "file created"}));
+    EXPECT_EQ(readLines("plays.sit"), (std::vector<std::string>{"Team Plays", "|"}));
+    EXPECT_EQ(w.PlaybookTitle(), "Team Plays");
+    EXPECT_EQ(w.PlayNotFound(), "N");
+    EXPECT_EQ(w.EditMode(), "EDIT");
+}
+
+TEST_F(LoadPlayStepTest, OtherPlaybookThatStaysMissingEndsTheLoadOnce)
+{
+    const auto before = w.model.StepPos;
+    w.EditMode() = "SAVE";
+
+    load("gone/other.sit", 7, 0);
+
+    EXPECT_EQ(platform.messageTexts(),
+              (std::vector<std::string>{"Play File Not Found.  Creating new play file", "file created",
+                                        "Play file could not be opened: gone/other.sit"}));
+    std::vector<std::string> expected = Playbook;
+    expected.insert(expected.end(), {"Team Plays", "|"});
+    EXPECT_EQ(readLines("plays.sit"), expected);
+    EXPECT_EQ(w.model.StepPos, before);
+    EXPECT_EQ(w.EditMode(), "SAVE");
+}
+
+TEST_F(LoadPlayStepTest, DefaultPlaybookThatCannotBeWrittenIsNotReportedAsCreated)
+{
+    std::filesystem::remove("plays.sit");
+    std::filesystem::create_directory("plays.sit");
+
+    load("gone/other.sit", 7, 0);
+
+    EXPECT_EQ(platform.messageTexts(), (std::vector<std::string>{"Play File Not Found.  Creating new play file",
+                                                                 "Play file could not be opened: gone/other.sit"}));
+}
+
+TEST_F(LoadPlayStepTest, FileThatBreaksOffWhileReadingKeepsTheLoadedStep)
+{
+    load("plays.sit", 7, 1);
+    const auto before = w.model.StepPos;
+    std::filesystem::create_directory("broken.sit");
+    w.EditMode() = "SAVE";
+
+    load("broken.sit", 7, 0);
+
+    EXPECT_EQ(platform.messageTexts(), (std::vector<std::string>{"Step not found"}));
+    EXPECT_EQ(w.model.StepPos, before);
+    EXPECT_EQ(w.PlaybookTitle(), "Team Plays");
+    EXPECT_EQ(w.PlayNotFound(), "");
+    EXPECT_EQ(w.EditMode(), "EDIT");
+}
+
+} // namespace
+} // namespace velkaro::testing

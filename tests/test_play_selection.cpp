@@ -1,0 +1,173 @@
+#include "window_fixture.h"
+
+#include "model/play_model.h"
+#include "storage/play_selection.h"
+
+namespace velkaro::testing {
+namespace {
+
+// Play 7 "Box Set" has three steps, play 3 "Horns" a header that counts none.
+const std::vector<std::string> Playbook = {
+    "Team Plays",
+    "-1:0:7|3| 0| 0|Box Set| 3| 0|",
+    "0:0:7|1|0|Box Set|Box start|1531|2580|1800|2940|",
+    "1:0:7|2|0|Box Set|Box second|1600|2000|1900|3000|",
+    "-1:0:3|0| 1| 0|Horns| 5| 2|",
+    "0:0:3|1|0|Horns|Horns start|700|800|1000|1100|",
+};
+
+const char* const SavePrompt = "Do you want to save changes to the current Play?";
+
+class PlaySelectionTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        writeLines("plays.sit", Playbook);
+        start();
+        platform.messages.clear();
+    }
+
+    long fileLeft(int token) { return toFileUnits(w.imgInfielder[token].Left, w.model.ScaleX); }
+    long fileTop(int token) { return toFileUnits(w.imgInfielder[token].Top, w.model.ScaleY); }
+
+    // The user drags player 1 somewhere else: an unsaved change.
+    void editShownStep()
+    {
+        w.imgInfielder[1].move(w.model.ScaleX * 2222, w.model.ScaleY * 3333);
+        w.EditMode() = "SAVE";
+    }
+};
+
+TEST_F(PlaySelectionTest, ChoosingAPlayLoadsItsFirstStepAndRebuildsTheStepLists)
+{
+    w.playList().setListIndex(1);
+
+    EXPECT_EQ(w.stepList().items(), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(w.lstLines.items(), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(w.stepList().listIndex(), 0);
+    EXPECT_EQ(w.txtSituations.text(), "Horns start");
+    EXPECT_EQ(fileLeft(0), 700);
+    EXPECT_EQ(fileTop(0), 800);
+    EXPECT_EQ(fileLeft(1), 1000);
+    EXPECT_EQ(w.lblFielder[1].Left, w.imgInfielder[1].Left);
+    EXPECT_EQ(w.lblFielder[1].Top, w.imgInfielder[1].Top);
+    EXPECT_EQ(w.LoadedPlayIndex(), "1");
+    EXPECT_EQ(w.LoadedStepIndex(), "0");
+    EXPECT_EQ(w.EditMode(), "EDIT");
+    // Shown by the play's counts: five players with defense, two cones.
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_TRUE(w.imgInfielder[i].Visible) << i;
+    EXPECT_TRUE(w.imgInfielder[12].Visible);
+    EXPECT_FALSE(w.imgInfielder[13].Visible);
+
+    w.lstPlays.setListIndex(0);
+    EXPECT_EQ(w.playList().listIndex(), 0);
+    EXPECT_EQ(w.stepList().items(), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(w.lstLines.items(), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(w.txtSituations.text(), "Box start");
+    EXPECT_EQ(fileLeft(0), 1531);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(PlaySelectionTest, ChoosingAStepLoadsItWithoutAskingAboutChanges)
+{
+    editShownStep();
+    w.stepList().setListIndex(1);
+
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(w.txtSituations.text(), "Box second");
+    EXPECT_EQ(fileLeft(1), 1900);
+    EXPECT_EQ(w.LoadedStepIndex(), "1");
+    EXPECT_EQ(w.EditMode(), "EDIT");
+}
+
+TEST_F(PlaySelectionTest, CancelKeepsTheEditedStepOnTheCourt)
+{
+    editShownStep();
+    platform.answer(MessageResult::Cancel);
+
+    w.playList().setListIndex(1);
+
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, SavePrompt);
+    EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNoCancel);
+    EXPECT_EQ(w.playList().listIndex(), 1);
+    EXPECT_EQ(w.LoadedPlayIndex(), "0");
+    EXPECT_EQ(fileLeft(1), 2222);
+    EXPECT_EQ(w.txtSituations.text(), "Box start");
+    EXPECT_EQ(w.EditMode(), "SAVE");
+    EXPECT_EQ(readLines("plays.sit"), Playbook);
+}
+
+TEST_F(PlaySelectionTest, NoDropsTheChangesAndLoadsTheChosenPlay)
+{
+    editShownStep();
+    platform.answer(MessageResult::No);
+
+    w.playList().setListIndex(1);
+
+    EXPECT_EQ(platform.messageTexts(), (std::vector<std::string>{SavePrompt}));
+    EXPECT_EQ(w.txtSituations.text(), "Horns start");
+    EXPECT_EQ(fileLeft(1), 1000);
+    EXPECT_EQ(w.EditMode(), "EDIT");
+    EXPECT_EQ(readLines("plays.sit"), Playbook);
+}
+
+TEST_F(PlaySelectionTest, YesSavesTheEditedStepAndStaysOnItsPlay)
+{
+    editShownStep();
+    platform.answer(MessageResult::Yes);
+
+    w.playList().setListIndex(1);
+
+    EXPECT_EQ(platform.messages.front().text, SavePrompt);
+    // The saved step is in the file; the lists went back to the play that was saved.
+    bool saved = false;
+    for (const std::string& line : readLines("plays.sit"))
+        saved = saved || (line.rfind("0:0:7|", 0) == 0 && line.find("|2222|3333|") != std::string::npos);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(w.playList().listIndex(), 0);
+    EXPECT_EQ(w.stepList().items(), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(w.stepList().listIndex(), 0);
+    EXPECT_EQ(fileLeft(1), 2222);
+    EXPECT_EQ(w.LoadedPlayIndex(), "0");
+    EXPECT_EQ(w.EditMode(), "EDIT");
+}
+
+TEST_F(PlaySelectionTest, GuardAndMissingSelectionsDoNothing)
+{
+    w.ListGuard() = "skip";
+    w.playList().setListIndex(1);
+    w.ListGuard().clear();
+    EXPECT_EQ(w.txtSituations.text(), "Box start");
+    EXPECT_EQ(w.LoadedPlayIndex(), "0");
+
+    // No play and no step selected: the sum of the positions is negative.
+    w.ListGuard() = "skip";
+    w.playList().setListIndex(-1);
+    w.stepList().setListIndex(-1);
+    w.ListGuard().clear();
+    w.txtSituations.setText("untouched");
+    Combo2_Click(w, 0);
+    Combo2_Click(w, 2);
+    EXPECT_EQ(w.txtSituations.text(), "untouched");
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(PlaySelectionTest, DuringPlaybackTheListsChangeButNothingIsLoaded)
+{
+    const double ballLeft = w.imgInfielder[0].Left;
+    w.pctLineUp[9].Visible = true;
+
+    w.playList().setListIndex(1);
+
+    EXPECT_EQ(w.txtSituations.text(), "Box start");
+    EXPECT_EQ(w.imgInfielder[0].Left, ballLeft);
+    EXPECT_EQ(w.LoadedPlayIndex(), "0");
+    // The step list was reset to the placeholder count of the play being left.
+    EXPECT_EQ(w.stepList().items(), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(w.stepList().listIndex(), 0);
+}
+
+} // namespace
+} // namespace velkaro::testing

@@ -1,0 +1,169 @@
+#include "window_fixture.h"
+
+#include "court/court_view.h"
+
+#include <set>
+
+namespace velkaro::testing {
+namespace {
+
+class ShowCourtTokensTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        writeLines("plays.sit", {"Team", "-1:0:7|1| 0| 0|Box| 5| 0|", "0:0:7|1|0|Box|Start|"});
+        start();
+    }
+
+    // Sets the counts and options without running their own handlers.
+    void setPlay(int players, int cones, int showDefense, int uniform)
+    {
+        for (auto [box, value] : {std::pair{0, showDefense}, std::pair{4, uniform}}) {
+            auto handler = std::move(w.chkQuiz1[box].onClick);
+            w.chkQuiz1[box].onClick = nullptr;
+            w.chkQuiz1[box].setValue(value);
+            w.chkQuiz1[box].onClick = std::move(handler);
+        }
+        for (auto [list, index] : {std::pair{0, players}, std::pair{1, cones}}) {
+            auto handler = std::move(w.cmbNumber[list].onClick);
+            w.cmbNumber[list].onClick = nullptr;
+            w.cmbNumber[list].setListIndex(index);
+            w.cmbNumber[list].onClick = std::move(handler);
+        }
+    }
+
+    void setStyles(std::initializer_list<std::pair<int, const char*>> styles)
+    {
+        for (auto& row : w.model.TokenAttr)
+            row[1] = "0";
+        for (auto [token, code] : styles)
+            w.model.TokenAttr[static_cast<size_t>(token)][1] = code;
+    }
+
+    std::set<int> visibleTokens(int from, int to)
+    {
+        std::set<int> shown;
+        for (int i = from; i <= to; ++i)
+            if (w.imgInfielder[i].Visible)
+                shown.insert(i);
+        return shown;
+    }
+
+    std::set<int> visibleNumberLabels()
+    {
+        std::set<int> shown;
+        for (int k = 1; k <= 5; ++k)
+            if (w.lblFielder[k].Visible)
+                shown.insert(k);
+        return shown;
+    }
+};
+
+TEST_F(ShowCourtTokensTest, PlayersFollowTheCountTheShowOrderAndTheOptions)
+{
+    const struct {
+        int players, showDefense, uniform;
+        std::set<int> tokens, labels;
+    } cases[] = {
+        {0, 1, 0, {}, {}},
+        {3, 1, 0, {1, 4, 5, 6, 9, 10}, {}},
+        {3, 0, 0, {1, 4, 5}, {}},
+        {5, 0, 0, {1, 2, 3, 4, 5}, {}},
+        {2, 1, 1, {6, 9}, {1, 4}},
+        {5, 1, 1, {6, 7, 8, 9, 10}, {1, 2, 3, 4, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.players << " players, defense " << c.showDefense << ", uniform "
+                                        << c.uniform);
+        // Start from the opposite of every expectation so nothing passes by leftover state.
+        for (int i = 1; i <= 10; ++i)
+            w.imgInfielder[i].Visible = !c.tokens.count(i);
+        for (int k = 1; k <= 5; ++k)
+            w.lblFielder[k].Visible = !c.labels.count(k);
+        setPlay(c.players, 0, c.showDefense, c.uniform);
+
+        ShowCourtTokens(w, 0);
+
+        EXPECT_EQ(visibleTokens(1, 10), c.tokens);
+        EXPECT_EQ(visibleNumberLabels(), c.labels);
+    }
+}
+
+TEST_F(ShowCourtTokensTest, PlayersLeaveTheBallAndTheConesAlone)
+{
+    setPlay(0, 0, 1, 0);
+    for (bool ballShown : {true, false}) {
+        w.imgInfielder[0].Visible = ballShown;
+        w.imgInfielder[12].Visible = true;
+        ShowCourtTokens(w, 0);
+        EXPECT_EQ(w.imgInfielder[0].Visible, ballShown);
+        EXPECT_TRUE(w.imgInfielder[12].Visible);
+    }
+}
+
+TEST_F(ShowCourtTokensTest, ScreenPictureOnlyForShownPlayersWithCodeOne)
+{
+    setPlay(2, 0, 0, 0);
+    // Player number 2 is token 4; token 3 (number 5) is not shown with two players.
+    setStyles({{4, "1"}, {3, "1"}, {1, "11"}});
+    ShowCourtTokens(w, 0);
+    EXPECT_EQ(w.imgInfielder[4].Picture, "screen");
+    EXPECT_EQ(w.imgInfielder[1].Picture, "player1");
+    EXPECT_EQ(w.imgInfielder[3].Picture, "player5");
+    EXPECT_FALSE(w.imgInfielder[3].Visible);
+
+    // The next step without the screen gets the numbered picture back.
+    setStyles({});
+    ShowCourtTokens(w, 0);
+    EXPECT_EQ(w.imgInfielder[4].Picture, "player2");
+}
+
+TEST_F(ShowCourtTokensTest, ConesAndExtraBallsFollowTheCountAndThePassOptionCodes)
+{
+    const struct {
+        int cones;
+        const char* second;  // code of token 19
+        const char* third;   // code of token 20
+        std::set<int> tokens;
+        int secondBorder, thirdBorder;
+    } cases[] = {
+        {0, "0", "0", {}, 0, 0},
+        {3, "0", "0", {11, 12, 13}, 0, 0},
+        {8, "2", "0", {11, 12, 13, 14, 15, 16, 17, 18, 19}, 1, 0},
+        {9, "0", "0", {11, 12, 13, 14, 15, 16, 17, 18, 19}, 0, 0},
+        {10, "0", "0", {11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, 0, 0},
+        {3, "0", "2", {11, 12, 13, 20}, 0, 1},
+        {0, "2", "2", {19, 20}, 1, 1},
+        {0, "02", "12", {}, 0, 0},
+        {-1, "2", "0", {19}, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.cones << " cones, codes " << c.second << "/" << c.third);
+        for (int i = 11; i <= 20; ++i)
+            w.imgInfielder[i].Visible = !c.tokens.count(i);
+        w.imgOptions[2].BorderStyle = 1 - c.secondBorder;
+        w.imgOptions[0].BorderStyle = 1 - c.thirdBorder;
+        setPlay(5, c.cones, 1, 0);
+        setStyles({{19, c.second}, {20, c.third}});
+
+        ShowCourtTokens(w, 1);
+
+        EXPECT_EQ(visibleTokens(11, 20), c.tokens);
+        EXPECT_EQ(w.imgOptions[2].BorderStyle, c.secondBorder);
+        EXPECT_EQ(w.imgOptions[0].BorderStyle, c.thirdBorder);
+    }
+}
+
+TEST_F(ShowCourtTokensTest, OtherArgumentsChangeNothing)
+{
+    setPlay(0, 0, 0, 0);
+    w.imgInfielder[1].Visible = true;
+    w.imgInfielder[11].Visible = true;
+    ShowCourtTokens(w, 2);
+    ShowCourtTokens(w, -1);
+    EXPECT_TRUE(w.imgInfielder[1].Visible);
+    EXPECT_TRUE(w.imgInfielder[11].Visible);
+}
+
+} // namespace
+} // namespace velkaro::testing
