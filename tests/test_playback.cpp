@@ -1,0 +1,359 @@
+#include "editing/command_buttons.h"
+#include "playback/playback.h"
+#include "storage/playbook_format.h"
+#include "window_fixture.h"
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <tuple>
+#include <string>
+#include <vector>
+
+namespace velkaro::testing {
+
+namespace {
+
+const char* const SavePrompt = "Do you want to save changes to the current play?";
+const char* const AdditionalSteps =
+    "Press <Add> to add additional STEPS to this play.  With each step move the players to their desired "
+    "locations and then press <SAVE>.  All Players and the ball can move in a straight line only.  Simulate an "
+    "arc with multiple steps.  During the animation players will move from their current positions in the "
+    "previous step to the positions you set in the next step.";
+
+constexpr int Start = 8, Stop = 9, Forward = 14, Back = 15;
+
+// File place of token i in step s of play 7; every token moves in every step.
+double fileX(int s, int i) { return 500 + 200 * i + 300 * s; }
+double fileY(int s, int i) { return 400 + 150 * i + 100 * s; }
+
+std::string header(long play, long steps, const std::string& name)
+{
+    HeaderData h;
+    h.playNumber = play;
+    h.stepCount = steps;
+    h.showDefense = 1;
+    h.name = name;
+    h.styles.fill("0");
+    return buildHeaderLine(h);
+}
+
+std::string step(long play, long index, const std::string& name, bool passOption)
+{
+    StepLineData line;
+    line.stepIndex = index;
+    line.playNumber = play;
+    line.stepCaption = std::to_string(index + 1);
+    line.name = name;
+    for (int i = 0; i <= 20; ++i) {
+        line.x[static_cast<size_t>(i)] = static_cast<long>(fileX(static_cast<int>(index), i));
+        line.y[static_cast<size_t>(i)] = static_cast<long>(fileY(static_cast<int>(index), i));
+    }
+    line.styles.fill("0");
+    if (passOption)
+        line.styles[20] = "2";
+    return buildStepLine(line);
+}
+
+struct Snapshot {
+    std::array<double, 21> left{}, top{};
+    std::array<bool, 21> visible{};
+    std::string status;
+};
+
+class PlaybackTest : public WindowTest {
+protected:
+    static constexpr int F = 4;  // frames per move
+
+    void SetUp() override
+    {
+        // Play 7: three steps, the third pass option out in step 2. Play 8: one step.
+        writeLines("plays.sit", {"Test Playbook", header(7, 3, "Motion"), step(7, 0, "Motion", false),
+                                 step(7, 1, "Motion", true), step(7, 2, "Motion", false), header(8, 1, "Single"),
+                                 step(8, 0, "Single", false)});
+        start();
+        s = w.model.ScaleX;
+        w.HScroll1.setValue(F);
+        platform.onDoEvents = [this](int call) {
+            shots.push_back(snapshot());
+            if (auto it = keysAt.find(call); it != keysAt.end())
+                w.HScroll1.keyDown(it->second);
+            if (onCall)
+                onCall(call);
+        };
+    }
+
+    Snapshot snapshot()
+    {
+        Snapshot shot;
+        for (int i = 0; i <= 20; ++i) {
+            shot.left[static_cast<size_t>(i)] = w.imgInfielder[i].Left;
+            shot.top[static_cast<size_t>(i)] = w.imgInfielder[i].Top;
+            shot.visible[static_cast<size_t>(i)] = w.imgInfielder[i].Visible;
+        }
+        shot.status = w.lblStatusLine.Caption;
+        return shot;
+    }
+
+    // Where a move from file place `from` to step place `to` stands after frame f.
+    double between(double from, double to, int f) const { return (s * to - s * from) * f / F + s * from; }
+
+    // The snapshot taken when frame f (1 .. F-1) of pass p has been drawn.
+    const Snapshot& afterFrame(int p, int f) const { return shots.at(static_cast<size_t>(p * F + f)); }
+
+    void expectAtStep(int stepIndex)
+    {
+        for (int i = 0; i <= 20; ++i) {
+            EXPECT_NEAR(w.imgInfielder[i].Left, s * fileX(stepIndex, i), 1e-6) << i;
+            EXPECT_NEAR(w.imgInfielder[i].Top, s * fileY(stepIndex, i), 1e-6) << i;
+        }
+    }
+
+    void expectIdleButtons(bool forwardEnabled = true, bool backEnabled = true)
+    {
+        EXPECT_TRUE(w.pctLineUp[Start].Visible);
+        EXPECT_FALSE(w.pctLineUp[Stop].Visible);
+        EXPECT_EQ(w.pctLineUp[Forward].Enabled, forwardEnabled);
+        EXPECT_EQ(w.pctLineUp[Back].Enabled, backEnabled);
+        EXPECT_EQ(w.PauseMark(), "");
+    }
+
+    void selectStep(int index) { w.stepList().setListIndex(index); }
+
+    double s = 1;
+    std::vector<Snapshot> shots;
+    std::map<int, int> keysAt;  // doEvents call -> key pressed on the speed bar then
+    std::function<void(int)> onCall;
+};
+
+TEST_F(PlaybackTest, StartAnimationGlidesThroughEveryStepAfterAnUnseenFirstPass)
+{
+    const int clearsBefore = canvas.clearCount();
+    w.pctLineUp[Start].click();
+
+    ASSERT_EQ(shots.size(), 3u * F);
+    EXPECT_EQ(platform.frames, 3 * F);
+    EXPECT_EQ(canvas.clearCount() - clearsBefore, 3);  // the court is redrawn for every pass
+    EXPECT_EQ(platform.focused, &w.HScroll1);
+    for (int f = 1; f < F; ++f) {
+        SCOPED_TRACE(f);
+        // First pass: from the design places to step 1, with every token hidden.
+        const Snapshot& first = afterFrame(0, f);
+        for (size_t i = 0; i <= 20; ++i) {
+            EXPECT_FALSE(first.visible[i]) << i;
+            EXPECT_NEAR(first.left[i], between(w.model.HomePos[20 + i][1], fileX(0, static_cast<int>(i)), f), 1e-6);
+        }
+        // Second pass: step 1 to step 2 in sight; the pass option leaves from the ball.
+        const Snapshot& second = afterFrame(1, f);
+        EXPECT_TRUE(second.visible[0]);
+        EXPECT_TRUE(second.visible[1]);
+        EXPECT_TRUE(second.visible[20]);
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_NEAR(second.left[static_cast<size_t>(i)], between(fileX(0, i), fileX(1, i), f), 1e-6) << i;
+            EXPECT_NEAR(second.top[static_cast<size_t>(i)], between(fileY(0, i), fileY(1, i), f), 1e-6) << i;
+        }
+        EXPECT_NEAR(second.left[20], between(fileX(0, 0), fileX(1, 20), f), 1e-6);
+        EXPECT_NEAR(second.top[20], between(fileY(0, 0), fileY(1, 20), f), 1e-6);
+        EXPECT_EQ(second.status, "Press <spacebar> to pause. <esc> to cancel");
+    }
+    expectAtStep(2);
+    EXPECT_EQ(w.lblFielder[1].Left, w.imgInfielder[1].Left);
+    EXPECT_EQ(w.stepList().listIndex(), 2);
+    EXPECT_EQ(w.LoadedStepIndex(), "2");
+    EXPECT_EQ(w.LoadedPlayIndex(), "0");
+    expectIdleButtons();
+    EXPECT_EQ(w.pctLineUp[Start].BorderStyle, 1);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(PlaybackTest, SpeedBarGivesTheFramesPerMove)
+{
+    for (const auto& [speed, frames] : {std::pair{0, 5}, std::pair{1, 1}, std::pair{7, 7}}) {
+        SCOPED_TRACE(speed);
+        selectStep(0);
+        w.HScroll1.setValue(speed);
+        platform.frames = 0;
+        w.pctLineUp[Forward].click();
+        EXPECT_EQ(platform.frames, 2 * frames);  // the unseen pass to step 1, then step 1 to 2
+        EXPECT_EQ(platform.focused, nullptr);
+    }
+}
+
+TEST_F(PlaybackTest, StepButtonsMoveOneStepWithinThePlay)
+{
+    struct Case {
+        int button;
+        int from;
+        int to;
+        int passes;
+    };
+    for (const Case c : {Case{Forward, 0, 1, 2}, Case{51, 1, 2, 2}, Case{Back, 2, 1, 2}, Case{50, 1, 0, 2},
+                         Case{Forward, 2, 2, 0}, Case{Back, 0, 0, 0}}) {
+        SCOPED_TRACE(::testing::Message() << c.button << " from " << c.from);
+        selectStep(c.from);
+        platform.frames = 0;
+        w.pctLineUp[c.button].BorderStyle = 1;
+        w.pctLineUp[c.button].click();
+        EXPECT_EQ(platform.frames, c.passes * F);
+        EXPECT_EQ(w.stepList().listIndex(), c.to);
+        expectAtStep(c.to);
+        expectIdleButtons();
+        if (c.button > Back) {
+            EXPECT_EQ(w.pctLineUp[c.button].BorderStyle, 0);
+        }
+    }
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(PlaybackTest, OneStepPlayExplainsAndStillShowsTheMove)
+{
+    w.playList().setListIndex(1);
+    ASSERT_EQ(w.stepList().listCount(), 1);
+    for (int button : {Forward, Back, Start}) {
+        SCOPED_TRACE(button);
+        platform.messages.clear();
+        shots.clear();
+        w.pctLineUp[button].click();
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].text, AdditionalSteps);
+        EXPECT_EQ(platform.messages[0].title, "Additional Steps Required");
+        expectIdleButtons();
+    }
+    // Only Start Animation moves, in sight, from the design places.
+    ASSERT_EQ(shots.size(), static_cast<size_t>(F));
+    EXPECT_TRUE(shots[1].visible[1]);
+    EXPECT_NEAR(shots[1].left[1], between(w.model.HomePos[21][1], fileX(0, 1), 1), 1e-6);
+    expectAtStep(0);
+
+    platform.messages.clear();
+    w.playList().Caption = "Click <NEW> to create";
+    w.pctLineUp[Back].click();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text,
+              "Press <New> to create your first play.  Press the yellow ? icon for help creating plays");
+    EXPECT_EQ(platform.messages[0].title, "Create a New Play First");
+}
+
+TEST_F(PlaybackTest, SpaceHoldsTheMoveAndSpaceAgainGoesOn)
+{
+    keysAt = {{2, keys::space}, {5, keys::space}};
+    w.pctLineUp[Start].click();
+
+    EXPECT_EQ(shots.size(), 3u * F + 3);
+    EXPECT_EQ(platform.frames, 3 * F);  // a pause draws nothing
+    for (size_t call : {3u, 4u, 5u}) {
+        EXPECT_EQ(shots[call - 1].status, "Press <spacebar> again to continue");
+        EXPECT_EQ(shots[call - 1].left, shots[1].left);
+    }
+    expectAtStep(2);
+    expectIdleButtons();
+
+    w.HScroll1.keyDown(keys::space);  // no run: the key means nothing
+    EXPECT_EQ(w.PauseMark(), "");
+}
+
+TEST_F(PlaybackTest, EscapeCancelsWhereTheFrameLeftTheTokens)
+{
+    selectStep(0);
+    keysAt = {{F + 2, keys::escape}};
+    w.pctLineUp[Forward].click();
+
+    EXPECT_EQ(shots.size(), static_cast<size_t>(F + 2));
+    EXPECT_NEAR(w.imgInfielder[3].Left, between(fileX(0, 3), fileX(1, 3), 1), 1e-6);
+    // The start button is back; the step button of this run stays off until a run ends.
+    expectIdleButtons(false, true);
+    EXPECT_EQ(w.pctLineUp[Start].BorderStyle, 1);
+    EXPECT_EQ(w.ListGuard(), "");
+    EXPECT_FALSE(w.playbackRunning());
+}
+
+TEST_F(PlaybackTest, FailureEndsTheRunWithTheButtonsUsable)
+{
+    selectStep(0);
+    onCall = [this](int call) {
+        if (call == 2)
+            w.playList().clear();  // the next pass finds no play selected
+    };
+    w.pctLineUp[Forward].click();
+
+    EXPECT_EQ(shots.size(), static_cast<size_t>(F));
+    expectIdleButtons();
+}
+
+TEST_F(PlaybackTest, UnsavedStepIsOfferedForSavingFirst)
+{
+    struct Case {
+        MessageResult answer;
+        bool saved;
+        bool played;
+    };
+    for (const Case c : {Case{MessageResult::Cancel, false, false}, Case{MessageResult::No, false, true},
+                         Case{MessageResult::Yes, true, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        const std::string before = readBytes("plays.sit");
+        selectStep(0);
+        w.imgInfielder[1].Left = s * 4000;
+        w.EditMode() = "SAVE";
+        platform.messages.clear();
+        platform.frames = 0;
+        platform.answer(c.answer);
+
+        w.pctLineUp[Forward].click();
+
+        EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{SavePrompt});
+        EXPECT_EQ(readBytes("plays.sit") != before, c.saved);
+        EXPECT_EQ(platform.frames > 0, c.played);
+        if (!c.played) {
+            EXPECT_EQ(w.EditMode(), "SAVE");
+            EXPECT_EQ(w.imgInfielder[1].Left, s * 4000);
+        }
+        expectIdleButtons();
+    }
+    EXPECT_NE(readLines("plays.sit")[2].find("|4000|"), std::string::npos);
+}
+
+TEST_F(PlaybackTest, FailedSaveKeepsTheEditsAndDoesNotPlay)
+{
+    std::filesystem::create_directory("plays.tmp");
+    w.imgInfielder[1].Left = s * 4000;
+    w.EditMode() = "SAVE";
+    platform.answer(MessageResult::Yes);
+
+    w.pctLineUp[Start].click();
+
+    EXPECT_EQ(platform.frames, 0);
+    EXPECT_EQ(w.EditMode(), "SAVE");
+    EXPECT_EQ(w.imgInfielder[1].Left, s * 4000);
+    expectIdleButtons();
+}
+
+TEST_F(PlaybackTest, StepNotInTheFileMustBeSavedFirst)
+{
+    w.PlayNotFound() = "N";
+    w.pctLineUp[Start].click();
+
+    EXPECT_EQ(platform.messageTexts(),
+              std::vector<std::string>{"You must save this play step before you can play it by dragging the player "
+                                       "icons to their final locations, Select steps 1-? and then press <Save> to "
+                                       "store them."});
+    EXPECT_EQ(platform.frames, 0);
+    expectIdleButtons();
+}
+
+TEST_F(PlaybackTest, HoverFramesTheButtonUnderThePointer)
+{
+    for (const auto& [over, framed14, framed15] :
+         {std::tuple{Forward, 1, 0}, std::tuple{Back, 0, 1}, std::tuple{Start, 0, 0}}) {
+        w.pctLineUp[Forward].BorderStyle = 1;
+        w.pctLineUp[Back].BorderStyle = 1;
+        w.pctLineUp[over].mouseMove({});
+        EXPECT_EQ(w.pctLineUp[over].BorderStyle, 1);
+        EXPECT_EQ(w.pctLineUp[Forward].BorderStyle, framed14);
+        EXPECT_EQ(w.pctLineUp[Back].BorderStyle, framed15);
+    }
+}
+
+} // namespace
+
+} // namespace velkaro::testing
