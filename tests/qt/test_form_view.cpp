@@ -1,0 +1,558 @@
+// The Qt peers against real widget input, offscreen: clicks reach the handlers,
+// values set by code reach the widgets without raising events twice, drags are
+// tracked from the pointer and dropped with twips relative to the target, and the
+// modal loop, message box and event pump return when they should.
+
+#include "platform/form.h"
+#include "platform/qt/form_view.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/qt/text_codec.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace velkaro {
+namespace {
+
+// One application for the whole test program, offscreen unless told otherwise.
+class QtApplication : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (!QCoreApplication::instance())
+            new QApplication(argc_, argv_);
+    }
+
+private:
+    int argc_ = 1;
+    char name_[17] = "velkaro_qt_tests";
+    char* argv_[2] = {name_, nullptr};
+};
+const auto* const qtApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
+
+std::string twips(double x, double y)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%g %g", x, y);
+    return text;
+}
+
+const char* stateName(int state)
+{
+    return state == drag::enter ? "enter" : state == drag::leave ? "leave" : "over";
+}
+
+template <typename C>
+C& place(C& control, double left, double top, double width, double height)
+{
+    control.Left = left;
+    control.Top = top;
+    control.Width = width;
+    control.Height = height;
+    return control;
+}
+
+class FormViewTest : public ::testing::Test {
+protected:
+    // Shows a form as a 400 x 300 pixel window, and removes the window again before
+    // the form and its controls go.
+    struct Window {
+        Window(QtPlatform& platform, Form& form) : platform(platform), form(form), view(platform.addForm(form))
+        {
+            form.Width = 400 * 15;
+            form.Height = 300 * 15;
+            platform.show(form);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+        }
+        ~Window() { platform.removeForm(form); }
+
+        template <typename W>
+        W* widget(const Control& control) const
+        {
+            auto* w = qobject_cast<W*>(view.widgetOf(control));
+            EXPECT_NE(w, nullptr) << control.displayName();
+            return w;
+        }
+
+        QtPlatform& platform;
+        Form& form;
+        FormView& view;
+    };
+
+    // Writes every event of the control into the log.
+    void record(Control& c)
+    {
+        const std::string name = c.displayName();
+        c.onClick = [this, name] { log.push_back("click " + name); };
+        c.onDblClick = [this, name] { log.push_back("dblClick " + name); };
+        c.onChange = [this, name] { log.push_back("change " + name); };
+        c.onMouseDown = [this, name](const MouseEvent& e) {
+            log.push_back("mouseDown " + name + " " + std::to_string(e.button) + " " + twips(e.x, e.y));
+        };
+        c.onMouseMove = [this, name](const MouseEvent& e) {
+            log.push_back("mouseMove " + name + " " + std::to_string(e.button) + " " + twips(e.x, e.y));
+        };
+        c.onMouseUp = [this, name](const MouseEvent& e) {
+            log.push_back("mouseUp " + name + " " + std::to_string(e.button) + " " + twips(e.x, e.y));
+        };
+        c.onDragOver = [this, name](const DragEvent& e) {
+            log.push_back("dragOver " + name + " " + stateName(e.state) + " " + twips(e.x, e.y) + " from "
+                          + e.source->displayName());
+        };
+        c.onDragDrop = [this, name](const DragEvent& e) {
+            log.push_back("dragDrop " + name + " " + twips(e.x, e.y) + " from " + e.source->displayName());
+        };
+        c.onKeyDown = [this, name](int key) { log.push_back("keyDown " + name + " " + std::to_string(key)); };
+    }
+
+    // Moves the pointer without a button held and forgets what that raised, so that
+    // a press that follows is not preceded by a move to its place.
+    void pointAt(QWindow* window, QPoint at)
+    {
+        QTest::mouseMove(window, at);
+        log.clear();
+    }
+
+    std::vector<std::string> take()
+    {
+        std::vector<std::string> taken;
+        taken.swap(log);
+        return taken;
+    }
+
+    QtPlatform platform;
+    std::vector<std::string> log;
+};
+
+using Log = std::vector<std::string>;
+
+TEST(TextCodec, MapsWindows1252BothWays)
+{
+    std::string all;
+    for (int byte = 1; byte < 256; ++byte)
+        all.push_back(static_cast<char>(byte));
+    EXPECT_EQ(toCp1252(fromCp1252(all)), all);
+
+    const struct {
+        std::string bytes;
+        QString text;
+    } cases[] = {
+        {"\x80", QString(QChar(0x20AC))},       // euro sign
+        {"\x93quoted\x94", QString::fromUtf8("\u201Cquoted\u201D")},
+        {"Caf\xE9", QString::fromUtf8("Caf\u00E9")},
+        {"\x9F", QString(QChar(0x0178))},        // Y with diaeresis
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fromCp1252(c.bytes), c.text) << c.bytes;
+        EXPECT_EQ(toCp1252(c.text), c.bytes) << c.bytes;
+    }
+    // Nothing in the code page: one '?' per character, astral ones included.
+    EXPECT_EQ(toCp1252(QString::fromUtf8("a\u2192b\U0001F3C0c")), "a?b?c");
+}
+
+TEST_F(FormViewTest, ButtonAndCheckBoxClicksRaiseOneClick)
+{
+    Form form("frmTest");
+    Button button("cmdGo");
+    CheckBox box("chkShow");
+    form.add(place(button, 150, 150, 1500, 450));
+    form.add(place(box, 150, 750, 1500, 300));
+    record(button);
+    record(box);
+    Window window(platform, form);
+
+    QTest::mouseClick(window.widget<QPushButton>(button), Qt::LeftButton);
+    EXPECT_EQ(take(), Log{"click cmdGo"});
+
+    auto* check = window.widget<QCheckBox>(box);
+    const QPoint onBox(5, check->height() / 2);
+    QTest::mouseClick(check, Qt::LeftButton, {}, onBox);
+    EXPECT_EQ(take(), Log{"click chkShow"});
+    EXPECT_EQ(box.value(), 1);
+    EXPECT_TRUE(check->isChecked());
+
+    // The handler has the last word: the widget shows the value it leaves.
+    box.onClick = [&] { box.setValue(0); };
+    QTest::mouseClick(check, Qt::LeftButton, {}, onBox);
+    EXPECT_EQ(box.value(), 0);
+    EXPECT_FALSE(check->isChecked());
+}
+
+TEST_F(FormViewTest, ValuesSetByCodeReachTheWidgetsWithoutMoreEvents)
+{
+    Form form("frmTest");
+    CheckBox box("chkAuto");
+    ComboBox combo("cmbNumber");
+    ListBox list("lstPlays");
+    TextBox text("txtName");
+    ScrollBar bar("HScroll1");
+    Label status("lblStatusLine");
+    form.add(place(box, 0, 0, 1500, 300));
+    form.add(place(combo, 0, 450, 1500, 450));
+    form.add(place(list, 1800, 0, 1500, 1500));
+    form.add(place(text, 0, 1050, 1500, 300));
+    form.add(place(bar, 0, 1500, 1500, 300));
+    form.add(place(status, 0, 1950, 3000, 450));
+    for (int i = 0; i < 3; ++i) {
+        combo.addItem(std::to_string(i));
+        list.addItem("Play \xE9" + std::to_string(i));
+    }
+    bar.max = 1000;
+    for (Control* c : std::initializer_list<Control*>{&box, &combo, &list, &text, &bar})
+        record(*c);
+    Window window(platform, form);
+
+    box.setValue(1);
+    combo.setListIndex(2);
+    list.setListIndex(1);
+    text.setText("Caf\xE9");
+    bar.setValue(120);
+    status.Caption = "Press <spacebar> to pause. <esc> to cancel";
+    // The events the model raised itself, once each.
+    EXPECT_EQ(take(), (Log{"click chkAuto", "click cmbNumber", "click lstPlays", "change txtName", "change HScroll1"}));
+
+    platform.sync();
+    EXPECT_EQ(take(), Log{});
+    EXPECT_TRUE(window.widget<QCheckBox>(box)->isChecked());
+    EXPECT_EQ(window.widget<QComboBox>(combo)->currentIndex(), 2);
+    EXPECT_EQ(window.widget<QListWidget>(list)->currentRow(), 1);
+    EXPECT_EQ(window.widget<QListWidget>(list)->item(1)->text(), QString::fromUtf8("Play \u00E91"));
+    EXPECT_EQ(window.widget<QLineEdit>(text)->text(), QString::fromUtf8("Caf\u00E9"));
+    EXPECT_EQ(window.widget<QScrollBar>(bar)->value(), 120);
+    // Angle brackets are text, not markup.
+    EXPECT_EQ(window.widget<QLabel>(status)->textFormat(), Qt::PlainText);
+    EXPECT_EQ(window.widget<QLabel>(status)->text(), "Press <spacebar> to pause. <esc> to cancel");
+
+    list.clear();
+    list.addItem("Only");
+    box.Visible = false;
+    platform.sync();
+    EXPECT_EQ(window.widget<QListWidget>(list)->count(), 1);
+    EXPECT_EQ(window.widget<QListWidget>(list)->currentRow(), -1);
+    EXPECT_FALSE(window.widget<QCheckBox>(box)->isVisible());
+    EXPECT_EQ(take(), Log{});
+}
+
+TEST_F(FormViewTest, UserInputOnListsTextAndScrollBarReachesTheModel)
+{
+    Form form("frmTest");
+    ComboBox combo("cmbNumber");
+    ListBox list("lstPlays");
+    TextBox text("txtName");
+    ScrollBar bar("HScroll1");
+    form.add(place(combo, 0, 0, 1500, 450));
+    form.add(place(list, 1800, 0, 1500, 1500));
+    form.add(place(text, 0, 600, 1500, 300));
+    form.add(place(bar, 0, 1050, 1500, 300));
+    for (int i = 0; i < 3; ++i) {
+        combo.addItem(std::to_string(i));
+        list.addItem("Play " + std::to_string(i));
+    }
+    bar.max = 100;
+    bar.smallChange = 5;
+    for (Control* c : std::initializer_list<Control*>{&combo, &list, &text, &bar})
+        record(*c);
+    Window window(platform, form);
+    window.view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window.view));
+
+    auto* comboWidget = window.widget<QComboBox>(combo);
+    comboWidget->setFocus();
+    QTest::keyClick(comboWidget, Qt::Key_Down);
+    EXPECT_EQ(combo.listIndex(), 0);
+
+    auto* listWidget = window.widget<QListWidget>(list);
+    const QPoint second = listWidget->visualItemRect(listWidget->item(1)).center();
+    QTest::mouseClick(listWidget->viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(list.listIndex(), 1);
+    QTest::mouseDClick(listWidget->viewport(), Qt::LeftButton, {}, second);
+
+    auto* edit = window.widget<QLineEdit>(text);
+    edit->setFocus();
+    const QString eAcute = QString::fromUtf8("\u00E9");
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Eacute, eAcute, {});
+    QTest::keyClick(edit, Qt::Key_T);
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Eacute, eAcute, {});
+    EXPECT_EQ(text.text(), "\xE9t\xE9");
+
+    auto* scroll = window.widget<QScrollBar>(bar);
+    scroll->setFocus();
+    QTest::keyClick(scroll, Qt::Key_Right);
+    EXPECT_EQ(bar.value(), 5);
+
+    // Arrows and accented letters have no key code of their own; 't' is 84.
+    EXPECT_EQ(take(), (Log{"click cmbNumber", "click lstPlays", "dblClick lstPlays", "change txtName",
+                           "keyDown txtName 84", "change txtName", "change txtName", "change HScroll1"}));
+}
+
+TEST_F(FormViewTest, KeysGoToTheFocusedControlThenToTheFormsButtons)
+{
+    Form form("frmCmnDlg");
+    ScrollBar bar("HScroll1");
+    Button ok("cmdOpenOK");
+    Button cancel("cmdOpenCancel");
+    form.add(place(bar, 0, 0, 1500, 300));
+    form.add(place(ok, 0, 450, 1200, 450));
+    form.add(place(cancel, 1500, 450, 1200, 450));
+    form.defaultButton = &ok;
+    form.cancelButton = &cancel;
+    for (Control* c : std::initializer_list<Control*>{&bar, &ok, &cancel})
+        record(*c);
+    Window window(platform, form);
+    window.view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window.view));
+
+    platform.setFocus(bar);
+    auto* scroll = window.widget<QScrollBar>(bar);
+    ASSERT_TRUE(scroll->hasFocus());
+    QTest::keyClick(scroll, Qt::Key_Space);
+    QTest::keyClick(scroll, Qt::Key_Escape);
+    QTest::keyClick(scroll, Qt::Key_Return);
+    EXPECT_EQ(take(), (Log{"keyDown HScroll1 32", "keyDown HScroll1 27", "click cmdOpenCancel", "keyDown HScroll1 13",
+                           "click cmdOpenOK"}));
+
+    // Enter on a focused button presses that button, not the default one.
+    platform.setFocus(cancel);
+    QTest::keyClick(window.widget<QPushButton>(cancel), Qt::Key_Return);
+    EXPECT_EQ(take(), (Log{"keyDown cmdOpenCancel 13", "click cmdOpenCancel"}));
+}
+
+TEST_F(FormViewTest, MouseOnImagesAndLabelsGivesTwipsRelativeToTheControl)
+{
+    Form form("frmTest");
+    PictureBox court("panelField");
+    Image token("imgInfielder", 4);
+    Label bench("lblBench");
+    form.add(place(court, 1500, 0, 4500, 4500));
+    form.add(place(token, 1500, 1500, 450, 450), &court);
+    form.add(place(bench, 3000, 3000, 900, 900), &court);
+    for (Control* c : std::initializer_list<Control*>{&court, &token, &bench})
+        record(*c);
+    Window window(platform, form);
+    QWindow* w = window.view.windowHandle();
+
+    // The token spans pixels 200..230 across and 100..130 down in the window.
+    pointAt(w, QPoint(205, 105));
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(205, 105));
+    QTest::mouseMove(w, QPoint(260, 120));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(260, 120));
+    QTest::mouseMove(w, QPoint(210, 110));
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(210, 110));
+    EXPECT_EQ(take(), (Log{"mouseDown imgInfielder(4) 1 75 75", "mouseMove imgInfielder(4) 1 900 300",
+                           "mouseUp imgInfielder(4) 1 900 300",  // released outside: no click
+                           "mouseMove imgInfielder(4) 0 150 150", "mouseDown imgInfielder(4) 1 150 150", "mouseUp imgInfielder(4) 1 150 150",
+                           "click imgInfielder(4)"}));
+
+    // A disabled label passes the mouse to the court it lies on.
+    bench.Enabled = false;
+    platform.sync();
+    pointAt(w, QPoint(310, 210));
+    QTest::mouseClick(w, Qt::RightButton, {}, QPoint(310, 210));
+    EXPECT_EQ(take(), (Log{"mouseDown panelField 2 3150 3150", "mouseUp panelField 2 3150 3150"}));
+}
+
+// The court with a token and the bench label on it; pressing the token starts a
+// drag of it and disables the bench, as the token press does.
+class DragTest : public FormViewTest {
+protected:
+    DragTest()
+    {
+        form.add(place(court, 1500, 0, 4500, 4500));
+        form.add(place(token, 1500, 1500, 450, 450), &court);
+        form.add(place(bench, 3000, 3000, 900, 900), &court);
+        form.add(place(option, 150, 150, 210, 210));
+        option.dragMode = DragMode::Automatic;
+        for (Control* c : std::initializer_list<Control*>{&court, &token, &bench, &option})
+            record(*c);
+        token.onMouseDown = [this](const MouseEvent& e) {
+            log.push_back("mouseDown imgInfielder(4) " + twips(e.x, e.y));
+            bench.Enabled = false;
+            platform.beginDrag(token);
+        };
+        platform.sync();
+    }
+
+    void drag(QPoint from, const std::vector<QPoint>& path)
+    {
+        QWindow* w = window.view.windowHandle();
+        pointAt(w, from);
+        QTest::mousePress(w, Qt::LeftButton, {}, from);
+        for (QPoint p : path)
+            QTest::mouseMove(w, p);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, path.empty() ? from : path.back());
+    }
+
+    Form form{"frmTeamsOpen"};
+    PictureBox court{"panelField"};
+    Image token{"imgInfielder", 4};
+    Label bench{"lblBench"};
+    Image option{"imgOptions", 2};
+    Window window{platform, form};
+};
+
+TEST_F(DragTest, PressMoveReleaseDropsOnTheControlUnderThePointer)
+{
+    drag(QPoint(205, 105), {QPoint(207, 106), QPoint(250, 150)});
+    EXPECT_EQ(take(), (Log{"mouseDown imgInfielder(4) 75 75",
+                           "dragOver imgInfielder(4) enter 75 75 from imgInfielder(4)",
+                           "dragOver imgInfielder(4) over 105 90 from imgInfielder(4)",
+                           "dragOver imgInfielder(4) leave 750 750 from imgInfielder(4)",
+                           "dragOver panelField enter 2250 2250 from imgInfielder(4)",
+                           "dragDrop panelField 2250 2250 from imgInfielder(4)"}));
+    EXPECT_FALSE(window.view.dragging());
+}
+
+TEST_F(DragTest, DropTargets)
+{
+    const struct {
+        const char* what;
+        std::vector<QPoint> path;
+        std::string drop;
+    } cases[] = {
+        {"released without moving: on the token itself", {}, "dragDrop imgInfielder(4) 75 75 from imgInfielder(4)"},
+        {"over the disabled bench: on the court", {QPoint(330, 230)}, "dragDrop panelField 3450 3450 from imgInfielder(4)"},
+        {"outside every control: nowhere", {QPoint(250, 150), QPoint(50, 200)}, ""},
+        {"outside the window: nowhere", {QPoint(250, 150), QPoint(450, 200)}, ""},
+    };
+    for (const auto& c : cases) {
+        bench.Enabled = true;
+        platform.sync();
+        drag(QPoint(205, 105), c.path);
+        const Log events = take();
+        std::string drop;
+        for (const std::string& e : events)
+            if (e.rfind("dragDrop", 0) == 0)
+                drop = e;
+        EXPECT_EQ(drop, c.drop) << c.what;
+        EXPECT_FALSE(window.view.dragging()) << c.what;
+    }
+}
+
+TEST_F(DragTest, TheFrontControlTakesTheDrop)
+{
+    Image cone("imgInfielder", 12);
+    form.add(place(cone, 1650, 1650, 450, 450), &court);
+    record(cone);
+    platform.sync();
+    // The cone was added last and lies in front of the token where they overlap.
+    drag(QPoint(205, 105), {QPoint(225, 125)});
+    EXPECT_EQ(take().back(), "dragDrop imgInfielder(12) 225 225 from imgInfielder(4)");
+
+    token.bringToFront();
+    platform.sync();
+    drag(QPoint(205, 105), {QPoint(225, 125)});
+    EXPECT_EQ(take().back(), "dragDrop imgInfielder(4) 375 375 from imgInfielder(4)");
+    platform.removeForm(form);
+}
+
+TEST_F(DragTest, AnAutomaticDragIsAClickThatDropsOnItself)
+{
+    // The button spans pixels 10..24.
+    drag(QPoint(15, 15), {});
+    EXPECT_EQ(take(), (Log{"dragOver imgOptions(2) enter 75 75 from imgOptions(2)",
+                           "dragDrop imgOptions(2) 75 75 from imgOptions(2)"}));
+
+    drag(QPoint(15, 15), {QPoint(205, 105)});
+    EXPECT_EQ(take().back(), "dragDrop imgInfielder(4) 75 75 from imgOptions(2)");
+}
+
+TEST_F(FormViewTest, ShowModalReturnsOnceAHandlerHidesTheForm)
+{
+    Form dialog("frmCmnDlg");
+    Button ok("cmdOpenOK");
+    dialog.add(place(ok, 150, 150, 1200, 450));
+    dialog.Borderless = true;
+    dialog.Width = 3000;
+    dialog.Height = 1500;
+    ok.onClick = [&] { dialog.Visible = false; };
+
+    QTimer::singleShot(0, [&] {
+        FormView* view = platform.viewOf(dialog);
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_EQ(view->windowModality(), Qt::ApplicationModal);
+        EXPECT_TRUE(view->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QTest::mouseClick(view->widgetOf(ok), Qt::LeftButton);
+    });
+    platform.showModal(dialog);
+    EXPECT_FALSE(dialog.Visible);
+    // The window lived only while it was shown.
+    EXPECT_EQ(platform.viewOf(dialog), nullptr);
+}
+
+TEST_F(FormViewTest, MessageBoxShowsTheTextAndReturnsTheButtonPressed)
+{
+    const std::string text = "Press <New> to create your first play.  Press the yellow ? icon for help creating plays";
+    QString shownText, shownTitle;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shownText = box->text();
+        shownTitle = box->windowTitle();
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(platform.messageBox(text, MessageButtons::YesNoCancel), MessageResult::No);
+    EXPECT_EQ(shownText, QString::fromStdString(text));
+    EXPECT_EQ(shownTitle, "");
+}
+
+TEST_F(FormViewTest, CloseAndResizeGoToTheFormsHandlers)
+{
+    Form form("frmTeamsOpen");
+    int closeRequests = 0, resizes = 0;
+    form.onCloseRequest = [&] { ++closeRequests; };
+    form.onResize = [&] { ++resizes; };
+    Window window(platform, form);
+    resizes = 0;
+
+    window.view.close();
+    EXPECT_EQ(closeRequests, 1);
+    EXPECT_TRUE(window.view.isVisible());
+
+    window.view.resize(500, 320);
+    QTest::qWait(0);
+    EXPECT_EQ(form.Width, 7500);
+    EXPECT_EQ(form.Height, 4800);
+    EXPECT_GE(resizes, 1);
+}
+
+TEST_F(FormViewTest, FramesArePacedAndAPauseLoopWaitsForEvents)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (int frame = 0; frame < 7; ++frame)
+        platform.waitFrame();
+    EXPECT_GE(clock.elapsed(), 6 * 16);
+
+    // A pause loop: doEvents again and again with no frame between waits for events
+    // (posted ones still run at once) instead of returning straight away.
+    bool posted = false;
+    QTimer::singleShot(0, [&] { posted = true; });
+    clock.restart();
+    int calls = 0;
+    while (clock.elapsed() < 100)
+        platform.doEvents(), ++calls;
+    EXPECT_TRUE(posted);
+    EXPECT_LE(calls, 15);
+}
+
+} // namespace
+} // namespace velkaro
