@@ -1,0 +1,185 @@
+// The cost of one animation frame in the real window (offscreen), of the court redraw
+// that starts every move, and of an Auto Update save over 20 steps of a large playbook
+// against copying that file 20 times.
+
+#include "../tests/file_test_support.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "court/court_view.h"
+#include "editing/command_buttons.h"
+#include "platform/file_system.h"
+#include "platform/qt/form_view.h"
+#include "platform/qt/painter_canvas.h"
+#include "platform/qt/qt_platform.h"
+#include "playbook_generator.h"
+
+#include <QApplication>
+#include <QEvent>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace velkaro {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int SaveSteps = 20;
+
+// Makes the scratch folder the current one, where the window looks for its playbook.
+class InFolder {
+public:
+    explicit InFolder(const std::string& path) : previous_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(path);
+    }
+    ~InFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+    }
+
+private:
+    std::filesystem::path previous_;
+};
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "velkaro_bench";
+    static char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// The main window on screen (offscreen), started on a small generated playbook.
+struct ShownWindow {
+    ShownWindow()
+    {
+        testing::PlaybookGenerator({.plays = 10, .steps = 3}).write(folder / "plays.sit");
+        InFolder inFolder(folder.path());
+        view = &platform.addForm(window);
+        view->attachCanvas(window.panelField, court);
+        startUp(window);
+        platform.show(window);
+        platform.sync();
+        QApplication::processEvents();  // the window system exposes the window
+    }
+    ~ShownWindow() { platform.removeForm(window); }
+
+    QApplication& app = application();
+    testing::ScratchFolder folder;
+    QtPlatform platform;
+    ImageCanvas court;
+    MainWindow window{platform, court};
+    FormView* view = nullptr;
+};
+
+// Counts the widgets painted, to show that a frame really repaints.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    long count = 0;
+};
+
+// One frame of a move as the playback draws it: 21 tokens and five number labels
+// moved, the window repainted at once. The pacing wait is not part of it.
+void BM_PlaybackFrame(benchmark::State& state)
+{
+    ShownWindow shown;
+    MainWindow& w = shown.window;
+    if (!shown.view->isVisible())
+        state.SkipWithError("the window is not shown");
+    PaintCounter paints;
+    shown.app.installEventFilter(&paints);
+    double t = 0;
+    for (auto _ : state) {
+        t = t >= 1 ? 0 : t + 0.01;
+        for (int i = 0; i <= TokenMax; ++i) {
+            w.imgInfielder[i].move(300 + 3000 * t + 100 * i, 300 + 2000 * t + 50 * i);
+            if (i == 5)
+                shown.platform.refresh();
+        }
+        for (int k = 1; k <= 5; ++k)
+            w.lblFielder[k].move(w.imgInfielder[k].Left, w.imgInfielder[k].Top);
+    }
+    shown.app.removeEventFilter(&paints);
+    state.counters["widgets_painted_per_frame"] = static_cast<double>(paints.count) / static_cast<double>(state.iterations());
+}
+
+// The court redraw at the start of every move, onto the persistent court image.
+void BM_CourtRedraw(benchmark::State& state)
+{
+    ShownWindow shown;
+    for (auto _ : state)
+        MakeCourt(shown.window);
+}
+
+// A headless window on a large playbook whose first play has 20 steps.
+struct SaveSetup {
+    SaveSetup()
+    {
+        testing::PlaybookGenerator({.plays = 2000, .steps = SaveSteps}).write(pristine());
+        InFolder inFolder(folder.path());
+        copyFile(pristine(), "plays.sit");
+        startUp(window);
+    }
+
+    std::string pristine() const { return folder / "pristine.sit"; }
+
+    testing::ScratchFolder folder;
+    HeadlessPlatform platform;
+    RecordingCanvas court;
+    MainWindow window{platform, court};
+};
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_AutoUpdateSave(benchmark::State& state)
+{
+    SaveSetup setup;
+    MainWindow& w = setup.window;
+    InFolder inFolder(setup.folder.path());
+    double saveSeconds = 0, copySeconds = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        for (int i = 0; i < SaveSteps; ++i)
+            copyFile(setup.pristine(), "plays.sit");
+        copySeconds += secondsSince(start);
+
+        w.stepList().setListIndex(1);
+        w.stepList().setListIndex(0);
+        w.imgInfielder[1].move(w.imgInfielder[1].Left + 150, w.imgInfielder[1].Top);
+        w.EditMode() = "SAVE";
+        start = Clock::now();
+        cmdSave_Click(w, 0);
+        const double seconds = secondsSince(start);
+        saveSeconds += seconds;
+        state.SetIterationTime(seconds);
+        if (w.EditMode() != "EDIT" || !setup.platform.messages.empty())
+            state.SkipWithError("the save failed");
+    }
+    state.counters["MB"] = static_cast<double>(std::filesystem::file_size(setup.pristine())) / 1e6;
+    state.counters["copy20_ms"] = 1000 * copySeconds / static_cast<double>(state.iterations());
+    state.counters["ratio_to_copy20"] = saveSeconds / copySeconds;
+}
+
+BENCHMARK(BM_PlaybackFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CourtRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AutoUpdateSave)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace velkaro
