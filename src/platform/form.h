@@ -32,11 +32,13 @@ public:
     Control* defaultButton = nullptr;
     Control* cancelButton = nullptr;
 
-    // Registers a control; parent = nullptr places it on the form itself.
+    // Registers a control; parent = nullptr places it on the form itself. A control
+    // added later lies in front of the ones added before it.
     template <typename C>
     C& add(C& control, Control* parent = nullptr)
     {
         control.parent = parent;
+        control.bringToFront();
         controls_.push_back(&control);
         return control;
     }
