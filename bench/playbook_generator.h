@@ -118,7 +118,7 @@ private:
         std::vector<std::string> lines;
         const long number = playNumber(play);
         for (int step = 0; step < shape_.steps; ++step) {
-            std::string notes = "Step " + std::to_string(step + 1) + ": cut to the basket";
+            std::string notes = "Step " + std::to_string(step + 1) + ": the wing cuts off the staggered screens, the post seals";
             if (odd())  // notes that look like another play's key
                 notes += " then 2:0:" + trimmedNumber(playNumber(play + 1)) + "| again";
             std::string line = stepLine(play, step, notes);
