@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace velkaro {
 namespace {
@@ -41,6 +42,7 @@ TEST(FileListings, SortRegardlessOfCaseAndFindFixedNames)
     mkdir((folder / "Zeta").c_str(), 0777);
     mkdir((folder / "alpha").c_str(), 0777);
     mkdir((folder / "folder.sit").c_str(), 0777);
+    ASSERT_EQ(symlink("nowhere", (folder / "dangling.sit").c_str()), 0);  // neither file nor folder
 
     EXPECT_EQ(listFiles(folder.path(), "*.sit"), (std::vector<std::string>{"A.sit", "b.sit", "c.SIT", "Forms.sit"}));
     EXPECT_EQ(listFolders(folder.path()), (std::vector<std::string>{"alpha", "folder.sit", "Zeta"}));

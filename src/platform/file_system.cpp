@@ -86,21 +86,23 @@ std::vector<std::string> entriesOf(const std::string& dir, EntryKind kind)
     if (!handle)
         throwFileError(errno, "Cannot list", folder);
     std::vector<std::string> names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(handle.get())) {
+    for (;;) {
+        errno = 0;  // readdir() tells the end from a failure only through errno
+        const dirent* entry = ::readdir(handle.get());
+        if (!entry) {
+            if (errno != 0)
+                throwFileError(errno, "Cannot list", folder);
+            break;
+        }
         std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
         struct stat info;
         if (::stat(joinPath(folder, name).c_str(), &info) != 0)
             continue;  // a dangling link or an entry that vanished meanwhile
-        bool wanted = kind == EntryKind::File ? S_ISREG(info.st_mode) : S_ISDIR(info.st_mode);
-        if (wanted)
+        if (kind == EntryKind::File ? S_ISREG(info.st_mode) : S_ISDIR(info.st_mode))
             names.push_back(std::move(name));
-        errno = 0;
     }
-    if (errno != 0)
-        throwFileError(errno, "Cannot list", folder);
     return names;
 }
 
