@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
-#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
