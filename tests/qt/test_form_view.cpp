@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -196,6 +198,54 @@ TEST_F(FormViewTest, ButtonAndCheckBoxClicksRaiseOneClick)
     EXPECT_FALSE(check->isChecked());
 }
 
+TEST_F(FormViewTest, OptionButtonsFollowTheirGroupNotQt)
+{
+    Form form("frmTest");
+    OptionButton single("optLine", 0);
+    OptionButton multi("optLine", 2);
+    form.add(place(single, 0, 0, 1500, 300));
+    form.add(place(multi, 0, 450, 1500, 300));
+    single.group = multi.group = {&single, &multi};
+    single.setValue(true);
+    record(single);
+    record(multi);
+    Window window(platform, form);
+    auto* singleWidget = window.widget<QRadioButton>(single);
+    auto* multiWidget = window.widget<QRadioButton>(multi);
+    const QPoint onCircle(5, multiWidget->height() / 2);
+
+    QTest::mouseClick(multiWidget, Qt::LeftButton, {}, onCircle);
+    EXPECT_TRUE(multi.value());
+    EXPECT_FALSE(single.value());
+    EXPECT_TRUE(multiWidget->isChecked());
+    EXPECT_FALSE(singleWidget->isChecked());
+    // Clicking the selected option keeps it selected and clicks it again.
+    QTest::mouseClick(multiWidget, Qt::LeftButton, {}, onCircle);
+    EXPECT_TRUE(multiWidget->isChecked());
+    EXPECT_EQ(take(), (Log{"click optLine(2)", "click optLine(2)"}));
+}
+
+TEST_F(FormViewTest, AHandlerThatThrowsEndsOnlyThatEvent)
+{
+    Form form("frmTest");
+    Button button("cmdGo");
+    Label status("lblStatusLine");
+    form.add(place(button, 0, 0, 1500, 450));
+    form.add(place(status, 0, 600, 3000, 300));
+    int clicks = 0;
+    button.onClick = [&] {
+        status.Caption = "clicked " + std::to_string(++clicks);
+        throw std::runtime_error("a failing statement");
+    };
+    Window window(platform, form);
+
+    QTest::mouseClick(window.widget<QPushButton>(button), Qt::LeftButton);
+    QTest::mouseClick(window.widget<QPushButton>(button), Qt::LeftButton);
+    EXPECT_EQ(clicks, 2);
+    // The window still shows what the handler did before it failed.
+    EXPECT_EQ(window.widget<QLabel>(status)->text(), "clicked 2");
+}
+
 TEST_F(FormViewTest, ValuesSetByCodeReachTheWidgetsWithoutMoreEvents)
 {
     Form form("frmTest");
@@ -301,6 +351,38 @@ TEST_F(FormViewTest, UserInputOnListsTextAndScrollBarReachesTheModel)
     // Arrows and accented letters have no key code of their own; 't' is 84.
     EXPECT_EQ(take(), (Log{"click cmbNumber", "click lstPlays", "dblClick lstPlays", "change txtName",
                            "keyDown txtName 84", "change txtName", "change txtName", "change HScroll1"}));
+}
+
+TEST_F(FormViewTest, AnEditableComboTakesTypedTextAndReportsItsDropDown)
+{
+    Form form("frmTest");
+    ComboBox plays("Combo2", 2);
+    form.add(place(plays, 0, 0, 2700, 420));
+    plays.editable = true;
+    plays.addItem("Horns");
+    plays.addItem("Flex");
+    plays.Caption = "Select a play";
+    record(plays);
+    plays.onDropDown = [&] {
+        log.push_back("dropDown");
+        plays.addItem("Stack");  // the list may change before it opens
+    };
+    Window window(platform, form);
+    window.view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window.view));
+    auto* combo = window.widget<QComboBox>(plays);
+    EXPECT_EQ(combo->currentText(), "Select a play");
+
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo, "Fl");
+    EXPECT_EQ(plays.Caption, "Fl");
+    EXPECT_EQ(plays.listIndex(), -1);
+
+    QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(combo->count(), 3);
+    combo->hidePopup();
+    EXPECT_EQ(take(), (Log{"keyDown Combo2(2) 70", "change Combo2(2)", "keyDown Combo2(2) 76", "change Combo2(2)", "dropDown"}));
 }
 
 TEST_F(FormViewTest, KeysGoToTheFocusedControlThenToTheFormsButtons)
