@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "court/court_view.h"
+#include "dialogs/formation_selector.h"
 #include "editing/command_buttons.h"
 #include "manipulation/drag_drop.h"
 #include "model/tokens.h"
@@ -41,6 +42,7 @@ StyleHolder::StyleHolder(MainWindow& main_) : Form("frmScale"), main(main_)
     Width = DesignWidth;
     Height = DesignHeight;
     createStyleControls();
+    createFormationPanel(*this);
 }
 
 void StyleHolder::createStyleControls()

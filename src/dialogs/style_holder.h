@@ -40,6 +40,17 @@ public:
     ControlArray<Label> lblDefensePos{"lblDefensePos"};
     // Puts mark i at a quarter of the court position (left, top), twips.
     void placePreviewMark(int i, double left, double top);
+    // The selector's panel and what lies on it (built in dialogs/formation_selector).
+    PictureBox panelFormation{"panelFormation"};
+    ControlArray<Frame> Frame3D4{"Frame3D4"};
+    ControlArray<Label> lblExistingPlays{"lblExistingPlays"};  // the caption above each list
+    ControlArray<ComboBox> cmbExistingPlays{"cmbExistingPlays"};
+    ControlArray<PictureBox> Picture1{"Picture1"};
+    ControlArray<Image> pctLineUp{"pctLineUp"};
+    CheckBox chkAddtoNotes{"chkAddtoNotes"};
+    ControlArray<Button> cmdOkFormation{"cmdOkFormation"};
+    // "Y" once a list was chosen from or the preview or Ok ran.
+    std::string& PreviewArmed() { return cmdOkFormation[2].Tag; }
 
     // "Y" while the holder holds a token, so that an arrow style change is stored and
     // saved at once; empty after loading and while loadattributes fills the window.

@@ -1,0 +1,292 @@
+#include "dialogs/formation_selector.h"
+
+#include "app/main_window.h"
+#include "dialogs/style_holder.h"
+#include "model/tokens.h"
+#include "platform/file_system.h"
+#include "platform/text_file.h"
+#include "storage/load_play_step.h"
+#include "storage/play_list.h"
+
+#include <array>
+#include <exception>
+#include <string>
+
+namespace velkaro {
+
+namespace {
+
+// The lists of the selector.
+constexpr int PlaybookList = 0;
+constexpr int FormationList = 1;
+constexpr int DefenseList = 2;
+
+// Entries every list starts with; the defense list has "Use Above" too.
+constexpr int NoChangeEntry = 0;
+constexpr int UseAboveEntry = 1;
+
+// The ball and the ten players: the tokens a formation places.
+constexpr int LastFormationToken = TokenMax - 10;
+constexpr int FirstDefender = 6;
+
+const char* const FormationFile = "Forms.sit";
+const char* const DefenseFile = "Defense.sit";
+
+constexpr Colour PreviewBack{190, 163, 105};
+constexpr Colour BallMark{192, 192, 0};
+constexpr Colour DefenderMark{0, 0, 192};
+
+enum class Run { Ok, View };
+
+template <typename C>
+C& place(C& c, double left, double top, double width, double height)
+{
+    c.move(left, top);
+    c.Width = width;
+    c.Height = height;
+    return c;
+}
+
+// The formation files are looked up in the current folder whatever their letter case.
+std::string formationFilePath(const char* name)
+{
+    return findFileNoCase("", name).value_or(name);
+}
+
+void addListWithCaption(StyleHolder& h, int k, Control* frame, double top, double captionHeight, const char* caption)
+{
+    auto& label = place(h.add(h.lblExistingPlays.create(k), frame), 120, top, 2895, captionHeight);
+    label.Caption = caption;
+    auto& list = place(h.add(h.cmbExistingPlays.create(k), frame), 120, top + captionHeight + 15, 2895, 315);
+    list.BackColor = colours::white;
+}
+
+// The quarter-size court with the marks of tokens first..last.
+void addPreview(StyleHolder& h, int k, Control* frame, int first, int last, const char* mark, Colour colour)
+{
+    auto& preview = place(h.add(h.Picture1.create(k), frame), 3090, 255, 1687, 1395);
+    preview.BackColor = PreviewBack;
+    for (int i = first; i <= last; ++i) {
+        auto& m = place(h.add(h.lblDefensePos.create(i), &preview), 0, 0, 135, 195);
+        m.Caption = mark;
+        m.ForeColor = colour;
+        m.BackTransparent = true;
+        m.alignment = Alignment::Centre;
+        m.font.bold = true;
+    }
+}
+
+void placeMarks(StyleHolder& h, int first, const PlayModel& model)
+{
+    for (int i = first; i <= LastFormationToken; ++i) {
+        const auto& row = model.StepPos[static_cast<size_t>(i)];
+        h.placePreviewMark(i, row[1], row[2]);
+    }
+}
+
+// The ball's and the players' positions a formation is built in, twips.
+using Formation = std::array<std::array<double, 2>, LastFormationToken + 1>;
+
+void takeFormation(Formation& formation, int first, const PlayModel& model)
+{
+    for (int i = first; i <= LastFormationToken; ++i) {
+        const auto& row = model.StepPos[static_cast<size_t>(i)];
+        formation[static_cast<size_t>(i)] = {row[1], row[2]};
+    }
+}
+
+// Ok (Run::Ok) builds the formation and puts it on the court; the preview (Run::View)
+// only moves the marks. Both read the shown step again at the end, so the model holds
+// what is on the court.
+void applyFormation(StyleHolder& h, Run run)
+{
+    MainWindow& w = h.main;
+    PlayModel& model = w.model;
+
+    placeMarks(h, 0, model);
+    Formation formation;
+    takeFormation(formation, 0, model);
+    h.PreviewArmed() = "Y";
+    std::string notes = w.txtSituations.text();
+    const std::string title = w.PlaybookTitle();
+    const bool addToNotes = run == Run::Ok && h.chkAddtoNotes.value() == 1;
+
+    auto readFirstStep = [&](int k, const std::string& path, int first) {
+        ComboBox& list = h.cmbExistingPlays[k];
+        LoadPlayStep(w, path, list.itemData(list.listIndex()), 0);
+        if (run == Run::Ok)
+            takeFormation(formation, first, model);
+        else
+            placeMarks(h, first, model);
+    };
+
+    ComboBox& playbookList = h.cmbExistingPlays[PlaybookList];
+    ComboBox& formationList = h.cmbExistingPlays[FormationList];
+    ComboBox& defenseList = h.cmbExistingPlays[DefenseList];
+    if (playbookList.listIndex() > NoChangeEntry)
+        readFirstStep(PlaybookList, playbookPath(w), 0);
+    if (formationList.listIndex() > NoChangeEntry) {
+        readFirstStep(FormationList, formationFilePath(FormationFile), 0);
+        if (addToNotes)
+            notes += formationList.item(formationList.listIndex()) + " Formation";
+    }
+    if (defenseList.listIndex() > UseAboveEntry) {
+        readFirstStep(DefenseList, formationFilePath(DefenseFile), FirstDefender);
+        // The separator only goes in with the defense's name: unasked, the notes stay.
+        if (addToNotes) {
+            if (!notes.empty())
+                notes += " : ";
+            notes += defenseList.item(defenseList.listIndex()) + " Defense";
+        }
+    }
+
+    if (w.playList().listCount() > 0)
+        LoadPlayStep(w, playbookPath(w), w.playList().itemData(w.playList().listIndex()), w.stepList().listIndex());
+    else
+        w.PlaybookTitle() = title;  // the formation files' titles are not the open playbook's
+    if (run == Run::View)
+        return;
+
+    for (ComboBox* list : {&playbookList, &formationList, &defenseList})
+        if (list->listIndex() > NoChangeEntry)
+            w.EditMode() = "SAVE";
+    for (int i = 0; i <= LastFormationToken; ++i)
+        w.imgInfielder[i].move(formation[static_cast<size_t>(i)][0], formation[static_cast<size_t>(i)][1]);
+    // The uniform numbers stand on their players.
+    for (int k = 1; k <= 5; ++k)
+        w.lblFielder[k].move(w.imgInfielder[k].Left, w.imgInfielder[k].Top);
+    w.txtSituations.setText(notes);
+    h.Visible = false;
+}
+
+void runFormation(StyleHolder& h, Run run)
+{
+    try {
+        applyFormation(h, run);
+    } catch (const std::exception&) {
+        // A failure closes the selector quietly; tokens already moved stay.
+        h.Visible = false;
+    }
+}
+
+const char* const DropDownHelp[] = {
+    "You have not added any plays to this playfile yet.",
+    "To create a formation file use the menu File>New Playbook file.  Name the file forms.sit and create plays "
+    "with only 1 step.  The first step should be the formation.  The position of the defensive players will be "
+    "used if you don't make a defensive formation selection below. Reopen your playfile using File>Open Playbook "
+    "file.  The default playbook file is plays.sit",
+    "To create a defensive formation file use the menu File> New Playbook file.  Name the file defense.sit and "
+    "create plays with only 1 step.  The first step should be the defensive formation.  The position of the "
+    "offensive players will not be used.  Reopen your playfile using File>Open Playbook file.  The default "
+    "playbook file is plays.sit",
+};
+
+const char* const SelectorHelp =
+    "Choose an existing play to copy the starting offensive and defensive formations for the current play.  "
+    "Velkaro maintains an offensive and defensive file for storing common formations.  You can optionally choose "
+    "a starting formation from either of these files.  To edit your formation files use the pulldown list above "
+    "the Playbook Listbox.";
+
+void wireFormationPanel(StyleHolder& h)
+{
+    MainWindow& w = h.main;
+    for (int k = PlaybookList; k <= DefenseList; ++k) {
+        ComboBox& list = h.cmbExistingPlays[k];
+        list.onClick = [&h] {
+            h.PreviewArmed() = "Y";
+            h.cmdOkFormation[2].click();
+        };
+        // A list holding only "No Change" explains how to get plays into it.
+        list.onDropDown = [&w, &list, k] {
+            if (list.listCount() == 1)
+                w.platform.messageBox(DropDownHelp[k]);
+        };
+    }
+    h.cmdOkFormation[0].onClick = [&h] { runFormation(h, Run::Ok); };
+    h.cmdOkFormation[1].onClick = [&h] { h.Visible = false; };
+    h.cmdOkFormation[2].onClick = [&h] { runFormation(h, Run::View); };
+    h.pctLineUp[1].onClick = [&w] { w.platform.messageBox(SelectorHelp); };
+    h.pctLineUp[1].onMouseMove = [&w](const MouseEvent&) { w.setStatus("Click for help"); };
+}
+
+// Fills list k from a playbook file: "No Change" (and "Use Above"), then its plays in
+// file order. A file that cannot be read ends the list where it is.
+void fillList(MainWindow& w, int k, const std::string& path)
+{
+    ComboBox& list = loadStyleHolder(w).cmbExistingPlays[k];
+    // The formation lists empty before their file is tried; the playbook list keeps
+    // what it had when the playbook cannot be opened.
+    if (k != PlaybookList)
+        list.clear();
+    try {
+        LineReader reader(path);
+        if (k == PlaybookList)
+            list.clear();
+        list.addItem("No Change");
+        if (k == DefenseList)
+            list.addItem("Use Above");
+        std::string line;
+        long number = 0;
+        while (reader.readLine(line)) {
+            if (!line.starts_with("-1"))
+                continue;
+            const PlayListEntry entry = playListEntry(line, number);
+            number = entry.number;
+            list.addItem(entry.name, entry.number);
+        }
+    } catch (const FileError&) {
+        return;
+    }
+    list.setListIndex(NoChangeEntry);
+}
+
+} // namespace
+
+void createFormationPanel(StyleHolder& h)
+{
+    auto& panel = place(h.add(h.panelFormation), 0, 0, FormationSelectorWidth, FormationSelectorHeight);
+    panel.BackColor = colours::grey;
+    panel.Visible = false;
+
+    auto& offense = place(h.add(h.Frame3D4.create(0), &panel), 75, 60, 4890, 2250);
+    offense.Caption = "Offensive Formation";
+    addListWithCaption(h, PlaybookList, &offense, 255, 420, "Select a starting formation from current playbook");
+    addListWithCaption(h, FormationList, &offense, 1080, 420, "or from the formation playbook file \"form.sit\"");
+    addPreview(h, 0, &offense, 0, 5, "o", colours::white);
+    h.lblDefensePos[0].Caption = "+";
+    h.lblDefensePos[0].ForeColor = BallMark;
+    auto& help = place(h.add(h.pctLineUp.create(1), &offense), 120, 1905, 240, 240);
+    help.Picture = "help";
+    help.Stretch = true;
+
+    auto& defense = place(h.add(h.Frame3D4.create(1), &panel), 75, 2400, 4890, 1800);
+    defense.Caption = "Defensive Formation";
+    addListWithCaption(h, DefenseList, &defense, 255, 840,
+                       "Optional: Select a defense from the defensive playbook file \"defense.sit\" or choose "
+                       "\"Use Above\"");
+    addPreview(h, 1, &defense, FirstDefender, LastFormationToken, "x", DefenderMark);
+
+    auto& addToNotes = place(h.add(h.chkAddtoNotes, &panel), 195, 4335, 2550, 300);
+    addToNotes.Caption = "Add Formations to Notes";
+
+    const char* captions[] = {"&Ok", "&Cancel", "View"};
+    for (int i = 0; i <= 2; ++i) {
+        auto& button = place(h.add(h.cmdOkFormation.create(i), &panel), 2850 + 1065.0 * i, 4305, 975, 390);
+        button.Caption = captions[i];
+    }
+    // View is a command without a button of its own: the lists run it.
+    h.cmdOkFormation[2].Visible = false;
+    h.defaultButton = &h.cmdOkFormation[0];
+    h.cancelButton = &h.cmdOkFormation[1];
+
+    wireFormationPanel(h);
+}
+
+void loadformations(MainWindow& w)
+{
+    fillList(w, PlaybookList, playbookPath(w));
+    fillList(w, FormationList, formationFilePath("forms.sit"));
+    fillList(w, DefenseList, formationFilePath(DefenseFile));
+}
+
+} // namespace velkaro

@@ -1,0 +1,156 @@
+#include "window_fixture.h"
+
+#include <string>
+
+namespace velkaro::testing {
+namespace {
+
+constexpr int Black = 0, Red = 1, Blue = 2, Eraser = 3, ClearCourt = 4;
+
+class SketchTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        writeLines("plays.sit", {"Coach Book", "-1:0:1|1| 1| 0|Box| 5| 0|", "0:0:1|1|0|Box||1530|2580|"});
+        start();
+        canvas.forget();
+    }
+
+    void tool(int t) { w.SSSketch[t].click(); }
+    void move(int buttons, double x = 1000, double y = 800) { w.panelField.mouseMove({buttons, 0, x, y}); }
+
+    // The tools that show the active border.
+    std::vector<int> activeTools()
+    {
+        std::vector<int> active;
+        for (int t = 0; t <= 4; ++t)
+            if (w.SSSketch[t].BorderStyle == 1)
+                active.push_back(t);
+        return active;
+    }
+
+    // The dots drawn since the last look, as pen width and colour.
+    std::vector<Pen> dots()
+    {
+        std::vector<Pen> pens;
+        for (const Primitive& p : canvas.primitives()) {
+            EXPECT_EQ(p.kind, Primitive::Kind::Line);
+            EXPECT_EQ(p.x1, p.x2);
+            EXPECT_EQ(p.y1, p.y2);
+            pens.push_back(p.pen);
+        }
+        canvas.forget();
+        return pens;
+    }
+};
+
+TEST_F(SketchTest, ToolClicksChooseInkAndClickingTheActiveToolSwitchesOff)
+{
+    const struct {
+        int clicked;
+        std::vector<int> active;
+        const char* ink;
+        MousePointer pointer;
+    } clicks[] = {
+        {Red, {Red}, "128", MousePointer::Custom},
+        {Red, {}, "", MousePointer::Default},
+        {Black, {Black}, "0", MousePointer::Custom},
+        {Blue, {Blue}, "8388608", MousePointer::Custom},
+        {Eraser, {Eraser}, "4882856", MousePointer::Custom},  // the court colour (168, 129, 74)
+        {ClearCourt, {}, "", MousePointer::Default},
+    };
+    for (const auto& c : clicks) {
+        tool(c.clicked);
+        EXPECT_EQ(activeTools(), c.active) << "after clicking tool " << c.clicked;
+        EXPECT_EQ(w.SketchColour(), c.ink) << "after clicking tool " << c.clicked;
+        EXPECT_EQ(w.panelField.Pointer, c.pointer) << "after clicking tool " << c.clicked;
+    }
+}
+
+TEST_F(SketchTest, OnlyExactlyOneButtonDraws)
+{
+    const Colour court = w.panelField.BackColor;
+    move(mouse::left);
+    EXPECT_TRUE(dots().empty()) << "no tool active";
+
+    tool(Blue);
+    const struct {
+        int buttons;
+        std::vector<Pen> drawn;
+    } moves[] = {
+        {mouse::left, {{Colour{0, 0, 128}, 6}}},
+        {mouse::right, {{court, 10}}},
+        {mouse::left | mouse::right, {}},
+        {mouse::middle, {}},
+        {mouse::left | mouse::middle, {}},
+        {0, {}},
+    };
+    for (const auto& m : moves) {
+        move(m.buttons);
+        EXPECT_EQ(dots(), m.drawn) << "buttons " << m.buttons;
+    }
+
+    // Every move is a dot of its own, where the pointer is.
+    move(mouse::left, 100, 200);
+    move(mouse::left, 900, 700);
+    ASSERT_EQ(canvas.primitives().size(), 2u);
+    EXPECT_EQ(canvas.primitives()[1].x1, 900);
+    EXPECT_EQ(canvas.primitives()[1].y1, 700);
+}
+
+TEST_F(SketchTest, EraserKeepsTheCourtColourOfWhenItWasChosen)
+{
+    const Colour chosenWith = w.panelField.BackColor;
+    tool(Eraser);
+    move(mouse::left);
+    EXPECT_EQ(dots(), (std::vector<Pen>{{chosenWith, 12}}));
+
+    const Colour darker{100, 80, 40};
+    w.panelField.BackColor = darker;
+    move(mouse::left);
+    EXPECT_EQ(dots(), (std::vector<Pen>{{chosenWith, 6}})) << "the ink no longer matches the court";
+    move(mouse::right);
+    EXPECT_EQ(dots(), (std::vector<Pen>{{darker, 10}}));
+}
+
+TEST_F(SketchTest, ReleasingTheMouseOnTheCourtResetsThePen)
+{
+    tool(Red);
+    move(mouse::left);
+    EXPECT_EQ(canvas.penWidth(), 6);
+    w.panelField.mouseUp({mouse::left, 0, 1000, 800});
+    EXPECT_EQ(canvas.penWidth(), 1);
+}
+
+TEST_F(SketchTest, ClearingTheCourtWipesTheInkAndEndsDrawing)
+{
+    tool(Red);
+    move(mouse::left);
+    const int clears = canvas.clearCount();
+    canvas.setFillColour(colours::white);
+
+    tool(ClearCourt);
+    EXPECT_EQ(canvas.clearCount(), clears + 1);
+    for (const Primitive& p : canvas.primitives())
+        EXPECT_NE(p.pen.colour, (Colour{128, 0, 0})) << "the red ink is gone";
+    EXPECT_EQ(canvas.fillColour(), colours::black);
+    EXPECT_TRUE(activeTools().empty());
+    EXPECT_EQ(w.SketchColour(), "");
+    EXPECT_EQ(w.panelField.Pointer, MousePointer::Default);
+
+    canvas.forget();
+    move(mouse::left);
+    EXPECT_TRUE(canvas.primitives().empty());
+}
+
+TEST_F(SketchTest, MovingOverTheCourtRemovesTheStepButtonHoverBorders)
+{
+    for (int b : {14, 15, 51})
+        w.pctLineUp[b].BorderStyle = 1;
+    move(0);
+    for (int b : {14, 15, 51})
+        EXPECT_EQ(w.pctLineUp[b].BorderStyle, 0) << "pctLineUp(" << b << ")";
+}
+
+} // namespace
+} // namespace velkaro::testing
