@@ -1,0 +1,154 @@
+// A token dragged with the real pointer on the main window's widgets: press on the
+// player, move in steps to an empty place of the court, release.
+
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "model/tokens.h"
+#include "platform/qt/form_view.h"
+#include "platform/qt/painter_canvas.h"
+#include "platform/qt/qt_platform.h"
+#include "storage/playbook_format.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+namespace velkaro {
+namespace {
+
+// A fresh temporary folder as the current folder.
+class WorkingFolder {
+public:
+    WorkingFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velkaro-qt-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot create a temporary folder");
+        path_ = pattern;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(path_);
+    }
+    ~WorkingFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::filesystem::path path_, previous_;
+};
+
+// plays.sit with one play of one step, every token at its design place.
+void writePlaybook()
+{
+    HeaderData header;
+    header.playNumber = 1;
+    header.name = "Box";
+    header.showDefense = 1;
+    header.styles.fill("0");
+    StepLineData step;
+    step.playNumber = 1;
+    step.stepCaption = "1";
+    step.name = "Box";
+    for (size_t i = 0; i < fileTokenCount; ++i) {
+        step.x[i] = static_cast<long>(TokenDesigns[i].left);
+        step.y[i] = static_cast<long>(TokenDesigns[i].top);
+    }
+    step.styles.fill("0");
+    std::ofstream out("plays.sit", std::ios::binary);
+    for (const std::string& line : {std::string("Test Playbook"), buildHeaderLine(header), buildStepLine(step)})
+        out << line << "\r\n";
+}
+
+class DragOnWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "velkaro_qt_tests";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+    }
+
+    DragOnWindowTest()
+    {
+        writePlaybook();
+        view.attachCanvas(w.panelField, court);
+        startUp(w);
+        platform.show(w);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    ~DragOnWindowTest() override { platform.removeForm(w); }
+
+    // The middle of a control's widget, in window pixels.
+    QPoint middleOf(const Control& control) const
+    {
+        QWidget* widget = view.widgetOf(control);
+        return widget->mapTo(&view, widget->rect().center());
+    }
+
+    WorkingFolder folder;
+    QtPlatform platform;
+    ImageCanvas court;
+    MainWindow w{platform, court};
+    FormView& view{platform.addForm(w)};
+};
+
+TEST_F(DragOnWindowTest, PressMoveReleaseMovesThePlayerToTheCourtWithItsNumber)
+{
+    Image& player = w.imgInfielder[4];
+    ASSERT_TRUE(player.Visible);
+    ASSERT_EQ(w.EditMode(), "EDIT");
+
+    // The first layout settles after the window is shown.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.childAt(middleOf(player)) == view.widgetOf(player); }));
+
+    // An empty place of the court, a quarter of the way in from its top left.
+    const QPoint from = middleOf(player);
+    QWidget* courtWidget = view.widgetOf(w.panelField);
+    const QPoint to = courtWidget->mapTo(&view, QPoint(courtWidget->width() / 4, courtWidget->height() / 4));
+    const double dropX = to.x() * 15.0 - w.panelField.formLeft();
+    const double dropY = to.y() * 15.0 - w.panelField.formTop();
+    for (int i = 0; i <= TokenMax; ++i) {
+        const Image& t = w.imgInfielder[i];
+        const bool covers = t.Visible && dropX >= t.Left && dropX < t.Left + t.Width && dropY >= t.Top
+            && dropY < t.Top + t.Height;
+        ASSERT_FALSE(covers) << "token " << i << " lies on the drop point";
+    }
+
+    QWindow* window = view.windowHandle();
+    QTest::mouseMove(window, from);
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    constexpr int steps = 8;
+    for (int s = 1; s <= steps; ++s)
+        QTest::mouseMove(window, from + (to - from) * s / steps);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+
+    EXPECT_EQ(player.Left + player.Width / 2, dropX);
+    EXPECT_EQ(player.Top + player.Height / 2, dropY);
+    EXPECT_EQ(w.lblFielder[4].Left, player.Left);
+    EXPECT_EQ(w.lblFielder[4].Top, player.Top);
+    EXPECT_EQ(w.EditMode(), "SAVE");
+    EXPECT_FALSE(view.dragging());
+    // The window shows the player where it landed.
+    EXPECT_LE((middleOf(player) - to).manhattanLength(), 2);
+    EXPECT_TRUE(w.lblBench.Enabled);
+}
+
+} // namespace
+} // namespace velkaro
