@@ -151,12 +151,12 @@ void QtPlatform::showModal(Form& form)
         loop.exec();
         view.modalLoop = nullptr;
     }
-    // Left visible only when the whole program is ending.
-    view.hide();
+    // Still visible here only when the whole program is ending.
+    form.Visible = false;
+    sync();
     view.setWindowModality(Qt::NonModal);
     if (temporary)
         removeForm(form);
-    sync();
 }
 
 void QtPlatform::processEventsFor(int ms)
@@ -176,7 +176,6 @@ void QtPlatform::doEvents()
     else
         processEventsFor(pauseWaitMs);
     frameSinceDoEvents_ = false;
-    sync();
 }
 
 void QtPlatform::refresh()
