@@ -301,6 +301,23 @@ TEST_F(FormViewTest, ValuesSetByCodeReachTheWidgetsWithoutMoreEvents)
     EXPECT_EQ(take(), Log{});
 }
 
+TEST_F(FormViewTest, ALineCoversBothItsEnds)
+{
+    Form form("frmTest");
+    LineControl rule("Line1", 0);
+    form.add(rule);
+    // Drawn right to left and upwards, 15 twips to the pixel.
+    rule.X1 = 300, rule.Y1 = 450, rule.X2 = 45, rule.Y2 = 150;
+    rule.BorderColor = {255, 0, 0};
+    Window window(platform, form);
+
+    const QImage shot = window.view.grab().toImage();
+    const QRgb red = qRgb(255, 0, 0);
+    EXPECT_EQ(shot.pixel(20, 30), red);
+    EXPECT_EQ(shot.pixel(3, 10), red);
+    EXPECT_NE(shot.pixel(21, 31), red);
+}
+
 TEST_F(FormViewTest, UserInputOnListsTextAndScrollBarReachesTheModel)
 {
     Form form("frmTest");

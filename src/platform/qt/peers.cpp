@@ -617,12 +617,13 @@ public:
     LinePeer(FormView& view, LineControl& line, LineWidget* widget) : Peer(view, line, widget), line_(line), widget_(widget) {}
 
 protected:
-    // The line's box, one pixel wider and higher so that its last point shows.
+    // The box of the line's pixels, both ends included.
     QRect geometry() const override
     {
         const QPoint from(pixels(line_.X1), pixels(line_.Y1));
         const QPoint to(pixels(line_.X2), pixels(line_.Y2));
-        return QRect(from, to).normalized().adjusted(0, 0, 1, 1);
+        return QRect(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+                     QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
     }
 
     void syncContent() override
