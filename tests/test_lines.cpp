@@ -299,14 +299,25 @@ TEST_F(StepRangeTest, MultiStepWithNothingSelectedDrawsNothingAndSaysSo)
     EXPECT_TRUE(platform.messages.empty());
 }
 
-TEST_F(StepRangeTest, MultiStepShowsTheStepListOnlyWhileChosen)
+TEST_F(StepRangeTest, MultiStepShowsTheStepListBelowTheOptionsOnlyWhileChosen)
 {
     startWithSteps(3);
+    pressLines();
     EXPECT_FALSE(w.lstLines.Visible);
     w.optLine[2].setValue(true);
     EXPECT_TRUE(w.lstLines.Visible);
     w.optLine[0].setValue(true);
     EXPECT_FALSE(w.lstLines.Visible);
+
+    const ListBox& list = w.lstLines;
+    for (int i : {3, 5, 6}) {
+        const CheckBox& option = w.chkQuiz1[i];
+        EXPECT_GE(list.Top, option.Top + option.Height) << i;
+        EXPECT_GT(list.zOrder, option.zOrder) << i;
+    }
+    EXPECT_GT(list.Height, 0);
+    EXPECT_LE(list.Top + list.Height, w.panelLineControl.Height);
+    EXPECT_LE(list.Left + list.Width, w.panelLineControl.Width);
 }
 
 const char* const MoreStepsText =
@@ -371,6 +382,7 @@ TEST_F(PathsTest, TurningOnShowsTheLineControlsOverTheNotes)
     pressLines();
 
     EXPECT_TRUE(w.panelLineControl.Visible);
+    EXPECT_GT(w.panelLineControl.zOrder, w.txtSituations.zOrder);
     EXPECT_EQ(w.panelLineControl.Top + w.panelLineControl.Height, notesBottom);
     EXPECT_EQ(w.txtSituations.Height, w.SSSketch[0].Top - notesTop - 100);
     EXPECT_TRUE(w.txtSituations.Visible);

@@ -342,6 +342,18 @@ void returnToStep(MainWindow& w, int step)
     ShowCourtTokens(w, 1);
 }
 
+// The steps of a multi-step range are picked in the step list, which fills the frame
+// below its options.
+void placeLineStepList(MainWindow& w)
+{
+    ListBox& list = w.lstLines;
+    const CheckBox& lastOption = w.chkQuiz1[CombineBox];
+    list.move(lastOption.Left, lastOption.Top + lastOption.Height + 100);
+    list.Width = w.panelLineControl.Width - 2 * lastOption.Left;
+    list.Height = w.panelLineControl.Height - list.Top - 100;
+    list.bringToFront();
+}
+
 // The line controls reach down over the notes box, which keeps the room above the
 // sketch tools.
 void showLineControls(MainWindow& w)
@@ -350,6 +362,8 @@ void showLineControls(MainWindow& w)
     TextBox& notes = w.txtSituations;
     frame.Height = notes.Top + notes.Height - frame.Top;
     frame.Visible = true;
+    frame.bringToFront();
+    placeLineStepList(w);
     const double room = w.SSSketch[0].Top - notes.Top - 100;
     notes.Height = room > 0 ? room : 100;
     notes.Visible = room > 0;
