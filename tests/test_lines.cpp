@@ -125,6 +125,10 @@ TEST_F(PathsTest, DrawsDribblePassCutAndScreenOfTheRange)
     expectDrawn(canvas.primitives(), MotionPaths);
     EXPECT_EQ(linesButton().Caption, "Off");
     EXPECT_TRUE(platform.messages.empty());
+    // A court this small (at most 6500 x 5400) is drawn on where it stands.
+    ASSERT_LE(w.panelField.Width, 6500);
+    ASSERT_LE(w.panelField.Height, 5400);
+    EXPECT_TRUE(w.panelField.Visible);
 }
 
 TEST_F(PathsTest, ThickDrawsEveryPathSolidTwoPixelsWide)
