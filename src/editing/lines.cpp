@@ -386,7 +386,6 @@ void hidePaths(MainWindow& w)
 void wireLines(MainWindow& w)
 {
     w.optLine[0].onClick = [&w] { w.lstLines.Visible = false; };
-    // The steps of a multi-step range are chosen in the list.
     w.optLine[MultiStepOption].onClick = [&w] { w.lstLines.Visible = true; };
 }
 
