@@ -44,6 +44,7 @@ TEST_F(StartupTest, WithoutAutoLoadOpensPlaysAndListsThePlays)
     EXPECT_DOUBLE_EQ(w.model.HomePos[40][2], 4650);
     EXPECT_DOUBLE_EQ(w.model.HomePos[19][2], 4350);
     EXPECT_EQ(w.SelectedToken(), "1");
+    EXPECT_TRUE(w.imgInfielder[0].Visible);
     EXPECT_TRUE(platform.messages.empty());
 }
 

@@ -331,7 +331,7 @@ void MainWindow::createControls()
                        {2, 1170, 4440, "Auto Update", 1}};
     for (const auto& c : panelChecks) {
         auto& box = add(chkQuiz1.create(c.index), p);
-        place(box, c.left, c.top, 1140, 240);
+        place(box, c.left, c.top, c.left < 1000 ? 1110 : 1560, 240);
         box.Caption = c.caption;
         box.setValue(c.value);
     }

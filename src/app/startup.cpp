@@ -140,6 +140,8 @@ void startUp(MainWindow& w)
         w.PauseMark().clear();
         w.panelField.Visible = true;
         w.panelSituations[0].Visible = true;
+        // The ball belongs on the court from the start, not only after a first press.
+        w.imgInfielder[BallToken].Visible = true;
         ShowCourtTokens(w, 0);
         ShowCourtTokens(w, 1);
         w.platform.refresh();
