@@ -16,9 +16,16 @@ if [ -n "$DISPLAY" ]; then
   exec "$program"
 fi
 shot="$workdir/velkaro-screenshot.png"
-xvfb-run -a -s "-screen 0 1400x1000x24" sh -c "
+# A wide screen, and the window stretched across it, so the side play list has room.
+xvfb-run -a -s "-screen 0 1920x1080x24" sh -c "
   '$program' & pid=\$!
   sleep 4
+  window=\$(xdotool search --name 'Current Playbook File' | head -n 1)
+  if [ -n \"\$window\" ]; then
+    echo \"Window: \$(xdotool getwindowname \$window)\"
+    xdotool windowsize \$window 1900 1000
+    sleep 2
+  fi
   import -window root '$shot'
   kill \$pid 2>/dev/null || true
   wait \$pid 2>/dev/null || true
