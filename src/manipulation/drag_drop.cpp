@@ -23,9 +23,7 @@ std::string tokenStatusText(int i)
         "Defensive Guard", "Defensive Forward", "Defensive Center", "Defensive Guard", "Defensive Forward",
         "Cone1", "Cone2", "Cone3", "Ball", "Cone5", "Cone6", "Cone7", "Cone8",
         "Extra Ball/Pass 2", "Extra Ball/Pass 3"};
-    if (i < 0 || i > TokenMax)
-        return {};
-    return texts[static_cast<size_t>(i)];
+    return texts.at(static_cast<size_t>(i));
 }
 
 void enableAfterDrop(MainWindow& w)
