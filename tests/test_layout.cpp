@@ -116,7 +116,10 @@ TEST_F(LayoutTest, PlacesTheControlsForTheWindowSize)
     EXPECT_EQ(w.pctLineUp[51].Left, 12035);
     EXPECT_EQ(w.pctLineUp[50].Top, 8075);
     EXPECT_EQ(w.pctLineUp[50].Left, 11235);
-    EXPECT_GT(w.pctLineUp[51].zOrder, w.panelSituations[0].zOrder);
+    // The control panel is the background: the court and the play list lie above it.
+    EXPECT_GT(w.panelField.zOrder, w.panelSituations[0].zOrder);
+    EXPECT_GT(w.lstPlays.zOrder, w.panelSituations[0].zOrder);
+    EXPECT_GT(w.pctLineUp[51].zOrder, w.lblStatusLine.zOrder);
 
     EXPECT_DOUBLE_EQ(w.lblVelkaro[0].Top, w.panelField.Height - 400);
     EXPECT_DOUBLE_EQ(w.lblVelkaro[0].Left, w.panelField.Width / 2 - 1695.0 / 2 + 20);

@@ -63,6 +63,14 @@ void putExitInPlaceOfEdit(MainWindow& w)
     w.cmdSave[0].Visible = false;
 }
 
+// The control panel is the background of the whole window; the court and the play
+// list lie above it.
+void spanControlPanel(MainWindow& w)
+{
+    w.panelSituations[0].Height = w.Height - 450;
+    w.panelSituations[0].Width = w.Width - 200;
+}
+
 void setSketchVisible(MainWindow& w, bool visible)
 {
     for (int i = 0; i <= 4; ++i)
@@ -262,10 +270,7 @@ void layoutMainWindow(MainWindow& w)
     skipOnFailure([&] { placeBottomOptions(w); });
     skipOnFailure([&] { putExitInPlaceOfEdit(w); });
     skipOnFailure([&] { w.panelLineControl.Top = bottom(w.lblNotes); });
-    skipOnFailure([&] {
-        w.panelSituations[0].Height = w.Height - 450;
-        w.panelSituations[0].Width = w.Width - 200;
-    });
+    skipOnFailure([&] { spanControlPanel(w); });
     skipOnFailure([&] {
         for (int i = 0; i <= 4; ++i)
             w.SSSketch[i].Top = w.Height - 2700 - BottomMargin;

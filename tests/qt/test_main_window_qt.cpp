@@ -1,0 +1,117 @@
+// The main window on real widgets, offscreen: choosing a play in the play list's
+// combo box loads its first step onto the court widgets.
+
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "platform/qt/form_view.h"
+#include "platform/qt/painter_canvas.h"
+#include "platform/qt/qt_platform.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+namespace velkaro {
+namespace {
+
+// A fresh temporary folder as the current folder.
+class WorkingFolder {
+public:
+    WorkingFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velkaro-qt-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot create a temporary folder");
+        path_ = pattern;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(path_);
+    }
+    ~WorkingFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::filesystem::path path_, previous_;
+};
+
+void writePlaybook()
+{
+    std::ofstream out("plays.sit", std::ios::binary);
+    for (const char* line : {"Team Plays", "-1:0:1|1| 1| 0|Horns| 5| 0|", "0:0:1|1|0|Horns|Horns set|1530|2580|1800|2940|",
+                             "-1:0:2|2| 1| 1|Press Break| 5| 0|", "0:0:2|1|0|Press Break|Inbound|3000|4500|2700|4200|"})
+        out << line << "\r\n";
+}
+
+class MainWindowQtTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "velkaro_qt_tests";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+    }
+
+    MainWindowQtTest()
+    {
+        writePlaybook();
+        view.attachCanvas(w.panelField, court);
+        startUp(w);
+        platform.show(w);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    ~MainWindowQtTest() override { platform.removeForm(w); }
+
+    WorkingFolder folder;
+    QtPlatform platform;
+    ImageCanvas court;
+    MainWindow w{platform, court};
+    FormView& view{platform.addForm(w)};
+};
+
+TEST_F(MainWindowQtTest, ChoosingAPlayInTheComboLoadsItsFirstStep)
+{
+    auto* plays = qobject_cast<QComboBox*>(view.widgetOf(w.playList()));
+    ASSERT_NE(plays, nullptr);
+    ASSERT_EQ(plays->count(), 2);
+    ASSERT_EQ(w.txtSituations.text(), "Horns set");
+
+    QTest::keyClick(plays, Qt::Key_Down);
+
+    EXPECT_EQ(w.playList().listIndex(), 1);
+    EXPECT_EQ(w.txtSituations.text(), "Inbound");
+    EXPECT_EQ(w.chkQuiz1[1].value(), 1);
+    const Image& player = w.imgInfielder[1];
+    EXPECT_DOUBLE_EQ(player.Left, w.model.ScaleX * 2700);
+    EXPECT_DOUBLE_EQ(player.Top, w.model.ScaleY * 4200);
+
+    // The widgets show what was loaded.
+    auto* notes = qobject_cast<QPlainTextEdit*>(view.widgetOf(w.txtSituations));
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->toPlainText(), "Inbound");
+    const QPoint at = view.widgetOf(player)->pos();
+    EXPECT_NEAR(at.x(), player.Left / twipsPerPixel, 1);
+    EXPECT_NEAR(at.y(), player.Top / twipsPerPixel, 1);
+}
+
+} // namespace
+} // namespace velkaro
