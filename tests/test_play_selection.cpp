@@ -134,6 +134,18 @@ TEST_F(PlaySelectionTest, YesSavesTheEditedStepAndStaysOnItsPlay)
     EXPECT_EQ(w.EditMode(), "EDIT");
 }
 
+TEST_F(PlaySelectionTest, ChoosingAPlayTurnsShownPathsOff)
+{
+    w.cmdSave[2].click();
+    ASSERT_EQ(w.cmdSave[2].Caption, "Off");
+
+    w.playList().setListIndex(1);
+
+    EXPECT_EQ(w.cmdSave[2].Caption, "Lines");
+    EXPECT_FALSE(w.panelLineControl.Visible);
+    EXPECT_EQ(w.txtSituations.text(), "Horns start");
+}
+
 TEST_F(PlaySelectionTest, GuardAndMissingSelectionsDoNothing)
 {
     w.ListGuard() = "skip";
