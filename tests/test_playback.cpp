@@ -341,6 +341,17 @@ TEST_F(PlaybackTest, StepNotInTheFileMustBeSavedFirst)
     expectIdleButtons();
 }
 
+TEST_F(PlaybackTest, SingleStepPathsAreDrawnForTheStepReached)
+{
+    w.panelLineControl.Visible = true;
+    ASSERT_TRUE(w.optLine[0].value());
+    selectStep(0);
+    w.pctLineUp[Forward].click();
+
+    EXPECT_EQ(w.cmdSave[2].Caption, "Off");
+    EXPECT_EQ(w.stepList().listIndex(), 1);
+}
+
 TEST_F(PlaybackTest, HoverFramesTheButtonUnderThePointer)
 {
     for (const auto& [over, framed14, framed15] :
