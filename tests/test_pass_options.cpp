@@ -50,11 +50,11 @@ TEST_F(PassOptionTest, PassOptionDroppedOnTheCourtTogglesAndPlacesTheBallThere)
 
 TEST_F(PassOptionTest, ScreenDroppedOnAPlayerIsSavedAtOnceAndShown)
 {
-    const std::string before = readBytes("plays.sit");
+    const std::string before = fileBytes("plays.sit");
     press(token(1), 10, 10);
     drop(token(5), w.imgOptions[Screen], 20, 20);
 
-    EXPECT_NE(readBytes("plays.sit"), before);
+    EXPECT_NE(fileBytes("plays.sit"), before);
     EXPECT_EQ(savedStyle(5), "1");
     EXPECT_EQ(w.model.TokenAttr[5][1], "1");
     EXPECT_EQ(w.EditMode(), "EDIT") << "the step was just saved";
@@ -87,12 +87,12 @@ TEST_F(PassOptionTest, ScreenRemovedFromAPlayerWithALineStyleLeavesOnlyTheArrowS
 
 TEST_F(PassOptionTest, ScreenDroppedAfterPressingAConeDoesNothing)
 {
-    const std::string before = readBytes("plays.sit");
+    const std::string before = fileBytes("plays.sit");
     press(token(11), 10, 10);
     w.setStatus("before");
     drop(token(5), w.imgOptions[Screen], 20, 20);
 
-    EXPECT_EQ(readBytes("plays.sit"), before);
+    EXPECT_EQ(fileBytes("plays.sit"), before);
     EXPECT_EQ(w.model.TokenAttr[5][1], "0");
     EXPECT_EQ(w.SelectedToken(), "11");
     EXPECT_EQ(w.imgOptions[Screen].BorderStyle, 0);

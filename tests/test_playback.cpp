@@ -291,7 +291,7 @@ TEST_F(PlaybackTest, UnsavedStepIsOfferedForSavingFirst)
     for (const Case c : {Case{MessageResult::Cancel, false, false}, Case{MessageResult::No, false, true},
                          Case{MessageResult::Yes, true, true}}) {
         SCOPED_TRACE(static_cast<int>(c.answer));
-        const std::string before = readBytes("plays.sit");
+        const std::string before = fileBytes("plays.sit");
         selectStep(0);
         w.imgInfielder[1].Left = s * 4000;
         w.EditMode() = "SAVE";
@@ -302,7 +302,7 @@ TEST_F(PlaybackTest, UnsavedStepIsOfferedForSavingFirst)
         w.pctLineUp[Forward].click();
 
         EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{SavePrompt});
-        EXPECT_EQ(readBytes("plays.sit") != before, c.saved);
+        EXPECT_EQ(fileBytes("plays.sit") != before, c.saved);
         EXPECT_EQ(platform.frames > 0, c.played);
         if (!c.played) {
             EXPECT_EQ(w.EditMode(), "SAVE");

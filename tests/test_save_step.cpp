@@ -186,11 +186,11 @@ TEST_F(SaveStepTest, AutoUpdateCarriesEachCoordinateWhereTheOldPlaceMatched)
     cmdSave_Click(w, 0);
 
     const auto steps = carriedSteps();
-    EXPECT_EQ(readBytes("plays.sit"), bytesOf(boxPlaybook(steps, savedHeader())));
+    EXPECT_EQ(fileBytes("plays.sit"), bytesOf(boxPlaybook(steps, savedHeader())));
     // The backup is the playbook before the last of the three rewrites.
     std::array<Step, 3> beforeLast = steps;
     beforeLast[2] = original[2];
-    EXPECT_EQ(readBytes("plays.bak"), bytesOf(boxPlaybook(beforeLast, savedHeader())));
+    EXPECT_EQ(fileBytes("plays.bak"), bytesOf(boxPlaybook(beforeLast, savedHeader())));
     EXPECT_EQ(w.EditMode(), "EDIT");
     EXPECT_EQ(w.stepList().listIndex(), 0);
     EXPECT_EQ(w.imgInfielder[1].Left, 1500 * scale);
@@ -214,21 +214,21 @@ TEST_F(SaveStepTest, WritesOneStepWithoutAutoUpdateOrFromTheLastStep)
 
         std::array<Step, 3> expected = original;
         expected[static_cast<size_t>(c.step)].places[1] = {1500, 2500};
-        EXPECT_EQ(readBytes("plays.sit"),
+        EXPECT_EQ(fileBytes("plays.sit"),
                   bytesOf(boxPlaybook(expected, header(3, original[static_cast<size_t>(c.step)].styles))));
-        EXPECT_EQ(readBytes("plays.bak"), bytesOf(boxPlaybook(original, OriginalHeader)));
+        EXPECT_EQ(fileBytes("plays.bak"), bytesOf(boxPlaybook(original, OriginalHeader)));
     }
 }
 
 TEST_F(SaveStepTest, UnchangedStepIsWrittenBackUnchanged)
 {
     writeLines("plays.sit", boxPlaybook(original, header(3, original[0].styles)));
-    const std::string before = readBytes("plays.sit");
+    const std::string before = fileBytes("plays.sit");
     w.chkQuiz1[2].setValue(0);
 
     cmdSave_Click(w, 0);
 
-    EXPECT_EQ(readBytes("plays.sit"), before);
+    EXPECT_EQ(fileBytes("plays.sit"), before);
 }
 
 TEST_F(SaveStepTest, StepMissingFromTheFileIsAppended)
@@ -249,7 +249,7 @@ TEST_F(SaveStepTest, StepMissingFromTheFileIsAppended)
     added.styles = allStyles("0");
     std::vector<std::string> expected = boxPlaybook(original, header(4, allStyles("0")));
     expected.push_back(stepLine(3, added));
-    EXPECT_EQ(readBytes("plays.sit"), bytesOf(expected));
+    EXPECT_EQ(fileBytes("plays.sit"), bytesOf(expected));
     EXPECT_EQ(w.PlayNotFound(), "");
     EXPECT_EQ(w.EditMode(), "EDIT");
 }
@@ -264,7 +264,7 @@ TEST_F(SaveStepTest, TitleOnlyPlaybookGetsTheStepLineAndNoHeader)
 
     Step saved = original[0];
     saved.places[1] = {1500, 2500};
-    EXPECT_EQ(readBytes("plays.sit"), bytesOf({"Test Playbook", stepLine(0, saved)}));
+    EXPECT_EQ(fileBytes("plays.sit"), bytesOf({"Test Playbook", stepLine(0, saved)}));
 }
 
 TEST_F(SaveStepTest, HeaderSettingsAreWrittenSignedBlank)
@@ -297,7 +297,7 @@ TEST_F(SaveStepTest, NotesAreStoredAsOneFieldAndShownAsStored)
 
 TEST_F(SaveStepTest, RefusesWithoutAStepOrAPlay)
 {
-    const std::string before = readBytes("plays.sit");
+    const std::string before = fileBytes("plays.sit");
     w.ListGuard() = "skip";
     w.stepList().setListIndex(-1);
     w.ListGuard().clear();
@@ -312,7 +312,7 @@ TEST_F(SaveStepTest, RefusesWithoutAStepOrAPlay)
     moveToken(1, 1500, 2500);
     cmdSave_Click(w, 0);
     EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{GeneralFailure});
-    EXPECT_EQ(readBytes("plays.sit"), before);
+    EXPECT_EQ(fileBytes("plays.sit"), before);
     EXPECT_EQ(w.EditMode(), "SAVE");
 }
 
@@ -330,13 +330,13 @@ TEST_F(SaveStepTest, NegativePlayNumberIsReportedAndSaved)
 
 TEST_F(SaveStepTest, FailedWorkFileKeepsPlaybookAndStepUnsaved)
 {
-    const std::string before = readBytes("plays.sit");
+    const std::string before = fileBytes("plays.sit");
     std::filesystem::create_directory("plays.tmp");
     moveTokensOfFirstStep();
 
     cmdSave_Click(w, 0);
 
-    EXPECT_EQ(readBytes("plays.sit"), before);
+    EXPECT_EQ(fileBytes("plays.sit"), before);
     EXPECT_FALSE(std::filesystem::exists("plays.bak"));
     EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{GeneralFailure});
     expectUnsavedFirstStep();
@@ -344,25 +344,16 @@ TEST_F(SaveStepTest, FailedWorkFileKeepsPlaybookAndStepUnsaved)
 
 TEST_F(SaveStepTest, FileSizeLimitMidWriteKeepsPlaybookAndStepUnsaved)
 {
-    const std::string before = readBytes("plays.sit");
+    const std::string before = fileBytes("plays.sit");
     moveTokensOfFirstStep();
 
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlim_t limit = before.size() / 2;
-        const rlimit fileSize{limit, limit};
-        setrlimit(RLIMIT_FSIZE, &fileSize);
+    const int status = exitCodeWithFileSizeLimit(before.size() / 2, [&] {
         cmdSave_Click(w, 0);
         const bool kept = w.EditMode() == "SAVE" && platform.messageTexts() == std::vector<std::string>{GeneralFailure};
-        _exit(kept ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(readBytes("plays.sit"), before);
+        return kept ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(fileBytes("plays.sit"), before);
 }
 
 TEST_F(SaveStepTest, FailureInALaterStepRestoresTheEditedStepAndARetryCompletes)
@@ -379,14 +370,14 @@ TEST_F(SaveStepTest, FailureInALaterStepRestoresTheEditedStepAndARetryCompletes)
 
     std::array<Step, 3> firstWritten = original;
     firstWritten[0] = carriedSteps()[0];
-    EXPECT_EQ(readBytes("plays.sit"), bytesOf(boxPlaybook(firstWritten, savedHeader())));
+    EXPECT_EQ(fileBytes("plays.sit"), bytesOf(boxPlaybook(firstWritten, savedHeader())));
     EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{GeneralFailure});
     expectUnsavedFirstStep();
 
     std::filesystem::remove("plays.tmp");
     w.stepList().onClick = load;
     cmdSave_Click(w, 0);
-    EXPECT_EQ(readBytes("plays.sit"), bytesOf(boxPlaybook(carriedSteps(), savedHeader())));
+    EXPECT_EQ(fileBytes("plays.sit"), bytesOf(boxPlaybook(carriedSteps(), savedHeader())));
     EXPECT_EQ(w.EditMode(), "EDIT");
 }
 
@@ -398,20 +389,20 @@ TEST_F(SaveStepTest, MissingPlaybookIsStartedAndTheStepStaysUnsaved)
     cmdSave_Click(w, 0);
 
     EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{"plays"});
-    EXPECT_EQ(readBytes("plays.sit"), "Test Playbook\r\n|\r\n");
+    EXPECT_EQ(fileBytes("plays.sit"), "Test Playbook\r\n|\r\n");
     expectUnsavedFirstStep();
 }
 
 TEST_F(SaveStepTest, FailedSwapLeavesThePlaybookAlone)
 {
-    const std::string before = readBytes("plays.sit");
+    const std::string before = fileBytes("plays.sit");
     std::filesystem::create_directories("plays.bak/keep");
     moveTokensOfFirstStep();
 
     cmdSave_Click(w, 0);
 
     EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{"plays"});
-    EXPECT_EQ(readBytes("plays.sit"), before);
+    EXPECT_EQ(fileBytes("plays.sit"), before);
     expectUnsavedFirstStep();
 }
 
@@ -425,7 +416,7 @@ TEST_F(SaveStepTest, AskSaveChangesSavesTheLoadedStepOrAbandons)
     for (const Case c : {Case{MessageResult::Yes, true, true}, Case{MessageResult::No, true, false},
                          Case{MessageResult::Cancel, false, false}}) {
         writeLines("plays.sit", boxPlaybook(original, OriginalHeader));
-        const std::string before = readBytes("plays.sit");
+        const std::string before = fileBytes("plays.sit");
         w.chkQuiz1[2].setValue(0);
         moveToken(1, 1500, 2500);
         // The list already shows another step; the edits belong to the loaded one.
@@ -438,11 +429,11 @@ TEST_F(SaveStepTest, AskSaveChangesSavesTheLoadedStepOrAbandons)
         EXPECT_EQ(AskSaveChanges(w), c.goOn);
 
         EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{"Do you want to save changes to the current play?"});
-        EXPECT_EQ(readBytes("plays.sit") != before, c.saved);
+        EXPECT_EQ(fileBytes("plays.sit") != before, c.saved);
         if (c.saved) {
             std::array<Step, 3> expected = original;
             expected[0].places[1] = {1500, 2500};
-            EXPECT_EQ(readBytes("plays.sit"), bytesOf(boxPlaybook(expected, header(3, original[0].styles))));
+            EXPECT_EQ(fileBytes("plays.sit"), bytesOf(boxPlaybook(expected, header(3, original[0].styles))));
         }
         w.ListGuard() = "skip";
         w.stepList().setListIndex(0);

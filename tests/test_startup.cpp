@@ -2,11 +2,7 @@
 
 #include "app/startup.h"
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace velkaro::testing {
 namespace {
@@ -91,7 +87,7 @@ TEST_F(StartupTest, ExitWritesAutoLoadAndEnds)
     writeLines("team.sit", TwoPlays);
     start();
     w.cmdExit.click();
-    EXPECT_EQ(readBytes("AutoLoad"), "team\r\n");
+    EXPECT_EQ(fileBytes("AutoLoad"), "team\r\n");
     EXPECT_TRUE(w.unloaded);
     EXPECT_TRUE(platform.quitRequested);
 }
@@ -112,7 +108,7 @@ TEST_F(StartupTest, ExitWithAnUnsavedStepAsksFirst)
     platform.answer(MessageResult::No);
     w.cmdExit.click();
     EXPECT_TRUE(w.unloaded);
-    EXPECT_EQ(readBytes("AutoLoad"), "plays\r\n");
+    EXPECT_EQ(fileBytes("AutoLoad"), "plays\r\n");
     EXPECT_EQ(readLines("plays.sit"), TwoPlays);
 }
 
@@ -148,7 +144,7 @@ TEST_F(StartupTest, AFailedCompactionAsksToRetryOrAborts)
 {
     writeLines("plays.sit", TwoPlays);
     start();
-    const std::string before = readBytes("plays.sit");
+    const std::string before = fileBytes("plays.sit");
 
     // The work file's name is taken by a folder: the first attempt fails.
     std::filesystem::create_directory("plays.idb");
@@ -167,7 +163,7 @@ TEST_F(StartupTest, AFailedCompactionAsksToRetryOrAborts)
     platform.answer(MessageResult::No);
     ClosePlaybookFile(w);
     EXPECT_EQ(w.lblStatusLine.Caption, "Playbook File Save Aborted");
-    EXPECT_EQ(readBytes("plays.sit"), before);
+    EXPECT_EQ(fileBytes("plays.sit"), before);
 }
 
 // A full disk, simulated by a file-size limit in a child process.
@@ -175,26 +171,19 @@ TEST_F(StartupTest, ADiskFullCompactionShowsTheDiskFullMessage)
 {
     writeLines("plays.sit", TwoPlays);
     start();
-    const std::string before = readBytes("plays.sit");
+    const std::string before = fileBytes("plays.sit");
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{8, 8};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    const int status = exitCodeWithFileSizeLimit(8, [&] {
         ClosePlaybookFile(w);
         const bool ok = platform.messages.size() == 1 &&
                         platform.messages[0].text ==
                             "Error:  The disk is full.  Empty your Recycle bin or clear some available space and "
                             "then press <Yes> to try to save again or <No> to abort save.  You will loose your last "
                             "edits if you press no.";
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(readBytes("plays.sit"), before);
+        return ok ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(fileBytes("plays.sit"), before);
 }
 
 } // namespace

@@ -37,7 +37,7 @@ TEST_F(StyleHolderTest, LoadattributesSelectsTheArrowStyleOfTheTokensCodeWithout
         int option;  // expected selection; the previous one stays for a digit outside 0..2
         int screenBorder;
     } cases[] = {{"", 0, 0}, {" 1 ", 1, 1}, {"01", 1, 1}, {"2", 2, 0}, {"31", 1, 1}, {"7", 1, 1}, {"10", 0, 0}};
-    const std::string file = readBytes("plays.sit");
+    const std::string file = fileBytes("plays.sit");
     w.SelectedToken() = "3";
     for (const auto& c : cases) {
         w.model.TokenAttr[9][1] = c.code;
@@ -49,7 +49,7 @@ TEST_F(StyleHolderTest, LoadattributesSelectsTheArrowStyleOfTheTokensCodeWithout
         EXPECT_EQ(holder.StyleLive(), "Y");
         EXPECT_EQ(w.model.TokenAttr[9][1], c.code) << "filling the holder stores nothing";
     }
-    EXPECT_EQ(readBytes("plays.sit"), file);
+    EXPECT_EQ(fileBytes("plays.sit"), file);
     EXPECT_EQ(w.EditMode(), "EDIT");
 }
 
@@ -83,12 +83,12 @@ TEST_F(StyleHolderTest, ReloadedHolderHoldsNoTokenSoAScreenClickStoresNothing)
     EXPECT_EQ(shownToken(w), 0);
     EXPECT_EQ(w.frmScale->StyleLive(), "");
 
-    const std::string file = readBytes("plays.sit");
+    const std::string file = fileBytes("plays.sit");
     w.imgOptions[1].BorderStyle = 0;
     clickOption(1);
     EXPECT_EQ(w.imgOptions[1].BorderStyle, 1);
     EXPECT_EQ(w.model.TokenAttr[0][1], "0");
-    EXPECT_EQ(readBytes("plays.sit"), file);
+    EXPECT_EQ(fileBytes("plays.sit"), file);
 
     // The next press makes it live again.
     press(token(1), 10, 10);

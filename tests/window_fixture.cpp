@@ -2,32 +2,20 @@
 
 #include "app/startup.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-#include <stdexcept>
-#include <unistd.h>
-
 #include <filesystem>
+#include <fstream>
 
 namespace velkaro::testing {
 
-TempFolder::TempFolder()
+TempFolder::TempFolder() : previous_(std::filesystem::current_path().string())
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velkaro-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a temporary folder");
-    path_ = pattern;
-    previous_ = std::filesystem::current_path().string();
-    std::filesystem::current_path(path_);
+    std::filesystem::current_path(folder_.path());
 }
 
 TempFolder::~TempFolder()
 {
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
-    std::filesystem::remove_all(path_, ignored);
 }
 
 void writeLines(const std::string& path, const std::vector<std::string>& lines)
@@ -37,15 +25,9 @@ void writeLines(const std::string& path, const std::vector<std::string>& lines)
         out << line << "\r\n";
 }
 
-std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::vector<std::string> readLines(const std::string& path)
 {
-    const std::string bytes = readBytes(path);
+    const std::string bytes = fileBytes(path);
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < bytes.size()) {

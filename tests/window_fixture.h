@@ -4,6 +4,7 @@
 // user answers message boxes, the court draws onto a recording canvas.
 
 #include "app/main_window.h"
+#include "file_test_support.h"
 #include "platform/canvas.h"
 #include "platform/platform.h"
 
@@ -21,17 +22,15 @@ public:
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return folder_.path(); }
 
 private:
-    std::string path_;
+    ScratchFolder folder_;
     std::string previous_;
 };
 
 // Writes the lines with CR LF ends.
 void writeLines(const std::string& path, const std::vector<std::string>& lines);
-// The whole file as bytes; empty when it does not exist.
-std::string readBytes(const std::string& path);
 // Splits a file into lines at CR LF.
 std::vector<std::string> readLines(const std::string& path);
 
