@@ -259,10 +259,10 @@ void MainWindow::createControls()
     panelLineControl.Visible = false;
     auto* frame = &panelLineControl;
     auto& single = add(optLine.create(0), frame);
-    place(single, 120, 360, 1200, 255);
+    place(single, 120, 360, 1250, 255);
     single.Caption = "Single Step";
     auto& multi = add(optLine.create(2), frame);
-    place(multi, 1380, 360, 1200, 255);
+    place(multi, 1380, 360, 1300, 255);
     multi.Caption = "Multi Step";
     single.group = multi.group = {&single, &multi};
     single.setValue(true);
@@ -275,7 +275,7 @@ void MainWindow::createControls()
         int index;
         double left, top, width;
         const char* caption;
-    } lineChecks[] = {{3, 120, 720, 1400, "Show  Defense"},
+    } lineChecks[] = {{3, 120, 720, 1540, "Show  Defense"},
                       {6, 1680, 720, 900, "Thick"},
                       {5, 120, 1020, 2400, "Combine with Next Step"}};
     for (const auto& c : lineChecks) {
