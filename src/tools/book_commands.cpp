@@ -1,0 +1,211 @@
+#include "tools/book_commands.h"
+
+#include "editing/command_buttons.h"
+#include "model/tokens.h"
+#include "platform/text_file.h"
+#include "storage/compaction.h"
+#include "storage/play_list.h"
+#include "storage/playbook_format.h"
+#include "storage/step_reader.h"
+#include "tools/book_error.h"
+#include "tools/book_window.h"
+#include "tools/json.h"
+#include "tools/playbook_check.h"
+#include "tools/step_report.h"
+#include "tools/utf8.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace velkaro {
+
+namespace {
+
+constexpr int AutoUpdateBox = 2;
+
+// A check box value as the file writes it: -1 and 1 both check the box.
+bool checkedInFile(double value)
+{
+    return value == -1 || value == 1;
+}
+
+struct ListedPlay {
+    PlayListEntry entry;
+    ParsedHeader header;  // of the play's own header line
+};
+
+// The play list as the open builds it, each entry with the settings of its own header
+// line. The list and the header lines are read in one pass each, without loading the file.
+std::pair<std::string, std::vector<ListedPlay>> readListing(const std::string& path)
+{
+    const PlayListFile list = readPlayList(path, TitleLine::Skip);
+    std::vector<ListedPlay> plays;
+    LineReader reader(path);
+    std::string line;
+    bool title = true;
+    while (reader.readLine(line)) {
+        // Every header line the list took, in the same order.
+        if (!std::exchange(title, false) && line.starts_with("-1")) {
+            const size_t i = plays.size();
+            if (i >= list.entries.size())
+                throw BookError(path + " changed while being read");
+            plays.push_back({list.entries[i], parseHeader({line})});
+        }
+    }
+    if (plays.size() != list.entries.size())
+        throw BookError(path + " changed while being read");
+    return {list.title, plays};
+}
+
+Json listingJson(const std::string& title, const std::vector<ListedPlay>& plays)
+{
+    auto optionalNumber = [](const std::optional<double>& v) { return v ? Json(*v) : Json(); };
+    auto optionalCheck = [](const std::optional<double>& v) { return v ? Json(checkedInFile(*v)) : Json(); };
+    Json::Array items;
+    for (const ListedPlay& p : plays)
+        items.push_back(Json::Object{
+            {"number", p.entry.number},
+            {"name", utf8(p.entry.name)},
+            {"steps", optionalNumber(p.header.stepCount)},
+            {"showDefense", optionalCheck(p.header.showDefense)},
+            {"fullCourt", optionalCheck(p.header.fullCourt)},
+            {"players", optionalNumber(p.header.players)},
+            {"cones", optionalNumber(p.header.cones)},
+        });
+    return Json::Object{{"title", utf8(title)}, {"plays", items}};
+}
+
+std::string listingText(const std::string& title, const std::vector<ListedPlay>& plays)
+{
+    auto number = [](const std::optional<double>& v) { return v ? numberText(*v) : std::string("-"); };
+    auto check = [](const std::optional<double>& v) {
+        return v ? std::string(checkedInFile(*v) ? "yes" : "no") : std::string("-");
+    };
+    // Windows-1252 has one byte per character, so the widths hold after conversion.
+    size_t nameWidth = 4;
+    for (const ListedPlay& p : plays)
+        nameWidth = std::max(nameWidth, p.entry.name.size());
+
+    std::string text = utf8(title) + "\n";
+    char row[160];
+    std::snprintf(row, sizeof row, "%8s  %-*s  %5s  %-7s  %-10s  %7s  %5s\n", "number", static_cast<int>(nameWidth),
+                  "name", "steps", "defense", "full court", "players", "cones");
+    text += row;
+    for (const ListedPlay& p : plays) {
+        const std::string padding(nameWidth - p.entry.name.size(), ' ');
+        std::snprintf(row, sizeof row, "%8ld  ", p.entry.number);
+        text += row + utf8(p.entry.name) + padding;
+        std::snprintf(row, sizeof row, "  %5s  %-7s  %-10s  %7s  %5s\n", number(p.header.stepCount).c_str(),
+                      check(p.header.showDefense).c_str(), check(p.header.fullCourt).c_str(),
+                      number(p.header.players).c_str(), number(p.header.cones).c_str());
+        text += row;
+    }
+    return text;
+}
+
+} // namespace
+
+double scaleOption(const CommandLine& line)
+{
+    return line.scale ? positiveNumber(*line.scale, "the scale") : 1.0;
+}
+
+int listCommand(const CommandLine& line, std::ostream& out)
+{
+    expectArguments(line, {"FILE"}, {"--json"});
+    const std::string& path = line.operands[0];
+    requireReadable(path);
+    const auto [title, plays] = readListing(path);
+    out << (line.json ? listingJson(title, plays).text() : listingText(title, plays));
+    return 0;
+}
+
+int showCommand(const CommandLine& line, std::ostream& out)
+{
+    expectArguments(line, {"FILE", "PLAY", "STEP"}, {"--scale", "--json"});
+    const long play = wholeNumber(line.operands[1], "PLAY");
+    const long step = wholeNumberIn(line.operands[2], "STEP", 1, 32767);
+    const StepReport report = loadStepReport(line.operands[0], play, step, scaleOption(line));
+    out << (line.json ? stepReportJson(report).text() : stepReportText(report));
+    return 0;
+}
+
+int compactCommand(const CommandLine& line, std::ostream& out)
+{
+    expectArguments(line, {"FILE"}, {});
+    const std::string& path = line.operands[0];
+    const std::string base = playbookBaseOf(path);
+    requireReadable(path);
+    const PlayListFile list = readPlayList(path, TitleLine::Skip);
+    // Like the window, which leaves a playbook of fewer than two plays as it is.
+    if (list.entries.size() < 2) {
+        out << path << " has " << list.entries.size() << (list.entries.size() == 1 ? " play" : " plays")
+            << ": nothing to regroup\n";
+        return 0;
+    }
+    compactPlaybook(base, list.title, list.entries);
+    out << "Regrouped the " << list.entries.size() << " plays of " << path << " in play-list order; the previous file is "
+        << base << ".bak\n";
+    return 0;
+}
+
+int moveCommand(const CommandLine& line, std::ostream& out, std::ostream& notes)
+{
+    expectArguments(line, {"FILE", "PLAY", "STEP", "TOKEN", "X", "Y"}, {"--auto-update", "--scale"});
+    const std::string& path = line.operands[0];
+    const long play = wholeNumber(line.operands[1], "PLAY");
+    const long step = wholeNumberIn(line.operands[2], "STEP", 1, 32767);
+    const int token = static_cast<int>(wholeNumberIn(line.operands[3], "TOKEN", 0, TokenMax));
+    const long x = wholeNumber(line.operands[4], "X");
+    const long y = wholeNumber(line.operands[5], "Y");
+    const double scale = scaleOption(line);
+    playbookBaseOf(path);
+    requireReadable(path);
+
+    BookWindow book(scale);
+    MainWindow& w = book.w;
+    book.openPlaybook(path);
+    book.selectPlay(play);
+    book.selectStep(step);
+
+    // Where a drop on the court leaves the token, with its number label on it.
+    Image& moved = w.imgInfielder[token];
+    const double left = static_cast<double>(x) * w.model.ScaleX;
+    const double top = static_cast<double>(y) * w.model.ScaleY;
+    if (left != moved.Left || top != moved.Top)
+        w.EditMode() = "SAVE";
+    moved.move(left, top);
+    if (isOffensivePlayer(token))
+        w.lblFielder[token].move(left, top);
+    w.chkQuiz1[AutoUpdateBox].setValue(line.autoUpdate ? 1 : 0);
+
+    const size_t before = book.platform.messages.size();
+    cmdSave_Click(w, 0);
+    std::string shown;
+    for (const std::string& message : book.messagesFrom(before))
+        shown += (shown.empty() ? "" : "; ") + utf8(message);
+    // A save that fails keeps the step unsaved on the court.
+    if (w.EditMode() == "SAVE")
+        throw BookError("the step was not saved" + (shown.empty() ? std::string() : ": " + shown));
+    if (!shown.empty())
+        notes << "velkaro-book: the save showed: " << shown << "\n";
+
+    out << "Saved step " << step << " of play " << play << " in " << path << " with " << tokenName(token) << " at " << x
+        << ", " << y << (line.autoUpdate ? ", carried into the later steps where it stood at its old place" : "")
+        << "\n";
+    return 0;
+}
+
+int checkCommand(const CommandLine& line, std::ostream& out)
+{
+    expectArguments(line, {"FILE"}, {});
+    const std::string& path = line.operands[0];
+    requireReadable(path);
+    const std::vector<Finding> findings = checkPlaybook(path);
+    for (const Finding& finding : findings)
+        out << path << ":" << finding.line << ": " << finding.text << "\n";
+    return findings.empty() ? 0 : 1;
+}
+
+} // namespace velkaro

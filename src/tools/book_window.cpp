@@ -1,0 +1,137 @@
+#include "tools/book_window.h"
+
+#include "app/startup.h"
+#include "court/court_view.h"
+#include "model/tokens.h"
+#include "platform/text_file.h"
+#include "tools/book_error.h"
+
+#include <exception>
+
+namespace velkaro {
+
+namespace {
+
+const std::string SitExtension = ".sit";
+
+// What start-up prepares before it opens a playbook: the home table, the pictures
+// kept for the players, the tables, the tokens shown by the (still empty) counts and
+// the count lists. The window layout would then size the court; here the court panel
+// is the reference court at the requested scale.
+void prepareAsStartUp(MainWindow& w, double scale)
+{
+    w.model.ScaleX = scale;
+    w.model.ScaleY = scale;
+    w.panelField.Width = ReferenceCourtWidth * scale;
+    w.panelField.Height = ReferenceCourtHeight * scale;
+
+    w.model.HomePos[19][1] = BenchLeft;
+    w.model.HomePos[19][2] = BenchTop;
+    for (int i = 0; i <= TokenMax; ++i) {
+        const auto row = static_cast<size_t>(i);
+        w.model.HomePos[20 + row][1] = TokenDesigns[row].left;
+        w.model.HomePos[20 + row][2] = TokenDesigns[row].top;
+    }
+    for (int k = 1; k <= 5; ++k)
+        w.imgBlock[k].Picture = w.imgInfielder[k].Picture;
+    w.SelectedToken() = "1";
+    w.model.StepPos = {};
+    w.model.TokenAttr = {};
+    w.PauseMark().clear();
+    w.panelField.Visible = true;
+    w.panelSituations[0].Visible = true;
+    w.imgInfielder[BallToken].Visible = true;
+    ShowCourtTokens(w, 0);
+    ShowCourtTokens(w, 1);
+    w.stepList().clear();
+    w.stepList().addItem("1");
+    w.lstLines.clear();
+    w.lstLines.addItem("1");
+    w.cmbNumber[0].clear();
+    for (int n = 0; n <= 5; ++n)
+        w.cmbNumber[0].addItem(std::to_string(n));
+    w.cmbNumber[1].clear();
+    for (int n = 0; n <= 10; ++n)
+        w.cmbNumber[1].addItem(std::to_string(n));
+}
+
+} // namespace
+
+std::string playbookBaseOf(const std::string& sitPath)
+{
+    if (sitPath.size() <= SitExtension.size() || !sitPath.ends_with(SitExtension))
+        throw BookError(sitPath + " is not a playbook: its name must end in .sit");
+    return sitPath.substr(0, sitPath.size() - SitExtension.size());
+}
+
+void requireReadable(const std::string& path)
+{
+    try {
+        LineReader probe(path);
+    } catch (const FileError& e) {
+        throw BookError(e.what());
+    }
+}
+
+BookWindow::BookWindow(double scale)
+{
+    prepareAsStartUp(w, scale);
+}
+
+void BookWindow::openPlaybook(const std::string& sitPath)
+{
+    w.PlaybookBase() = playbookBaseOf(sitPath);
+    try {
+        OpenPlaybookFile(w);
+    } catch (const std::exception& e) {
+        // An unreadable file makes the window ask for another one; there is no one to ask.
+        throw BookError("cannot open " + sitPath + ": " + e.what());
+    }
+}
+
+void BookWindow::openPlay(const std::string& base, const std::string& title, const PlayListEntry& play)
+{
+    w.PlaybookBase() = base;
+    w.PlaybookTitle() = title;
+    w.playList().clear();
+    w.lstPlays.clear();
+    w.playList().addItem(play.name, play.number);
+    w.lstPlays.addItem(play.name);
+    w.stepList().setListIndex(0);
+    w.playList().setListIndex(0);
+}
+
+void BookWindow::selectPlay(long number)
+{
+    ComboBox& plays = w.playList();
+    for (int i = 0; i < plays.listCount(); ++i) {
+        if (plays.itemData(i) != number)
+            continue;
+        if (plays.listIndex() != i)
+            plays.setListIndex(i);
+        return;
+    }
+    throw BookError("there is no play number " + std::to_string(number) + " in " + playbookPath(w));
+}
+
+void BookWindow::selectStep(long step)
+{
+    ComboBox& steps = w.stepList();
+    if (step < 1 || step > steps.listCount())
+        throw BookError("play " + std::to_string(w.playList().itemData(w.playList().listIndex())) + " has " +
+                        std::to_string(steps.listCount()) + " step" + (steps.listCount() == 1 ? "" : "s") +
+                        ", so there is no step " + std::to_string(step));
+    const int index = static_cast<int>(step - 1);
+    if (steps.listIndex() != index)
+        steps.setListIndex(index);
+}
+
+std::vector<std::string> BookWindow::messagesFrom(size_t from) const
+{
+    std::vector<std::string> texts;
+    for (size_t i = from; i < platform.messages.size(); ++i)
+        texts.push_back(platform.messages[i].text);
+    return texts;
+}
+
+} // namespace velkaro

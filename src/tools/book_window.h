@@ -1,0 +1,45 @@
+#pragma once
+
+// The main window without a screen: prepared as start-up leaves it, at a chosen court
+// scale, so that the tool loads, saves and draws steps through the window's own
+// handlers. Message boxes are answered as a user who presses the default button.
+
+#include "app/main_window.h"
+#include "platform/canvas.h"
+#include "platform/platform.h"
+#include "storage/play_list.h"
+
+#include <string>
+#include <vector>
+
+namespace velkaro {
+
+// FILE without ".sit"; throws BookError for any other name.
+std::string playbookBaseOf(const std::string& sitPath);
+// Throws BookError unless `path` is a file that can be read.
+void requireReadable(const std::string& path);
+
+class BookWindow {
+public:
+    // The court panel is the reference court times `scale`.
+    explicit BookWindow(double scale);
+
+    HeadlessPlatform platform;
+    RecordingCanvas court;
+    MainWindow w{platform, court};
+
+    // Opens the playbook as the window does: PlaybookBase, then OpenPlaybookFile.
+    void openPlaybook(const std::string& sitPath);
+    // Opens `base` + ".sit" with a play list of `play` alone, selected as the open
+    // selects its first play. The file must hold every line of that play.
+    void openPlay(const std::string& base, const std::string& title, const PlayListEntry& play);
+    // Selects the first play-list entry with this number, as a click on it does.
+    void selectPlay(long number);
+    // Selects step `step` (from 1) in the step list, as a click on it does.
+    void selectStep(long step);
+
+    // The texts of the message boxes shown from message number `from` on.
+    std::vector<std::string> messagesFrom(size_t from) const;
+};
+
+} // namespace velkaro

@@ -1,0 +1,139 @@
+#include "tools/command_line.h"
+
+#include "tools/book_error.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+namespace velkaro {
+
+namespace {
+
+const std::set<std::string_view> flagOptions{"--json", "--auto-update", "--uniform-numbers"};
+const std::set<std::string_view> valueOptions{"--scale", "-o", "--paths", "--width"};
+
+bool isOption(std::string_view argument)
+{
+    return flagOptions.contains(argument) || valueOptions.contains(argument);
+}
+
+std::string quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments)
+{
+    if (arguments.empty())
+        throw BookError("no command given; run velkaro-book --help for the commands");
+    CommandLine line;
+    line.command = arguments[0];
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (!isOption(argument)) {
+            if (argument.size() > 1 && argument[0] == '-' && !std::isdigit(static_cast<unsigned char>(argument[1])))
+                throw BookError("unknown option " + argument);
+            line.operands.push_back(argument);
+            continue;
+        }
+        if (!line.optionsGiven.insert(argument).second)
+            throw BookError("option " + argument + " is given twice");
+        if (argument == "--json")
+            line.json = true;
+        else if (argument == "--auto-update")
+            line.autoUpdate = true;
+        else if (argument == "--uniform-numbers")
+            line.uniformNumbers = true;
+        else {
+            if (i + 1 == arguments.size())
+                throw BookError("option " + argument + " needs a value");
+            const std::string& value = arguments[++i];
+            if (argument == "--scale")
+                line.scale = value;
+            else if (argument == "-o")
+                line.output = value;
+            else if (argument == "--paths")
+                line.paths = value;
+            else
+                line.width = value;
+        }
+    }
+    return line;
+}
+
+void expectArguments(const CommandLine& line, const std::vector<std::string_view>& operandNames,
+                     std::initializer_list<std::string_view> allowed)
+{
+    for (const std::string& option : line.optionsGiven) {
+        bool known = false;
+        for (std::string_view a : allowed)
+            known = known || a == option;
+        if (!known)
+            throw BookError("option " + option + " does not apply to " + line.command);
+    }
+    if (line.operands.size() != operandNames.size()) {
+        std::string expected;
+        for (std::string_view name : operandNames)
+            expected += " " + std::string(name);
+        throw BookError(line.command + " takes" + (expected.empty() ? " no operands" : expected) + ", " +
+                        std::to_string(line.operands.size()) + " given");
+    }
+}
+
+long wholeNumber(const std::string& text, std::string_view what)
+{
+    long value = 0;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != end)
+        throw BookError(std::string(what) + " must be a whole number, not " + quoted(text));
+    return value;
+}
+
+long wholeNumberIn(const std::string& text, std::string_view what, long low, long high)
+{
+    const long value = wholeNumber(text, what);
+    if (value < low || value > high)
+        throw BookError(std::string(what) + " must be from " + std::to_string(low) + " to " + std::to_string(high) +
+                        ", not " + text);
+    return value;
+}
+
+double positiveNumber(const std::string& text, std::string_view what)
+{
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(value) || value <= 0)
+        throw BookError(std::string(what) + " must be a number above 0, not " + quoted(text));
+    return value;
+}
+
+const char* usageText()
+{
+    return R"(velkaro-book: a command-line companion to Velkaro's playbook files (.sit)
+
+  velkaro-book list FILE [--json]
+      the plays in play-list order with their step counts and settings
+  velkaro-book show FILE PLAY STEP [--scale S] [--json]
+      what loading step STEP (from 1) of play number PLAY puts into the window
+  velkaro-book compact FILE
+      regroups the playbook play by play, as switching playbooks does (FILE.bak kept)
+  velkaro-book move FILE PLAY STEP TOKEN X Y [--auto-update] [--scale S]
+      puts token TOKEN (0-20) at file position X, Y and saves the step as the window does
+  velkaro-book check FILE
+      lines the readers skip or that would break; exit status 1 when there are any
+  velkaro-book render FILE PLAY STEP -o OUT.png|.svg|.pdf [--paths FIRST-LAST] [--width PX]
+                      [--uniform-numbers]
+      a picture of the court with the tokens of the step, and the paths of a step range
+  velkaro-book print FILE -o OUT.pdf
+      a printable playbook: a title page, then each play with a picture of every step
+
+PLAY is a play number as `list` shows it. Errors exit with status 2.
+)";
+}
+
+} // namespace velkaro

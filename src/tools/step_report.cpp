@@ -1,0 +1,181 @@
+#include "tools/step_report.h"
+
+#include "model/tokens.h"
+#include "platform/text_file.h"
+#include "storage/load_play_step.h"
+#include "storage/play_list.h"
+#include "storage/playbook_format.h"
+#include "storage/step_reader.h"
+#include "tools/book_error.h"
+#include "tools/book_window.h"
+#include "tools/utf8.h"
+
+#include <cstdio>
+#include <type_traits>
+
+namespace velkaro {
+
+namespace {
+
+constexpr int Checked = 1;
+
+void requirePlay(const std::string& path, long play)
+{
+    for (const PlayListEntry& entry : readPlayList(path, TitleLine::Skip).entries)
+        if (entry.number == play)
+            return;
+    throw BookError("there is no play number " + std::to_string(play) + " in " + path);
+}
+
+template <typename T>
+Json orNull(const std::optional<T>& value)
+{
+    return value ? Json(*value) : Json();
+}
+
+std::string yesNo(bool value)
+{
+    return value ? "yes" : "no";
+}
+
+template <typename T>
+std::string orDash(const std::optional<T>& value)
+{
+    if (!value)
+        return "-";
+    if constexpr (std::is_same_v<T, bool>)
+        return yesNo(*value);
+    else if constexpr (std::is_same_v<T, double>)
+        return numberText(*value);
+    else
+        return std::to_string(*value);
+}
+
+std::string coordinateText(const std::optional<long>& value)
+{
+    return value ? std::to_string(*value) : "-";
+}
+
+} // namespace
+
+std::string tokenName(int token)
+{
+    if (token == BallToken)
+        return "ball";
+    if (isOffensivePlayer(token))
+        return "player " + std::to_string(UniformNumber[static_cast<size_t>(token)]);
+    if (token <= 10)
+        return "defender of " + std::to_string(UniformNumber[static_cast<size_t>(token - 5)]);
+    if (token == SecondPassOptionToken)
+        return "pass option 2";
+    if (token == ThirdPassOptionToken)
+        return "pass option 3";
+    return "cone " + std::to_string(token - 10);
+}
+
+StepReport loadStepReport(const std::string& path, long play, long step, double scale)
+{
+    requireReadable(path);
+    // What the file holds for the request tells which values the load sets.
+    PlayStepLines lines;
+    try {
+        requirePlay(path, play);
+        lines = readPlayStep(path, play, step - 1);
+    } catch (const FileError& e) {
+        throw BookError(e.what());
+    }
+    const ParsedHeader header = parseHeader(lines.headers);
+    const std::optional<ParsedStep> parsed = lines.step ? std::optional(parseStep(*lines.step)) : std::nullopt;
+
+    BookWindow book(scale);
+    MainWindow& w = book.w;
+    LoadPlayStep(w, path, play, step - 1);
+
+    StepReport report;
+    report.play = play;
+    report.step = step;
+    report.scale = scale;
+    report.title = w.PlaybookTitle();
+    report.playNotFound = w.PlayNotFound() == "N";
+    if (header.stepCount)
+        report.stepCount = val(w.StepCount());
+    if (header.showDefense)
+        report.showDefense = w.chkQuiz1[0].value() == Checked;
+    if (header.fullCourt)
+        report.fullCourt = w.chkQuiz1[1].value() == Checked;
+    if (header.players)
+        report.players = w.cmbNumber[0].listIndex();
+    if (header.cones)
+        report.cones = w.cmbNumber[1].listIndex();
+    report.notes = w.txtSituations.text();
+    // A step that is not in the file puts every token at its design place.
+    for (size_t c = 0; c < report.coordinates.size(); ++c) {
+        if (parsed && !parsed->coords[c])
+            continue;
+        const double twips = w.model.StepPos[c / 2][1 + c % 2];
+        report.coordinates[c] = toFileUnits(twips, c % 2 == 0 ? w.model.ScaleX : w.model.ScaleY);
+    }
+    for (int i = 0; i <= TokenMax; ++i)
+        report.styles[static_cast<size_t>(i)] = w.model.TokenAttr[static_cast<size_t>(i)][1];
+    report.combine = w.chkQuiz1[5].value() == Checked;
+    report.messages = book.messagesFrom(0);
+    return report;
+}
+
+Json stepReportJson(const StepReport& r)
+{
+    Json::Array positions, styles, messages;
+    for (size_t i = 0; i < TokenCount; ++i) {
+        positions.push_back(Json::Array{orNull(r.coordinates[2 * i]), orNull(r.coordinates[2 * i + 1])});
+        styles.push_back(utf8(r.styles[i]));
+    }
+    for (const std::string& message : r.messages)
+        messages.push_back(utf8(message));
+    return Json::Object{
+        {"play", r.play},
+        {"step", r.step},
+        {"scale", r.scale},
+        {"title", utf8(r.title)},
+        {"playNotFound", r.playNotFound},
+        {"stepCount", orNull(r.stepCount)},
+        {"showDefense", orNull(r.showDefense)},
+        {"fullCourt", orNull(r.fullCourt)},
+        {"players", orNull(r.players)},
+        {"cones", orNull(r.cones)},
+        {"notes", utf8(r.notes)},
+        {"positions", positions},
+        {"styles", styles},
+        {"combineWithNextStep", r.combine},
+        {"messages", messages},
+    };
+}
+
+std::string stepReportText(const StepReport& r)
+{
+    std::string text;
+    text += "Title:        " + utf8(r.title) + "\n";
+    text += "Play " + std::to_string(r.play) + ", step " + std::to_string(r.step) + " at scale " +
+            numberText(r.scale) + (r.playNotFound ? ": no step line in the file, tokens at their design places" : "") +
+            "\n";
+    text += "Step count:   " + orDash(r.stepCount) + "\n";
+    text += "Show Defense: " + orDash(r.showDefense) + "\n";
+    text += "Full Court:   " + orDash(r.fullCourt) + "\n";
+    text += "Players:      " + orDash(r.players) + "\n";
+    text += "Cones:        " + orDash(r.cones) + "\n";
+    text += "Combine with Next Step: " + yesNo(r.combine) + "\n";
+    text += "Notes:        " + utf8(r.notes) + "\n";
+    text += "token                  x      y  style\n";
+    for (int i = 0; i <= TokenMax; ++i) {
+        const auto n = static_cast<size_t>(i);
+        char row[128];
+        std::snprintf(row, sizeof row, "%2d %-16s %6s %6s  %s\n", i, tokenName(i).c_str(),
+                      coordinateText(r.coordinates[2 * n]).c_str(), coordinateText(r.coordinates[2 * n + 1]).c_str(),
+                      utf8(r.styles[n]).c_str());
+        text += row;
+    }
+    for (const std::string& message : r.messages)
+        text += "Message:      " + utf8(message) + "\n";
+    return text;
+}
+
+} // namespace velkaro

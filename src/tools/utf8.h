@@ -1,0 +1,17 @@
+#pragma once
+
+// Playbook text is Windows-1252; everything the tool prints is UTF-8.
+
+#include "platform/qt/text_codec.h"
+
+#include <string>
+#include <string_view>
+
+namespace velkaro {
+
+inline std::string utf8(std::string_view cp1252)
+{
+    return fromCp1252(cp1252).toStdString();
+}
+
+} // namespace velkaro

@@ -1,0 +1,470 @@
+// velkaro-book, run as the real program on small playbooks in a temporary folder, and
+// compared with the window doing the same thing through its handlers.
+
+#include "app/startup.h"
+#include "editing/command_buttons.h"
+#include "model/tokens.h"
+#include "storage/playbook_format.h"
+#include "window_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <poll.h>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace velkaro::testing {
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs velkaro-book in the current folder and collects what it prints.
+Outcome book(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command{VELKARO_BOOK_PATH};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : command)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0)
+        throw std::runtime_error("cannot create pipes");
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        close(out[0]), close(out[1]), close(err[0]), close(err[1]);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    Outcome run;
+    pollfd fds[] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* texts[] = {&run.out, &run.err};
+    int open = 2;
+    while (open > 0 && poll(fds, 2, -1) > 0) {
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP)))
+                continue;
+            char buffer[4096];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                texts[i]->append(buffer, static_cast<size_t>(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::set<std::string> folderListing()
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
+        names.insert(entry.path().string());
+    return names;
+}
+
+std::string header(long number, long steps, const std::string& name, int players = 5, int cones = 0)
+{
+    HeaderData h;
+    h.playNumber = number;
+    h.stepCount = steps;
+    h.showDefense = 1;
+    h.name = name;
+    h.players = players;
+    h.cones = cones;
+    h.styles.fill("0");
+    return buildHeaderLine(h);
+}
+
+// Every token of the step `shift` file units right of its design place, token 3 at `player3`.
+std::string step(long number, long index, const std::string& name, const std::string& notes, long shift,
+                 std::array<long, 2> player3)
+{
+    StepLineData s;
+    s.stepIndex = index;
+    s.playNumber = number;
+    s.stepCaption = std::to_string(index + 1);
+    s.name = name;
+    s.notes = notes;
+    for (size_t i = 0; i < fileTokenCount; ++i) {
+        s.x[i] = static_cast<long>(TokenDesigns[i].left) + shift;
+        s.y[i] = static_cast<long>(TokenDesigns[i].top);
+    }
+    s.x[3] = player3[0];
+    s.y[3] = player3[1];
+    s.styles.fill("0");
+    s.styles[3] = "1";
+    return buildStepLine(s);
+}
+
+// Two plays; play 7's three steps are spread over the file, and its token 3 stands at
+// the same place in steps 1 and 2.
+std::vector<std::string> twoPlays()
+{
+    return {"Book \xE9t\xE9",
+            step(7, 0, "Box \xE9", "Start", 0, {3570, 2760}),
+            header(7, 3, "Box \xE9"),
+            header(2, 1, "Flex", 3, 2),
+            step(2, 0, "Flex", "Flex start", 10, {100, 200}),
+            step(7, 1, "Box \xE9", "Cut", 20, {3570, 2760}),
+            step(7, 2, "Box \xE9", "Done", 40, {3000, 1000})};
+}
+
+class VelkaroBook : public WindowTest {};
+
+TEST_F(VelkaroBook, ListsThePlaysAsTheOpenDoesWithTheSettingsOfEachHeader)
+{
+    writeLines("plays.sit", {"Title \xE9", "0:0:7|1|0|Box|x|", "-1:0:7|2| 1| 0|Box \xE9| 3| 2|", "-1:0:3|1|-1|-1|Short",
+                             "-1|0| 0| 0|Follows 3|"});
+    const Outcome json = book({"list", "plays.sit", "--json"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out, R"({
+  "title": "Title é",
+  "plays": [
+    {
+      "number": 7,
+      "name": "Box é",
+      "steps": 2,
+      "showDefense": true,
+      "fullCourt": false,
+      "players": 3,
+      "cones": 2
+    },
+    {
+      "number": 3,
+      "name": "Short",
+      "steps": 1,
+      "showDefense": true,
+      "fullCourt": true,
+      "players": 5,
+      "cones": 0
+    },
+    {
+      "number": 3,
+      "name": "Follows 3",
+      "steps": 0,
+      "showDefense": false,
+      "fullCourt": false,
+      "players": 5,
+      "cones": 0
+    }
+  ]
+}
+)");
+    const Outcome text = book({"list", "plays.sit"});
+    EXPECT_EQ(text.out, "Title \xC3\xA9\n"
+                        "  number  name       steps  defense  full court  players  cones\n"
+                        "       7  Box \xC3\xA9          2  yes      no                3      2\n"
+                        "       3  Short          1  yes      yes               5      0\n"
+                        "       3  Follows 3      0  no       no                5      0\n");
+}
+
+TEST_F(VelkaroBook, ShowGivesWhatTheWindowLoadsAtItsScale)
+{
+    writeLines("plays.sit", twoPlays());
+    start();
+    w.playList().setListIndex(0);  // play 7
+    w.stepList().setListIndex(1);
+    const double scale = w.model.ScaleX;
+    ASSERT_NE(scale, 1.0);
+
+    char scaleText[32];
+    std::snprintf(scaleText, sizeof scaleText, "%.17g", scale);
+    const Outcome run = book({"show", "plays.sit", "7", "2", "--scale", scaleText, "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string positions = "\"positions\": [";
+    for (int i = 0; i <= TokenMax; ++i) {
+        const Image& token = w.imgInfielder[i];
+        positions += std::string(i ? "," : "") + "\n    [" + std::to_string(toFileUnits(token.Left, scale)) + ", " +
+                     std::to_string(toFileUnits(token.Top, scale)) + "]";
+    }
+    positions += "\n  ],";
+    EXPECT_NE(run.out.find(positions), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"notes\": \"" + w.txtSituations.text() + "\""), std::string::npos);
+    EXPECT_NE(run.out.find("\"styles\": [\"0\", \"0\", \"0\", \"1\", \"0\""), std::string::npos);
+    EXPECT_NE(run.out.find("\"stepCount\": " + w.StepCount() + ","), std::string::npos);
+    EXPECT_NE(run.out.find("\"title\": \"Book \xC3\xA9t\xC3\xA9\""), std::string::npos);
+}
+
+TEST_F(VelkaroBook, ShowLeavesNullWhatTheFileDoesNotHold)
+{
+    writeLines("plays.sit", {"T", "-1:0:5|3| 1|", "0:0:5|1|0|P|a note|100|200|1001|", "2:0:5|3|0|P|later|"});
+    const Outcome shortLines = book({"show", "plays.sit", "5", "1", "--scale", "1.5", "--json"});
+    ASSERT_EQ(shortLines.status, 0) << shortLines.err;
+    std::string nulls;
+    for (int i = 2; i <= TokenMax; ++i)
+        nulls += ",\n    [null, null]";
+    EXPECT_EQ(shortLines.out, "{\n"
+                              "  \"play\": 5,\n"
+                              "  \"step\": 1,\n"
+                              "  \"scale\": 1.5,\n"
+                              "  \"title\": \"T\",\n"
+                              "  \"playNotFound\": false,\n"
+                              "  \"stepCount\": 3,\n"
+                              "  \"showDefense\": true,\n"
+                              "  \"fullCourt\": null,\n"
+                              "  \"players\": 5,\n"
+                              "  \"cones\": 0,\n"
+                              "  \"notes\": \"a note\",\n"
+                              "  \"positions\": [\n"
+                              "    [100, 200],\n"
+                              "    [1001, null]" +
+                                  nulls +
+                                  "\n  ],\n"
+                                  "  \"styles\": [\"0\", \"0\", \"0\", \"0\", \"0\", \"0\", \"0\", \"0\", \"0\", \"0\", "
+                                  "\"0\", \"0\", \"0\", \"0\", \"0\", \"0\", \"0\", \"0\", \"0\", \"0\", \"0\"],\n"
+                                  "  \"combineWithNextStep\": false,\n"
+                                  "  \"messages\": []\n"
+                                  "}\n");
+
+    // A step with no line: the design places, and nothing read from a header.
+    writeLines("other.sit", {"T", "-1|2| 1| 0|P|"});  // listed as play 0, whose header key is -1:0:0
+    const Outcome missing = book({"show", "other.sit", "0", "2"});
+    ASSERT_EQ(missing.status, 0) << missing.err;
+    EXPECT_NE(missing.out.find("no step line in the file"), std::string::npos) << missing.out;
+    EXPECT_NE(missing.out.find("Step count:   -\n"), std::string::npos);
+    EXPECT_NE(missing.out.find(" 0 ball               1530   2580  0\n"), std::string::npos);
+}
+
+TEST_F(VelkaroBook, MoveSavesTheSameBytesAsTheWindow)
+{
+    for (const bool autoUpdate : {false, true}) {
+        SCOPED_TRACE(autoUpdate ? "Auto Update" : "one step");
+        std::filesystem::remove_all("book");
+        std::filesystem::create_directory("book");
+        writeLines("plays.sit", twoPlays());
+        writeLines("book/plays.sit", twoPlays());
+
+        // The window: the play and step picked in the lists, player 3 dragged onto the court.
+        HeadlessPlatform windowPlatform;
+        RecordingCanvas windowCanvas;
+        MainWindow window(windowPlatform, windowCanvas);
+        startUp(window);
+        window.playList().setListIndex(0);
+        window.stepList().setListIndex(0);
+        const double scale = window.model.ScaleX;
+        Image& player = window.imgInfielder[3];
+        player.mouseDown({mouse::left, 0, 100, 100});
+        window.panelField.dragDrop({&player, 2500 * scale + player.Width / 2, 1500 * scale + player.Height / 2});
+        window.chkQuiz1[2].setValue(autoUpdate ? 1 : 0);
+        cmdSave_Click(window, 0);
+        ASSERT_EQ(window.EditMode(), "EDIT");
+
+        char scaleText[32];
+        std::snprintf(scaleText, sizeof scaleText, "%.17g", scale);
+        std::vector<std::string> arguments{"move", "book/plays.sit", "7", "1", "3", "2500", "1500", "--scale", scaleText};
+        if (autoUpdate)
+            arguments.push_back("--auto-update");
+        const Outcome run = book(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(fileBytes("book/plays.sit"), fileBytes("plays.sit"));
+        EXPECT_EQ(fileBytes("book/plays.bak"), fileBytes("plays.bak"));
+
+        // Step 2 had player 3 where step 1 had it: only Auto Update carries the move there.
+        const std::string secondStep = readLines("book/plays.sit")[5];
+        ASSERT_EQ(lineKey(secondStep), "1:0:7");
+        EXPECT_EQ(secondStep.find("|2500|1500|") != std::string::npos, autoUpdate) << secondStep;
+    }
+}
+
+TEST_F(VelkaroBook, MoveReportsASaveThatFailed)
+{
+    writeLines("plays.sit", twoPlays());
+    const std::string before = fileBytes("plays.sit");
+    // The work file of the save cannot be created.
+    std::filesystem::create_directory("plays.tmp");
+    const Outcome run = book({"move", "plays.sit", "7", "1", "3", "2500", "1500"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "velkaro-book: the step was not saved: An error occured trying to save your playbook file.  "
+                       "Press <New> if you have not entered any plays yet\n");
+    EXPECT_EQ(fileBytes("plays.sit"), before);
+    EXPECT_FALSE(std::filesystem::exists("plays.bak"));
+}
+
+TEST_F(VelkaroBook, CompactRegroupsAsSwitchingPlaybooksDoes)
+{
+    writeLines("plays.sit", twoPlays());
+    std::filesystem::create_directory("book");
+    writeLines("book/plays.sit", twoPlays());
+    start();
+    ClosePlaybookFile(w);
+
+    const Outcome run = book({"compact", "book/plays.sit"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Regrouped the 2 plays of book/plays.sit in play-list order; the previous file is book/plays.bak\n");
+    EXPECT_EQ(fileBytes("book/plays.sit"), fileBytes("plays.sit"));
+    EXPECT_EQ(readLines("book/plays.sit")[5], header(2, 1, "Flex", 3, 2));
+
+    // One play is left alone, as the window leaves it.
+    writeLines("one.sit", {"T", "0:0:1|1|0|A|x|", "-1:0:1|1| 1| 0|A| 5| 0|"});
+    const Outcome single = book({"compact", "one.sit"});
+    EXPECT_EQ(single.status, 0);
+    EXPECT_EQ(single.out, "one.sit has 1 play: nothing to regroup\n");
+    EXPECT_EQ(readLines("one.sit")[1], "0:0:1|1|0|A|x|");
+    EXPECT_FALSE(std::filesystem::exists("one.bak"));
+}
+
+TEST_F(VelkaroBook, CheckFindsTheLinesReadersSkipOrThatWouldBreak)
+{
+    std::string longNotes = step(2, 0, "Flex", "a | in the notes", 0, {1, 1});
+    writeLines("plays.sit", {
+                                "Title",                                          // 1
+                                header(7, 4, "Box"),                              // 2: steps 2 and 4 missing
+                                step(7, 0, "Box", "ok", 0, {1, 1}),               // 3
+                                "|",                                              // 4: the separator line
+                                "",                                               // 5
+                                "a stray line",                                   // 6
+                                step(9, 0, "Nine", "no header", 0, {1, 1}),       // 7
+                                "2:0:07|3|0|Box|leading zero|",                   // 8
+                                header(2, 1, "Flex"),                             // 9
+                                longNotes,                                        // 10
+                                "-1:0:7|1| 0| 0|Box again| 5| 0|",                // 11
+                                "-1:0:4|1| 0",                                    // 12
+                                "2:0:7|3|0|Box|cut off by a line break",          // 13
+                                "-1|1| 0| 0|Follows 4|",                          // 14
+                                "x:0:7|1|",                                       // 15
+                            });
+    const Outcome run = book({"check", "plays.sit"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out,
+              "plays.sit:2: play 7 \"Box\" counts 4 steps; no step line for step 2, 4\n"
+              "plays.sit:5: empty line, skipped by every reader\n"
+              "plays.sit:6: line skipped by every reader: \"a stray line\"\n"
+              "plays.sit:7: step line of play 9, which has no play header\n"
+              "plays.sit:8: line skipped by every reader: \"2:0:07|3|0|Box|leading zero|\"\n"
+              "plays.sit:10: step line with 70 fields, not 69: a \"|\" or a line break in its notes?\n"
+              "plays.sit:11: second header -1:0:7 (the first is on line 2): the step save replaces only the first, "
+              "and the compaction drops this one with every later line of the play\n"
+              "plays.sit:12: play header with 2 separators, fewer than 5: the play list takes the rest of the line "
+              "as the name, \" 0\"\n"
+              "plays.sit:12: play 4 \" 0\" counts 1 step; no step line for step 1\n"
+              "plays.sit:13: step line with 5 fields, not 69: a \"|\" or a line break in its notes?\n"
+              "plays.sit:14: play header \"-1\" is listed as play 4, whose loads look for the header key -1:0:4\n"
+              "plays.sit:15: line of play 7 that no step load reads: its key is \"x:0:7\"\n");
+
+    writeLines("clean.sit", twoPlays());
+    const Outcome clean = book({"check", "clean.sit"});
+    EXPECT_EQ(clean.status, 0);
+    EXPECT_EQ(clean.out, "");
+}
+
+TEST_F(VelkaroBook, ErrorsExitWithStatusTwoOnOneLineAndWriteNothing)
+{
+    writeLines("plays.sit", twoPlays());
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"bogus", "plays.sit"},
+        {"list", "missing.sit"},
+        {"list", "plays.sit", "--scale", "2"},
+        {"list", "plays.sit", "--colour"},
+        {"show", "plays.sit", "99", "1"},
+        {"show", "plays.sit", "7", "0"},
+        {"show", "plays.sit", "7", "1", "--scale", "0"},
+        {"show", "plays.sit", "7", "1", "--scale", "x"},
+        {"show", "plays.sit", "7"},
+        {"move", "plays.sit", "7", "1", "21", "0", "0"},
+        {"move", "plays.sit", "7", "4", "1", "0", "0"},
+        {"move", "plays.sit", "7", "1", "1", "1.5", "0"},
+        {"compact", "plays.txt"},
+        {"render", "plays.sit", "7", "1"},
+        {"render", "plays.sit", "7", "1", "-o", "out.gif"},
+        {"render", "plays.sit", "7", "1", "-o", "out.png", "--paths", "3-2"},
+        {"render", "plays.sit", "7", "1", "-o", "out.png", "--paths", "1-4"},
+        {"render", "plays.sit", "8", "1", "-o", "out.png"},
+        {"render", "plays.sit", "7", "1", "-o", "no/such/folder/out.png"},
+        {"print", "plays.sit", "-o", "book.png"},
+        {"print", "missing.sit", "-o", "book.pdf"},
+    };
+    const auto before = folderListing();
+    const std::string bytes = fileBytes("plays.sit");
+    for (const auto& arguments : cases) {
+        std::string shown;
+        for (const auto& a : arguments)
+            shown += a + " ";
+        SCOPED_TRACE(shown);
+        const Outcome run = book(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        ASSERT_TRUE(run.err.starts_with("velkaro-book: ")) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    }
+    EXPECT_EQ(folderListing(), before);
+    EXPECT_EQ(fileBytes("plays.sit"), bytes);
+}
+
+// Width and height of a PNG from its header.
+std::pair<unsigned, unsigned> pngSize(const std::string& bytes)
+{
+    auto big = [&](size_t at) {
+        return (unsigned(static_cast<unsigned char>(bytes[at])) << 24) |
+               (unsigned(static_cast<unsigned char>(bytes[at + 1])) << 16) |
+               (unsigned(static_cast<unsigned char>(bytes[at + 2])) << 8) | unsigned(static_cast<unsigned char>(bytes[at + 3]));
+    };
+    return bytes.size() > 24 ? std::pair{big(16), big(20)} : std::pair{0u, 0u};
+}
+
+TEST_F(VelkaroBook, RenderWritesTheCourtAsPngSvgOrPdf)
+{
+    writeLines("plays.sit", twoPlays());
+    ASSERT_EQ(book({"render", "plays.sit", "7", "3", "-o", "court.png"}).status, 0);
+    const Outcome paths = book({"render", "plays.sit", "7", "3", "-o", "paths.png", "--paths", "1-3"});
+    ASSERT_EQ(paths.status, 0) << paths.err;
+    EXPECT_EQ(paths.out, "Wrote paths.png (1000 x 825)\n");
+    EXPECT_EQ(pngSize(fileBytes("paths.png")), std::make_pair(1000u, 825u));
+    EXPECT_NE(fileBytes("paths.png"), fileBytes("court.png"));
+
+    ASSERT_EQ(book({"render", "plays.sit", "7", "1", "-o", "small.png", "--width", "423"}).status, 0);
+    EXPECT_EQ(pngSize(fileBytes("small.png")), std::make_pair(423u, 349u));
+    ASSERT_EQ(book({"render", "plays.sit", "2", "1", "-o", "court.svg", "--uniform-numbers"}).status, 0);
+    EXPECT_NE(fileBytes("court.svg").find("<svg"), std::string::npos);
+    ASSERT_EQ(book({"render", "plays.sit", "2", "1", "-o", "court.pdf"}).status, 0);
+    EXPECT_TRUE(fileBytes("court.pdf").starts_with("%PDF-"));
+}
+
+// Pages of a PDF: its page objects.
+int pdfPages(const std::string& bytes)
+{
+    int pages = 0;
+    for (size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
+        pages += bytes.compare(at, 12, "/Type /Pages") != 0;
+    return pages;
+}
+
+TEST_F(VelkaroBook, PrintPutsEachPlayOnPagesOfSixSteps)
+{
+    std::vector<std::string> lines = twoPlays();
+    lines.push_back(header(4, 7, "Seven"));
+    for (long s = 0; s < 7; ++s)
+        lines.push_back(step(4, s, "Seven", "step " + std::to_string(s + 1), 10 * s, {3570, 2760}));
+    writeLines("plays.sit", lines);
+    const Outcome run = book({"print", "plays.sit", "-o", "book.pdf"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // The title page; play 7 (3 steps) and play 2 (1 step) on one page each, play 4 on two.
+    EXPECT_EQ(run.out, "Wrote book.pdf: 3 plays on 5 pages\n");
+    EXPECT_EQ(pdfPages(fileBytes("book.pdf")), 5);
+}
+
+} // namespace
+
+} // namespace velkaro::testing
