@@ -119,6 +119,38 @@ void wireStartup(MainWindow& w)
     w.onCloseRequest = [&w] { exitProgram(w); };
 }
 
+void prepareWindowTables(MainWindow& w)
+{
+    w.model.HomePos[19][1] = BenchLeft;
+    w.model.HomePos[19][2] = BenchTop;
+    for (int i = 0; i <= TokenMax; ++i) {
+        w.model.HomePos[static_cast<size_t>(20 + i)][1] = TokenDesigns[static_cast<size_t>(i)].left;
+        w.model.HomePos[static_cast<size_t>(20 + i)][2] = TokenDesigns[static_cast<size_t>(i)].top;
+    }
+    for (int k = 1; k <= 5; ++k)
+        w.imgBlock[k].Picture = w.imgInfielder[k].Picture;
+    w.SelectedToken() = "1";
+    w.model.StepPos = {};
+    w.model.TokenAttr = {};
+    w.PauseMark().clear();
+    w.panelField.Visible = true;
+    w.panelSituations[0].Visible = true;
+    // The ball belongs on the court from the start, not only after a first press.
+    w.imgInfielder[BallToken].Visible = true;
+    ShowCourtTokens(w, 0);
+    ShowCourtTokens(w, 1);
+    w.stepList().clear();
+    w.stepList().addItem("1");
+    w.lstLines.clear();
+    w.lstLines.addItem("1");
+    w.cmbNumber[0].clear();
+    for (int n = 0; n <= 5; ++n)
+        w.cmbNumber[0].addItem(std::to_string(n));
+    w.cmbNumber[1].clear();
+    for (int n = 0; n <= 10; ++n)
+        w.cmbNumber[1].addItem(std::to_string(n));
+}
+
 void startUp(MainWindow& w)
 {
     w.cmdExit.Visible = true;
@@ -126,35 +158,8 @@ void startUp(MainWindow& w)
     try {
         w.panelField.move(2880, 55);
         w.panelSituations[0].move(45, 45);
-        w.model.HomePos[19][1] = BenchLeft;
-        w.model.HomePos[19][2] = BenchTop;
-        for (int i = 0; i <= TokenMax; ++i) {
-            w.model.HomePos[static_cast<size_t>(20 + i)][1] = TokenDesigns[static_cast<size_t>(i)].left;
-            w.model.HomePos[static_cast<size_t>(20 + i)][2] = TokenDesigns[static_cast<size_t>(i)].top;
-        }
-        for (int k = 1; k <= 5; ++k)
-            w.imgBlock[k].Picture = w.imgInfielder[k].Picture;
-        w.SelectedToken() = "1";
-        w.model.StepPos = {};
-        w.model.TokenAttr = {};
-        w.PauseMark().clear();
-        w.panelField.Visible = true;
-        w.panelSituations[0].Visible = true;
-        // The ball belongs on the court from the start, not only after a first press.
-        w.imgInfielder[BallToken].Visible = true;
-        ShowCourtTokens(w, 0);
-        ShowCourtTokens(w, 1);
+        prepareWindowTables(w);
         w.platform.refresh();
-        w.stepList().clear();
-        w.stepList().addItem("1");
-        w.lstLines.clear();
-        w.lstLines.addItem("1");
-        w.cmbNumber[0].clear();
-        for (int n = 0; n <= 5; ++n)
-            w.cmbNumber[0].addItem(std::to_string(n));
-        w.cmbNumber[1].clear();
-        for (int n = 0; n <= 10; ++n)
-            w.cmbNumber[1].addItem(std::to_string(n));
         OpenPlaybookFile(w);
     } catch (const std::exception&) {
         w.PlaybookBase() = "plays";

@@ -2,7 +2,6 @@
 
 #include "app/startup.h"
 #include "court/court_view.h"
-#include "model/tokens.h"
 #include "platform/text_file.h"
 #include "tools/book_error.h"
 
@@ -14,45 +13,15 @@ namespace {
 
 const std::string SitExtension = ".sit";
 
-// What start-up prepares before it opens a playbook: the home table, the pictures
-// kept for the players, the tables, the tokens shown by the (still empty) counts and
-// the count lists. The window layout would then size the court; here the court panel
-// is the reference court at the requested scale.
+// The window as start-up prepares it before it opens a playbook. The window layout
+// would then size the court; here the court panel is the reference court at the scale.
 void prepareAsStartUp(MainWindow& w, double scale)
 {
     w.model.ScaleX = scale;
     w.model.ScaleY = scale;
     w.panelField.Width = ReferenceCourtWidth * scale;
     w.panelField.Height = ReferenceCourtHeight * scale;
-
-    w.model.HomePos[19][1] = BenchLeft;
-    w.model.HomePos[19][2] = BenchTop;
-    for (int i = 0; i <= TokenMax; ++i) {
-        const auto row = static_cast<size_t>(i);
-        w.model.HomePos[20 + row][1] = TokenDesigns[row].left;
-        w.model.HomePos[20 + row][2] = TokenDesigns[row].top;
-    }
-    for (int k = 1; k <= 5; ++k)
-        w.imgBlock[k].Picture = w.imgInfielder[k].Picture;
-    w.SelectedToken() = "1";
-    w.model.StepPos = {};
-    w.model.TokenAttr = {};
-    w.PauseMark().clear();
-    w.panelField.Visible = true;
-    w.panelSituations[0].Visible = true;
-    w.imgInfielder[BallToken].Visible = true;
-    ShowCourtTokens(w, 0);
-    ShowCourtTokens(w, 1);
-    w.stepList().clear();
-    w.stepList().addItem("1");
-    w.lstLines.clear();
-    w.lstLines.addItem("1");
-    w.cmbNumber[0].clear();
-    for (int n = 0; n <= 5; ++n)
-        w.cmbNumber[0].addItem(std::to_string(n));
-    w.cmbNumber[1].clear();
-    for (int n = 0; n <= 10; ++n)
-        w.cmbNumber[1].addItem(std::to_string(n));
+    prepareWindowTables(w);
 }
 
 } // namespace
