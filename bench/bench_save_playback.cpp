@@ -4,6 +4,7 @@
 
 #include "../tests/file_test_support.h"
 #include "app/main_window.h"
+#include "bench_application.h"
 #include "app/startup.h"
 #include "court/court_view.h"
 #include "editing/command_buttons.h"
@@ -19,7 +20,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -47,16 +47,6 @@ private:
     std::filesystem::path previous_;
 };
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "velkaro_bench";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // The main window on screen (offscreen), started on a small generated playbook.
 struct ShownWindow {
     ShownWindow()
@@ -72,7 +62,7 @@ struct ShownWindow {
     }
     ~ShownWindow() { platform.removeForm(window); }
 
-    QApplication& app = application();
+    QApplication& app = bench::application();
     testing::ScratchFolder folder;
     QtPlatform platform;
     ImageCanvas court;

@@ -1,69 +1,38 @@
 // Playbook compaction on a large file, against copying the same file once, and the
-// play-by-play regrouping beside it on a small file.
+// play-by-play regrouping beside it on a small file. The window compacts with the play
+// list the open read, in the file's order of headers; a shuffled list is the worst case.
 
-#include "../tests/file_test_support.h"
 #include "compaction_reference.h"
+#include "bench_support.h"
 #include "platform/file_system.h"
-#include "playbook_generator.h"
 #include "storage/compaction.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
-#include <map>
-#include <memory>
 
 namespace velkaro {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double secondsOf(const std::function<void()>& action)
-{
-    const Clock::time_point start = Clock::now();
-    action();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// A generated playbook kept for the whole run, restored before every compaction.
-struct Playbook {
-    explicit Playbook(int plays) : generated(testing::PlaybookGenerator({.plays = plays, .oddRate = 0.02}).write(pristine())) {}
-
-    std::string pristine() const { return folder / "pristine.sit"; }
-    std::string base() const { return folder / "plays"; }
-
-    testing::ScratchFolder folder;
-    testing::GeneratedPlaybook generated;
-};
-
-Playbook& playbookOf(int plays)
-{
-    static std::map<int, std::unique_ptr<Playbook>> made;
-    std::unique_ptr<Playbook>& playbook = made[plays];
-    if (!playbook)
-        playbook = std::make_unique<Playbook>(plays);
-    return *playbook;
-}
 
 using Compaction = void (*)(const std::string&, const std::string&, const std::vector<PlayListEntry>&);
 
 // Times the compaction; reports the time of copying the file once and the ratio.
 void measure(benchmark::State& state, Compaction compact)
 {
-    Playbook& playbook = playbookOf(static_cast<int>(state.range(0)));
-    double copySeconds = 0, compactSeconds = 0;
+    const bench::GeneratedFile& playbook = bench::generatedPlaybook(static_cast<int>(state.range(0)));
+    const std::vector<PlayListEntry>& plays = state.range(1) ? playbook.generated.playList : playbook.opened.entries;
+    bench::Elapsed copying, compacting;
     for (auto _ : state) {
-        copySeconds += secondsOf([&] { copyFile(playbook.pristine(), playbook.base() + ".sit"); });
-        const double seconds =
-            secondsOf([&] { compact(playbook.base(), playbook.generated.title, playbook.generated.playList); });
-        compactSeconds += seconds;
-        state.SetIterationTime(seconds);
+        copying += bench::timed([&] { copyFile(playbook.pristine(), playbook.base() + ".sit"); });
+        const bench::Elapsed once = bench::timed([&] { compact(playbook.base(), playbook.opened.title, plays); });
+        compacting += once;
+        state.SetIterationTime(once.wall);
     }
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(playbook.pristine())) / 1e6;
-    state.counters["copy_ms"] = 1000 * copySeconds / static_cast<double>(state.iterations());
-    state.counters["ratio_to_copy"] = compactSeconds / copySeconds;
+    state.counters["copy_ms"] = 1000 * copying.wall / static_cast<double>(state.iterations());
+    state.counters["ratio_to_copy"] = compacting.wall / copying.wall;
+    // Both end with an fsync, whose wait on a shared disk varies from run to run; CPU time does not.
+    state.counters["cpu_ratio_to_copy"] = compacting.cpu / copying.cpu;
 }
 
 void BM_Compaction(benchmark::State& state)
@@ -76,8 +45,20 @@ void BM_CompactionPlayByPlay(benchmark::State& state)
     measure(state, testing::compactPlaybookPlayByPlay);
 }
 
-BENCHMARK(BM_Compaction)->Arg(20000)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CompactionPlayByPlay)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Compaction)
+    ->Args({20000, 0})
+    ->Args({20000, 1})
+    ->Args({200, 0})
+    ->ArgNames({"plays", "shuffled"})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompactionPlayByPlay)
+    ->Args({200, 0})
+    ->ArgNames({"plays", "shuffled"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace velkaro

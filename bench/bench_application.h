@@ -1,0 +1,21 @@
+#pragma once
+
+// The one Qt application of the benchmark run, on the offscreen platform.
+
+#include <QApplication>
+
+#include <cstdlib>
+
+namespace velkaro::bench {
+
+inline QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "velkaro_bench";
+    static char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static QApplication app(argc, argv);
+    return app;
+}
+
+} // namespace velkaro::bench

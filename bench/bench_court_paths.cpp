@@ -1,0 +1,67 @@
+// The court and the paths of a six-step range drawn onto an offscreen image, as the
+// Lines command draws them in "Multi Step" mode: the court first, then each step of
+// the range loaded from the file and its moves drawn.
+
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "bench_application.h"
+#include "court/court_view.h"
+#include "editing/lines.h"
+#include "bench_support.h"
+#include "platform/qt/painter_canvas.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace velkaro {
+namespace {
+
+constexpr int MultiStepOption = 2;
+constexpr int RangeSteps = 6;
+
+// The first play of the file (at its start) or the last one (near its end).
+void BM_CourtAndPaths(benchmark::State& state)
+{
+    bench::application();
+    const int plays = static_cast<int>(state.range(0));
+    const bool lastPlay = state.range(1) != 0;
+    const bench::GeneratedFile& file = bench::generatedPlaybook(plays);
+    bench::InFolder inFolder(file.folder.path());
+    std::ofstream("AutoLoad") << "pristine\r\n";
+
+    HeadlessPlatform platform;
+    ImageCanvas court;
+    MainWindow w{platform, court};
+    startUp(w);
+    if (lastPlay) {
+        const long number = 10L * (plays - 1) + 1;
+        for (int i = 0; i < w.playList().listCount(); ++i)
+            if (w.playList().itemData(i) == number)
+                w.playList().setListIndex(i);
+    }
+    w.optLine[MultiStepOption].setValue(true);
+    for (int i = 0; i < w.lstLines.listCount(); ++i)
+        w.lstLines.setSelected(i, i < RangeSteps);
+
+    // Start-up has shown the names of headers that end without a separator.
+    const std::size_t shownAtStart = platform.messages.size();
+    for (auto _ : state) {
+        w.cmdSave[2].Caption = "Lines";
+        MakeCourt(w);
+        DrawStepLines(w);
+    }
+    if (platform.messages.size() != shownAtStart || court.image().isNull())
+        state.SkipWithError("the paths were not drawn");
+    state.counters["MB"] = static_cast<double>(std::filesystem::file_size(file.pristine())) / 1e6;
+}
+
+BENCHMARK(BM_CourtAndPaths)
+    ->Args({bench::TypicalPlays, 0})
+    ->Args({bench::LargePlays, 1})
+    ->ArgNames({"plays", "last_play"})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace velkaro
