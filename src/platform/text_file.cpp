@@ -1,8 +1,8 @@
 #include "platform/text_file.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,7 +10,7 @@ namespace velkaro {
 
 namespace {
 
-constexpr std::size_t bufferSize = 64 * 1024;
+constexpr std::size_t bufferSize = 256 * 1024;
 
 int openOrThrow(const std::string& path, int flags, std::string_view action)
 {
@@ -79,7 +79,7 @@ void throwFileError(int err, std::string_view action, const std::string& path)
 // ---- LineReader
 
 LineReader::LineReader(const std::string& path)
-    : path_(path), fd_(openOrThrow(path, O_RDONLY, "Cannot open")), buffer_(bufferSize)
+    : path_(path), fd_(openOrThrow(path, O_RDONLY, "Cannot open")), buffer_(std::make_unique_for_overwrite<char[]>(bufferSize))
 {
 }
 
@@ -92,9 +92,10 @@ bool LineReader::fill()
 {
     bufferOffset_ += end_;
     pos_ = end_ = 0;
+    nextLfKnown_ = false;
     ssize_t got;
     do {
-        got = ::read(fd_, buffer_.data(), buffer_.size());
+        got = ::read(fd_, buffer_.get(), bufferSize);
     } while (got < 0 && errno == EINTR);
     if (got < 0)
         throwFileError(errno, "Cannot read", path_);
@@ -120,17 +121,28 @@ bool LineReader::readLine(std::string& line)
             started = true;
             lineOffset_ = bufferOffset_ + pos_;
         }
-        const char* begin = buffer_.data() + pos_;
-        const char* stop = buffer_.data() + end_;
-        const char* lineEnd = std::find_if(begin, stop, [](char c) { return c == '\r' || c == '\n'; });
-        line.append(begin, lineEnd);
-        if (lineEnd != stop) {
-            skipLf_ = *lineEnd == '\r';
-            pos_ = static_cast<std::size_t>(lineEnd - buffer_.data()) + 1;
+        const std::size_t lineEnd = lineEndInBuffer();
+        line.append(buffer_.get() + pos_, lineEnd - pos_);
+        if (lineEnd != end_) {
+            skipLf_ = buffer_[lineEnd] == '\r';
+            pos_ = lineEnd + 1;
             return true;
         }
         pos_ = end_;
     }
+}
+
+std::size_t LineReader::lineEndInBuffer()
+{
+    // The next LF is kept while lines end before it (CR-ended lines), so that a file
+    // without LF is not searched to the end of the buffer once per line.
+    if (!nextLfKnown_ || nextLf_ < pos_) {
+        const void* lf = std::memchr(buffer_.get() + pos_, '\n', end_ - pos_);
+        nextLf_ = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.get()) : end_;
+        nextLfKnown_ = true;
+    }
+    const void* cr = std::memchr(buffer_.get() + pos_, '\r', nextLf_ - pos_);
+    return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - buffer_.get()) : nextLf_;
 }
 
 // ---- PositionedReader

@@ -6,10 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace velkaro {
 
@@ -59,14 +59,18 @@ public:
 
 private:
     bool fill();
+    // Position in the buffer of the CR or LF that ends the line at pos_; end_ when none.
+    std::size_t lineEndInBuffer();
 
     std::string path_;
     int fd_ = -1;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
     std::size_t pos_ = 0, end_ = 0;
     std::uint64_t bufferOffset_ = 0;  // file offset of buffer_[0]
     std::uint64_t lineOffset_ = 0;
     bool skipLf_ = false;             // the last line ended with CR; a following LF belongs to it
+    std::size_t nextLf_ = 0;          // the first LF at or after pos_ in the buffer, or end_
+    bool nextLfKnown_ = false;
 };
 
 // Reads byte ranges at given offsets of a file.
