@@ -101,7 +101,7 @@ TEST(RewriteStep, FailuresNameTheirPhaseAndLeaveThePlaybookAlone)
 
     ASSERT_EQ(mkdir((base + ".bak").c_str(), 0777), 0);
     writeBytes(base + ".bak/inside", "x");  // a backup that cannot be replaced
-    EXPECT_EQ(failedPhase(base, 58), SaveFailure::Rename);
+    EXPECT_EQ(failedPhase(base, 75), SaveFailure::Rename);  // the new backup cannot be renamed over a folder
     EXPECT_EQ(fileBytes(base + ".sit"), original);
 }
 

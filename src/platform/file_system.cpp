@@ -231,16 +231,26 @@ void replacePlaybook(const std::string& base, const std::string& workExt)
 {
     const std::string playbook = base + ".sit";
     const std::string backup = base + ".bak";
+    const std::string newBackup = base + ".bak.new";
     const std::string work = base + workExt;
 
-    ::unlink(backup.c_str());  // the old backup may be missing; any other trouble shows below
-    struct stat info;
-    if (::lstat(playbook.c_str(), &info) == 0) {
-        if (::link(playbook.c_str(), backup.c_str()) != 0) {
-            if (!linkUnsupported(errno))
-                throwFileError(errno, "Cannot back up", playbook);
-            copyFile(playbook, backup);
-        }
+    // The new backup takes the old one's name in one rename, so that a complete backup
+    // is there at every moment too. A new backup left by a crash is stale.
+    ::unlink(newBackup.c_str());
+    bool backedUp = true;
+    if (::link(playbook.c_str(), newBackup.c_str()) != 0) {
+        if (errno == ENOENT)
+            backedUp = false;  // no playbook yet: nothing to keep
+        else if (linkUnsupported(errno))
+            copyFile(playbook, newBackup);
+        else
+            throwFileError(errno, "Cannot back up", playbook);
+    }
+    if (backedUp) {
+        renameFile(newBackup, backup);
+        // After an interrupted swap ".bak" may already be a link to ".sit"; rename() then
+        // leaves both names.
+        ::unlink(newBackup.c_str());
     }
     renameFile(work, playbook);
     syncFolder(folderOf(playbook));

@@ -42,10 +42,11 @@ std::string currentFolder();
 
 // Puts the finished work file `base` + `workExt` in place of `base` + ".sit" and keeps the
 // previous ".sit" as `base` + ".bak". At no moment is there no complete playbook under
-// ".sit": the old ".bak" is deleted (failures ignored), ".bak" becomes a hard link to (or
-// synced copy of) ".sit", the work file is renamed over ".sit" and the folder is synced.
-// The work file must already be synced (LineWriter::commit). Throws FileError; when
-// the backup or the rename fails, ".sit" is untouched.
+// ".sit", nor (once there was one) no complete backup under ".bak": `base` + ".bak.new"
+// becomes a hard link to (or synced copy of) ".sit" and is renamed over ".bak", the work
+// file is renamed over ".sit" and the folder is synced. The work file must already be
+// synced (LineWriter::commit). Throws FileError; when the backup or the rename fails,
+// ".sit" is untouched.
 void replacePlaybook(const std::string& base, const std::string& workExt);
 
 } // namespace velkaro
