@@ -13,6 +13,7 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace velkaro {
@@ -146,6 +147,9 @@ void writeSteps(MainWindow& w, int cur, int last)
             moved = recordMoves(w);
         } else {
             w.stepList().setListIndex(s);  // loads step s onto the court
+            // A step that could not be read would be written with the one loaded before.
+            if (!w.model.lastLoadRead)
+                throw std::runtime_error("step " + std::to_string(s + 1) + " could not be read");
             carryMoves(w, moved);
         }
         if (s == last)

@@ -137,6 +137,7 @@ bool ensureReadable(MainWindow& w, const std::string& path)
 void LoadPlayStep(MainWindow& w, const std::string& path, long playNumber, long stepIndex)
 {
     w.PlayNotFound().clear();
+    w.model.lastLoadRead = false;
     if (!ensureReadable(w, path))
         return;
 
@@ -148,6 +149,7 @@ void LoadPlayStep(MainWindow& w, const std::string& path, long playNumber, long 
             applyStep(w, parseStep(*lines.step));
         else
             applyStepNotFound(w);
+        w.model.lastLoadRead = true;
     } catch (const FileError&) {
         // The file broke off while being read: what was loaded before stays.
         w.platform.messageBox("Step not found");
