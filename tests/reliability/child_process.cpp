@@ -1,0 +1,151 @@
+#include "child_process.h"
+
+#include "../file_test_support.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace velkaro::testing {
+
+namespace {
+
+// Reads the child's standard output and error until both are closed. Pipes, not files:
+// a file-size limit on the child must not cut what it prints.
+void collect(int out, int err, ChildOutcome& outcome)
+{
+    pollfd streams[] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+    std::string* texts[] = {&outcome.out, &outcome.err};
+    int open = 2;
+    while (open > 0) {
+        if (poll(streams, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            throw std::runtime_error("cannot read the child's output");
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (streams[i].fd < 0 || streams[i].revents == 0)
+                continue;
+            char buffer[4096];
+            const ssize_t got = read(streams[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                texts[i]->append(buffer, static_cast<std::size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                close(streams[i].fd);
+                streams[i].fd = -1;
+                --open;
+            }
+        }
+    }
+}
+
+const char* const Strace = "strace";
+
+std::vector<std::string> straced(const std::vector<std::string>& straceOptions, const std::vector<std::string>& command)
+{
+    std::vector<std::string> line{Strace, "-f", "-qq"};
+    line.insert(line.end(), straceOptions.begin(), straceOptions.end());
+    line.push_back("--");
+    line.insert(line.end(), command.begin(), command.end());
+    return line;
+}
+
+} // namespace
+
+ChildOutcome runChild(const std::vector<std::string>& command, const ChildOptions& options)
+{
+    std::vector<std::string> arguments = command;
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot create pipes");
+    const pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("cannot fork");
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        if (!options.workingDir.empty() && chdir(options.workingDir.c_str()) != 0)
+            _exit(127);
+        if (options.fileSizeLimit >= 0) {
+            std::signal(SIGXFSZ, SIG_IGN);  // an ignored signal stays ignored across exec
+            const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    ChildOutcome outcome;
+    collect(out[0], err[0], outcome);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            throw std::runtime_error("cannot wait for the child");
+    }
+    if (WIFEXITED(status))
+        outcome.exitCode = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        outcome.signal = WTERMSIG(status);
+    return outcome;
+}
+
+bool straceWorks()
+{
+    static const bool works = runChild(straced({"-o", "/dev/null"}, {"true"})).exitCode == 0;
+    return works;
+}
+
+ChildOutcome runWithFault(const std::vector<std::string>& command, const InjectedFault& fault,
+                          const ChildOptions& options)
+{
+    const std::string inject = fault.call + ":" + fault.fault + ":when=" + std::to_string(fault.occurrence);
+    return runChild(straced({"-o", "/dev/null", "-e", "trace=" + fault.call, "-e", "inject=" + inject}, command),
+                    options);
+}
+
+std::vector<TracedCall> operationCalls(const std::vector<std::string>& command, const std::string& marker,
+                                      const ChildOptions& options)
+{
+    ScratchFolder scratch;
+    const std::string trace = scratch / "trace";
+    const ChildOutcome run = runChild(straced({"-o", trace, "-e", "trace=%file,%desc"}, command), options);
+    if (run.exitCode != 0)
+        throw std::runtime_error("the traced run failed: " + run.err);
+
+    std::vector<TracedCall> calls;
+    std::map<std::string, int> seen;
+    bool inOperation = false;
+    std::ifstream lines(trace);
+    std::string line;
+    while (std::getline(lines, line)) {
+        // "12345 openat(AT_FDCWD, ...) = 3", the process number padded with blanks;
+        // "<... read resumed>" and "+++ exited" lines are no new calls.
+        const std::size_t nameStart = line.find_first_not_of(' ', line.find(' '));
+        const std::size_t paren = line.find('(', nameStart);
+        if (nameStart == std::string::npos || paren == std::string::npos || line.compare(nameStart, 3, "<..") == 0 ||
+            line.compare(nameStart, 3, "+++") == 0 || line.compare(nameStart, 3, "---") == 0)
+            continue;
+        const std::string call = line.substr(nameStart, paren - nameStart);
+        const int occurrence = ++seen[call];
+        // The program's own command line may hold the marker too.
+        inOperation = inOperation || (call != "execve" && line.find(marker) != std::string::npos);
+        if (inOperation)
+            calls.push_back({call, occurrence, line.substr(nameStart)});
+    }
+    return calls;
+}
+
+} // namespace velkaro::testing

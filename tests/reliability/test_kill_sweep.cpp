@@ -1,0 +1,68 @@
+// The program killed at every file-system call of a rewrite, one call at a time: the
+// playbook's name holds a complete version at every moment, ".bak" a complete earlier
+// one, and running the operation again afterwards succeeds.
+
+#include "sweep_fixture.h"
+
+#include <iostream>
+
+namespace velkaro::testing {
+namespace {
+
+class KillSweep : public SweepTest {
+protected:
+    // Kills the operation at each of its file-system calls in turn; returns how many.
+    std::size_t sweep(const SweepPlaybook& playbook, const std::vector<std::string>& command,
+                      const std::vector<std::string>& history)
+    {
+        restore(playbook);
+        const std::vector<TracedCall> calls = callsOf(command, "\"" + folder.path());
+        for (const TracedCall& call : calls) {
+            restore(playbook);
+            const ChildOutcome killed = runFaulted(command, {call.call, call.occurrence, "signal=SIGKILL"});
+            EXPECT_TRUE(killed.killed()) << "not killed at " << call.text << ": " << killed.err;
+            EXPECT_TRUE(holdsCompleteVersions(history)) << "killed at " << call.text;
+
+            const ChildOutcome again = run(command);
+            EXPECT_EQ(again.exitCode, 0) << "after a kill at " << call.text << ": " << again.err;
+            EXPECT_EQ(filesLeft(), (std::vector<std::string>{"plays.bak", "plays.sit"})) << "after a kill at " << call.text;
+        }
+        return calls.size();
+    }
+};
+
+TEST_F(KillSweep, Compaction)
+{
+    const SweepPlaybook playbook = compactionPlaybook();
+    restore(playbook);
+    ASSERT_EQ(run(compactCommand(sit())).exitCode, 0);
+    const std::string compacted = fileBytes(sit());
+    ASSERT_TRUE(compacted != playbook.bytes);
+    ASSERT_TRUE(fileBytes(bak()) == playbook.bytes);
+
+    const std::size_t points = sweep(playbook, compactCommand(sit()), {playbook.backup, playbook.bytes, compacted});
+    std::cout << "[ kill sweep ] compaction of " << playbook.bytes.size() << " bytes: " << points << " kill points\n";
+    EXPECT_GT(points, 10u);
+}
+
+TEST_F(KillSweep, AutoUpdateSave)
+{
+    const SweepPlaybook playbook = autoUpdatePlaybook();
+    restore(playbook);
+    const ChildOutcome saved = run(autoUpdateMoveCommand(sit()));
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    std::vector<std::string> history = autoUpdateVersions(playbook.bytes, fileBytes(sit()));
+    ASSERT_TRUE(history.back() == fileBytes(sit())) << "the save rewrote more than the moved steps";
+    ASSERT_TRUE(history[history.size() - 2] == fileBytes(bak()));
+    for (std::size_t i = 1; i < history.size(); ++i)
+        ASSERT_TRUE(history[i] != history[i - 1]) << "rewrite " << i << " changed nothing";
+    history.insert(history.begin(), playbook.backup);
+
+    const std::size_t points = sweep(playbook, autoUpdateMoveCommand(sit()), history);
+    std::cout << "[ kill sweep ] Auto Update save over " << AutoUpdateSteps << " steps of " << playbook.bytes.size()
+              << " bytes: " << points << " kill points\n";
+    EXPECT_GT(points, 4u * 10u);
+}
+
+} // namespace
+} // namespace velkaro::testing
