@@ -3,9 +3,14 @@ BUILD ?= build
 WORKDIR ?= $(HOME)/velkaro-playbooks
 PACKAGES = build-essential cmake qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev \
            libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-apps imagemagick \
-           xdotool fonts-dejavu-core strace
+           xdotool fonts-dejavu-core strace clang libclang-rt-14-dev
+SANITIZE_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = fuzz_play_list fuzz_load_play_step fuzz_compaction fuzz_step_rewrite
+SANITIZERS = -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench sanitize fuzz clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -27,5 +32,21 @@ run: build
 bench: build
 	$(BUILD)/velkaro_bench
 
+# Every test once more, built with AddressSanitizer (leaks included) and
+# UndefinedBehaviorSanitizer; the first error ends the test that made it.
+sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZERS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZERS)" >/dev/null
+	cmake --build $(SANITIZE_BUILD) -j2 --target velkaro_tests velkaro_qt_tests velkaro_reliability_tests \
+	  $(addsuffix _replay,$(FUZZ_TARGETS))
+	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
+
+# Each fuzz target for FUZZ_SECONDS seconds with libFuzzer (clang), from its seeds.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVELKARO_FUZZ=ON >/dev/null
+	cmake --build $(FUZZ_BUILD) -j2 --target $(FUZZ_TARGETS)
+	fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -33,7 +33,8 @@ struct PlayModel {
 
 // Screen twips to a file coordinate: the whole part of twips / scale. A position
 // that came from file value v times the scale gives back v exactly, although
-// v * s / s may land just below v in floating point.
+// v * s / s may land just below v in floating point. Beyond the range of long, the
+// nearest long.
 long toFileUnits(double twips, double scale);
 
 } // namespace velkaro

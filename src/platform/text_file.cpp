@@ -10,7 +10,7 @@ namespace velkaro {
 
 namespace {
 
-constexpr std::size_t bufferSize = 256 * 1024;
+constexpr std::size_t bufferSize = 64 * 1024;
 
 int openOrThrow(const std::string& path, int flags, std::string_view action)
 {

@@ -2,6 +2,7 @@
 
 #include "../../bench/playbook_generator.h"
 #include "../file_test_support.h"
+#include "reference_lines.h"
 #include "storage/playbook_format.h"
 
 #include <map>
@@ -33,34 +34,6 @@ constexpr int PlayerOneX = 7;
 constexpr int PlayerOneY = 8;
 
 } // namespace
-
-std::vector<std::string> splitLines(const std::string& bytes)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c != '\r' && c != '\n') {
-            line += c;
-            continue;
-        }
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        lines.push_back(std::move(line));
-        line.clear();
-    }
-    if (!line.empty())
-        lines.push_back(std::move(line));
-    return lines;
-}
-
-std::string joinLines(const std::vector<std::string>& lines)
-{
-    std::string bytes;
-    for (const std::string& line : lines)
-        bytes += line + "\r\n";
-    return bytes;
-}
 
 SweepPlaybook compactionPlaybook()
 {

@@ -36,8 +36,4 @@ std::vector<std::string> autoUpdateMoveCommand(const std::string& sitPath);
 // lines of the play by their lines in `after`; every rewrite ends each line with CR LF.
 std::vector<std::string> autoUpdateVersions(const std::string& before, const std::string& after);
 
-// The lines of a file, whatever their ends, joined again with CR LF after each.
-std::vector<std::string> splitLines(const std::string& bytes);
-std::string joinLines(const std::vector<std::string>& lines);
-
 } // namespace velkaro::testing
