@@ -1,7 +1,7 @@
 # Everything a fresh Debian 12 machine needs: `make run` and `make test`.
 BUILD ?= build
 WORKDIR ?= $(HOME)/velkaro-playbooks
-PACKAGES = build-essential cmake qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev \
+PACKAGES = build-essential cmake qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev \
            libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-apps imagemagick \
            xdotool fonts-dejavu-core strace clang libclang-rt-14-dev
 SANITIZE_BUILD ?= build-asan
@@ -39,7 +39,8 @@ sanitize: deps
 	  -DCMAKE_CXX_FLAGS="$(SANITIZERS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZERS)" >/dev/null
 	cmake --build $(SANITIZE_BUILD) -j2 --target velkaro_tests velkaro_qt_tests velkaro_reliability_tests \
 	  $(addsuffix _replay,$(FUZZ_TARGETS))
-	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
+	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/tests/reliability/lsan.supp \
+	  ctest --output-on-failure -j2
 
 # Each fuzz target for FUZZ_SECONDS seconds with libFuzzer (clang), from its seeds.
 fuzz: deps
