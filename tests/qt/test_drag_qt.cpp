@@ -8,46 +8,17 @@
 #include "platform/qt/painter_canvas.h"
 #include "platform/qt/qt_platform.h"
 #include "storage/playbook_format.h"
+#include "window_fixture.h"
 
-#include <QApplication>
 #include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <string>
 
 namespace velkaro {
 namespace {
-
-// A fresh temporary folder as the current folder.
-class WorkingFolder {
-public:
-    WorkingFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velkaro-qt-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        path_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~WorkingFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-private:
-    std::filesystem::path path_, previous_;
-};
 
 // plays.sit with one play of one step, every token at its design place.
 void writePlaybook()
@@ -66,25 +37,11 @@ void writePlaybook()
         step.y[i] = static_cast<long>(TokenDesigns[i].top);
     }
     step.styles.fill("0");
-    std::ofstream out("plays.sit", std::ios::binary);
-    for (const std::string& line : {std::string("Test Playbook"), buildHeaderLine(header), buildStepLine(step)})
-        out << line << "\r\n";
+    testing::writeLines("plays.sit", {"Test Playbook", buildHeaderLine(header), buildStepLine(step)});
 }
 
 class DragOnWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "velkaro_qt_tests";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
-
     DragOnWindowTest()
     {
         writePlaybook();
@@ -102,7 +59,7 @@ protected:
         return widget->mapTo(&view, widget->rect().center());
     }
 
-    WorkingFolder folder;
+    testing::TempFolder folder;
     QtPlatform platform;
     ImageCanvas court;
     MainWindow w{platform, court};

@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 #include "platform/qt/form_view.h"
 #include "platform/qt/qt_platform.h"
+#include "file_test_support.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -17,10 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 
 namespace velkaro {
@@ -28,31 +27,10 @@ namespace {
 
 class FileOpenDialogQtTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "velkaro_qt_tests";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
-
     FileOpenDialogQtTest()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velkaro-qt-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        folder = pattern;
         for (const char* name : {"forms.sit", "plays.sit", "notes.txt"})
             std::ofstream(folder + "/" + name) << "Title\r\n";
-    }
-    ~FileOpenDialogQtTest() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     // The window of the dialog while it is shown modally.
@@ -65,7 +43,8 @@ protected:
         return nullptr;
     }
 
-    std::string folder;
+    testing::ScratchFolder scratch;
+    const std::string& folder = scratch.path();
     QtPlatform platform;
     RecordingCanvas court;
     MainWindow w{platform, court};

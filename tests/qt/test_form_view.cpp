@@ -32,24 +32,6 @@
 namespace velkaro {
 namespace {
 
-// One application for the whole test program, offscreen unless told otherwise.
-class QtApplication : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (!QCoreApplication::instance())
-            new QApplication(argc_, argv_);
-    }
-
-private:
-    int argc_ = 1;
-    char name_[17] = "velkaro_qt_tests";
-    char* argv_[2] = {name_, nullptr};
-};
-const auto* const qtApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
-
 std::string twips(double x, double y)
 {
     char text[64];

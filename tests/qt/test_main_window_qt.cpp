@@ -6,8 +6,8 @@
 #include "platform/qt/form_view.h"
 #include "platform/qt/painter_canvas.h"
 #include "platform/qt/qt_platform.h"
+#include "window_fixture.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -15,62 +15,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <string>
 
 namespace velkaro {
 namespace {
 
-// A fresh temporary folder as the current folder.
-class WorkingFolder {
-public:
-    WorkingFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velkaro-qt-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        path_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~WorkingFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-private:
-    std::filesystem::path path_, previous_;
-};
-
 void writePlaybook()
 {
-    std::ofstream out("plays.sit", std::ios::binary);
-    for (const char* line : {"Team Plays", "-1:0:1|1| 1| 0|Horns| 5| 0|", "0:0:1|1|0|Horns|Horns set|1530|2580|1800|2940|",
-                             "-1:0:2|2| 1| 1|Press Break| 5| 0|", "0:0:2|1|0|Press Break|Inbound|3000|4500|2700|4200|"})
-        out << line << "\r\n";
+    testing::writeLines("plays.sit", {"Team Plays", "-1:0:1|1| 1| 0|Horns| 5| 0|",
+                                      "0:0:1|1|0|Horns|Horns set|1530|2580|1800|2940|", "-1:0:2|2| 1| 1|Press Break| 5| 0|",
+                                      "0:0:2|1|0|Press Break|Inbound|3000|4500|2700|4200|"});
 }
 
 class MainWindowQtTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "velkaro_qt_tests";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
-
     MainWindowQtTest()
     {
         writePlaybook();
@@ -81,7 +39,7 @@ protected:
     }
     ~MainWindowQtTest() override { platform.removeForm(w); }
 
-    WorkingFolder folder;
+    testing::TempFolder folder;
     QtPlatform platform;
     ImageCanvas court;
     MainWindow w{platform, court};

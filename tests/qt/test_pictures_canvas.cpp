@@ -2,7 +2,6 @@
 #include "platform/qt/painter_canvas.h"
 #include "platform/qt/pictures.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QPainter>
 
@@ -13,16 +12,6 @@
 using namespace velkaro;
 
 namespace {
-
-void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "velkaro_qt_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-}
 
 QString tempFile(const QString& name) { return QDir::temp().filePath(name); }
 
@@ -47,7 +36,6 @@ const QColor floorColour(168, 129, 74);
 
 TEST(Pictures, EveryNameRendersAtItsSizeAndDevicePixelRatio)
 {
-    ensureApplication();
     const struct {
         const char* name;
         int width, height;
@@ -79,7 +67,6 @@ TEST(Pictures, EveryNameRendersAtItsSizeAndDevicePixelRatio)
 
 TEST(Pictures, StretchesToTheControlAndRejectsUnknownNames)
 {
-    ensureApplication();
     // The ball token's control is 315 x 345 twips.
     const QImage stretched = renderPicture("ball", {21, 23}, 1.5);
     EXPECT_EQ(stretched.size(), QSize(32, 35));
@@ -89,7 +76,6 @@ TEST(Pictures, StretchesToTheControlAndRejectsUnknownNames)
 
 TEST(Pictures, PlayersShowTheirOwnNumber)
 {
-    ensureApplication();
     const QImage one = renderPicture("player1"), four = renderPicture("player4");
     EXPECT_NE(one, four);
     // The digit is dark on the white disc.
@@ -99,7 +85,6 @@ TEST(Pictures, PlayersShowTheirOwnNumber)
 
 TEST(Pictures, PenPointerHasItsHotSpotAtTheNib)
 {
-    ensureApplication();
     const QCursor cursor = penCursor();
     EXPECT_EQ(cursor.shape(), Qt::BitmapCursor);
     EXPECT_EQ(cursor.hotSpot(), QPoint(1, 30));
@@ -111,11 +96,7 @@ TEST(Pictures, PenPointerHasItsHotSpotAtTheNib)
 class ImageCanvasTest : public ::testing::Test {
 protected:
     ImageCanvas canvas;
-    void SetUp() override
-    {
-        ensureApplication();
-        canvas.resize(6570, 5385);
-    }
+    void SetUp() override { canvas.resize(6570, 5385); }
 };
 
 TEST_F(ImageCanvasTest, IsSizedInPixelsAndStartsAsTheFloor)
@@ -232,7 +213,6 @@ TEST_F(ImageCanvasTest, PenStylesLeaveGapsOnlyAtWidthOne)
 
 TEST(PainterCanvas, DrawsOntoAnotherPainterInTwips)
 {
-    ensureApplication();
     QImage image(100, 100, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.scale(1 / twipsPerPixel, 1 / twipsPerPixel);
@@ -248,7 +228,6 @@ TEST(PainterCanvas, DrawsOntoAnotherPainterInTwips)
 
 TEST(PicturesSheet, RendersForALook)
 {
-    ensureApplication();
     // Every picture at its natural size and stretched four times, on grey.
     QImage sheet(1000, 600, QImage::Format_RGB32);
     sheet.fill(QColor(192, 192, 192));
