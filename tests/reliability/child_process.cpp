@@ -50,7 +50,9 @@ const char* const Strace = "strace";
 
 std::vector<std::string> straced(const std::vector<std::string>& straceOptions, const std::vector<std::string>& command)
 {
-    std::vector<std::string> line{Strace, "-f", "-qq"};
+    // LeakSanitizer cannot work under ptrace; a sanitizer build checks the same programs
+    // for leaks where they run without strace.
+    std::vector<std::string> line{Strace, "-f", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0"};
     line.insert(line.end(), straceOptions.begin(), straceOptions.end());
     line.push_back("--");
     line.insert(line.end(), command.begin(), command.end());
@@ -121,7 +123,8 @@ std::vector<TracedCall> operationCalls(const std::vector<std::string>& command, 
 {
     ScratchFolder scratch;
     const std::string trace = scratch / "trace";
-    const ChildOutcome run = runChild(straced({"-o", trace, "-e", "trace=%file,%desc"}, command), options);
+    // -y: descriptors are shown with the file (or pipe) they stand for.
+    const ChildOutcome run = runChild(straced({"-y", "-o", trace, "-e", "trace=%file,%desc"}, command), options);
     if (run.exitCode != 0)
         throw std::runtime_error("the traced run failed: " + run.err);
 

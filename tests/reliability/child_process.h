@@ -45,7 +45,7 @@ ChildOutcome runWithFault(const std::vector<std::string>& command, const Injecte
 struct TracedCall {
     std::string call;
     int occurrence = 0;
-    std::string text;  // the line strace wrote for it
+    std::string text;  // the line strace wrote for it, descriptors followed by their file: read(3</f/plays.sit>, ...
 };
 
 // Runs `command` under strace and returns, in order, its file and descriptor calls from

@@ -38,12 +38,12 @@ const std::string SaveFailedMessage =
     "An error occured trying to save your playbook file.  Press <New> if you have not entered any plays yet";
 
 // Memory calls are no file-system calls (the program does not see their errors as such),
-// and what the child prints on its standard output and error is no playbook file.
+// nor are pipes: the child prints into them, and a sanitizer's runtime uses them.
 bool isFileSystemCall(const TracedCall& call)
 {
     const bool memory = call.call == "mmap" || call.call == "munmap" || call.call == "mprotect" || call.call == "brk";
-    const bool printing = call.text.starts_with(call.call + "(1,") || call.text.starts_with(call.call + "(2,");
-    return !memory && !printing;
+    const bool pipe = call.call.starts_with("pipe") || call.text.find("<pipe:[") != std::string::npos;
+    return !memory && !pipe;
 }
 
 // Which of `versions` `bytes` are, for messages: comparing whole files prints too much.
