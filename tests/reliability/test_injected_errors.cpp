@@ -141,8 +141,8 @@ TEST_F(InjectedErrors, CompactionShowsTheErrorsMessageAndNoKeepsThePlaybook)
             EXPECT_TRUE(holdsCompleteVersions({playbook.backup, playbook.bytes, compacted})) << where;
         }
     }
-    std::cout << "[ injected errors ] compaction: " << runs << " runs (" << calls.size() << " calls x "
-              << std::size(ErrorCases) << " errors), " << reported << " reported\n";
+    std::cout << "[ injected errors ] compaction: " << runs << " runs (" << runs / std::ssize(ErrorCases)
+              << " file-system calls x " << std::size(ErrorCases) << " errors), " << reported << " reported\n";
 }
 
 TEST_F(InjectedErrors, CompactionAnsweredYesTriesAgain)
@@ -244,8 +244,8 @@ TEST_F(InjectedErrors, FailedSaveLeavesTheStepUnsavedAndThePlaybookComplete)
             EXPECT_TRUE(holdsCompleteVersions(history)) << where;
         }
     }
-    std::cout << "[ injected errors ] Auto Update save: " << runs << " runs (" << calls.size() << " calls x 2 errors), "
-              << reported << " reported\n";
+    std::cout << "[ injected errors ] Auto Update save: " << runs << " runs (" << runs / 2
+              << " file-system calls x 2 errors), " << reported << " reported\n";
 }
 
 } // namespace
