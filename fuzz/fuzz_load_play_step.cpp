@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     plays.setListIndex(data[0] % plays.listCount());
     w.stepList().setListIndex(data[1] % w.stepList().listCount());
-    fuzz::check(w.model.lastLoadRead, "a readable file was not read");
+    fuzz::check(w.model.unreadLoads == 0, "a readable file was not read");
 
     // What a save of the step computes, wherever the tokens stand.
     for (int i = 0; i <= TokenMax; ++i) {

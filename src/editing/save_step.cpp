@@ -146,9 +146,10 @@ void writeSteps(MainWindow& w, int cur, int last)
         if (s == cur) {
             moved = recordMoves(w);
         } else {
+            const int unreadBefore = w.model.unreadLoads;
             w.stepList().setListIndex(s);  // loads step s onto the court
             // A step that could not be read would be written with the one loaded before.
-            if (!w.model.lastLoadRead)
+            if (w.model.unreadLoads != unreadBefore)
                 throw std::runtime_error("step " + std::to_string(s + 1) + " could not be read");
             carryMoves(w, moved);
         }

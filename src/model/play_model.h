@@ -26,9 +26,10 @@ struct PlayModel {
     std::array<std::array<double, 3>, 41> HomePos{};
     // Folder last chosen in the file-open dialog; ends with "/" once chosen.
     std::string PlaybookDir;
-    // False when the last LoadPlayStep could not read its file: the tables still hold
-    // what was loaded before, which must not be saved as the requested step.
-    bool lastLoadRead = true;
+    // How many LoadPlayStep calls could not read their file. After such a load the
+    // tables still hold what was loaded before, which must not be saved as the
+    // requested step.
+    int unreadLoads = 0;
 };
 
 // Screen twips to a file coordinate: the whole part of twips / scale. A position

@@ -137,9 +137,10 @@ bool ensureReadable(MainWindow& w, const std::string& path)
 void LoadPlayStep(MainWindow& w, const std::string& path, long playNumber, long stepIndex)
 {
     w.PlayNotFound().clear();
-    w.model.lastLoadRead = false;
-    if (!ensureReadable(w, path))
+    if (!ensureReadable(w, path)) {
+        ++w.model.unreadLoads;
         return;
+    }
 
     try {
         const PlayStepLines lines = readPlayStep(path, playNumber, stepIndex);
@@ -149,8 +150,8 @@ void LoadPlayStep(MainWindow& w, const std::string& path, long playNumber, long 
             applyStep(w, parseStep(*lines.step));
         else
             applyStepNotFound(w);
-        w.model.lastLoadRead = true;
     } catch (const FileError&) {
+        ++w.model.unreadLoads;
         // The file broke off while being read: what was loaded before stays.
         w.platform.messageBox("Step not found");
     }

@@ -168,6 +168,11 @@ int moveCommand(const CommandLine& line, std::ostream& out, std::ostream& notes)
     book.openPlaybook(path);
     book.selectPlay(play);
     book.selectStep(step);
+    // A load that failed on the way leaves other places, settings or steps than the file
+    // holds, and the window's message that told of it has no one to see it here.
+    if (w.model.unreadLoads != 0)
+        throw BookError("the playbook could not be read: step " + std::to_string(step) + " of play " +
+                        std::to_string(play) + " was not saved");
 
     // Where a drop on the court leaves the token, with its number label on it.
     Image& moved = w.imgInfielder[token];

@@ -248,5 +248,36 @@ TEST_F(InjectedErrors, FailedSaveLeavesTheStepUnsavedAndThePlaybookComplete)
               << " file-system calls x 2 errors), " << reported << " reported\n";
 }
 
+// A read of the playbook that fails before the save starts: the step shown is not the
+// one asked for, so nothing is written.
+TEST_F(InjectedErrors, FailedLoadBeforeASaveWritesNothing)
+{
+    const SweepPlaybook playbook = autoUpdatePlaybook();
+    restore(playbook);
+    ASSERT_EQ(run(autoUpdateMoveCommand(sit())).exitCode, 0);
+    const std::string saved = fileBytes(sit());
+
+    restore(playbook);
+    const std::vector<TracedCall> calls = callsOf(autoUpdateMoveCommand(sit()), "/plays.sit");
+    int runs = 0;
+    for (const TracedCall& call : calls) {
+        if (call.text.find("plays.tmp") != std::string::npos)
+            break;  // the save has begun
+        if (!isFileSystemCall(call))
+            continue;
+        restore(playbook);
+        const ChildOutcome outcome = runFaulted(autoUpdateMoveCommand(sit()), {call.call, call.occurrence, "error=EIO"});
+        ++runs;
+        if (outcome.exitCode == 0) {
+            EXPECT_TRUE(fileBytes(sit()) == saved) << call.text;
+        } else {
+            EXPECT_EQ(outcome.exitCode, 2) << call.text << ": " << outcome.err;
+            EXPECT_TRUE(fileBytes(sit()) == playbook.bytes) << call.text << ": " << outcome.err;
+            EXPECT_TRUE(fileBytes(bak()) == playbook.backup) << call.text;
+        }
+    }
+    EXPECT_GT(runs, 0);
+}
+
 } // namespace
 } // namespace velkaro::testing
