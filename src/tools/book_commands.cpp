@@ -168,8 +168,8 @@ int moveCommand(const CommandLine& line, std::ostream& out, std::ostream& notes)
     book.openPlaybook(path);
     book.selectPlay(play);
     book.selectStep(step);
-    // A load that failed on the way leaves other places, settings or steps than the file
-    // holds, and the window's message that told of it has no one to see it here.
+    // After a load that failed on the way, the window holds something other than the file,
+    // and the message it showed had no one to see it here.
     if (w.model.unreadLoads != 0)
         throw BookError("the playbook could not be read: step " + std::to_string(step) + " of play " +
                         std::to_string(play) + " was not saved");
