@@ -18,7 +18,6 @@
 namespace velkaro {
 namespace {
 
-constexpr int MultiStepOption = 2;
 constexpr int RangeSteps = 6;
 
 // The first play of the file (at its start) or the last one (near its end).
@@ -36,7 +35,7 @@ void BM_CourtAndPaths(benchmark::State& state)
     MainWindow w{platform, court};
     startUp(w);
     if (lastPlay) {
-        const long number = 10L * (plays - 1) + 1;
+        const long number = testing::PlaybookGenerator::playNumber(plays - 1);
         for (int i = 0; i < w.playList().listCount(); ++i)
             if (w.playList().itemData(i) == number)
                 w.playList().setListIndex(i);

@@ -67,7 +67,7 @@ void BM_LoadLastStep(benchmark::State& state)
     MainWindow w{platform, court};
     startUp(w);
     // The generator writes the plays in order; the last one's last step lies near the end.
-    const long lastPlay = 10L * (plays - 1) + 1;
+    const long lastPlay = testing::PlaybookGenerator::playNumber(plays - 1);
     const long lastStep = testing::PlaybookShape{}.steps - 1;
 
     // Start-up has shown the names of headers that end without a separator.

@@ -2,9 +2,9 @@
 // that starts every move, and of an Auto Update save over 20 steps of a large playbook
 // against copying that file 20 times.
 
-#include "../tests/file_test_support.h"
 #include "app/main_window.h"
 #include "bench_application.h"
+#include "bench_support.h"
 #include "app/startup.h"
 #include "court/court_view.h"
 #include "editing/command_buttons.h"
@@ -19,40 +19,20 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 
 namespace velkaro {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int SaveSteps = 20;
-
-// Makes the scratch folder the current one, where the window looks for its playbook.
-class InFolder {
-public:
-    explicit InFolder(const std::string& path) : previous_(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(path);
-    }
-    ~InFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-    }
-
-private:
-    std::filesystem::path previous_;
-};
 
 // The main window on screen (offscreen), started on a small generated playbook.
 struct ShownWindow {
     ShownWindow()
     {
         testing::PlaybookGenerator({.plays = 10, .steps = 3}).write(folder / "plays.sit");
-        InFolder inFolder(folder.path());
+        bench::InFolder inFolder(folder.path());
         view = &platform.addForm(window);
         view->attachCanvas(window.panelField, court);
         startUp(window);
@@ -120,7 +100,7 @@ struct SaveSetup {
     SaveSetup()
     {
         testing::PlaybookGenerator({.plays = 2000, .steps = SaveSteps}).write(pristine());
-        InFolder inFolder(folder.path());
+        bench::InFolder inFolder(folder.path());
         copyFile(pristine(), "plays.sit");
         startUp(window);
     }
@@ -133,30 +113,23 @@ struct SaveSetup {
     MainWindow window{platform, court};
 };
 
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 void BM_AutoUpdateSave(benchmark::State& state)
 {
     SaveSetup setup;
     MainWindow& w = setup.window;
-    InFolder inFolder(setup.folder.path());
+    bench::InFolder inFolder(setup.folder.path());
     double saveSeconds = 0, copySeconds = 0;
     for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        for (int i = 0; i < SaveSteps; ++i)
-            copyFile(setup.pristine(), "plays.sit");
-        copySeconds += secondsSince(start);
+        copySeconds += bench::timed([&] {
+                            for (int i = 0; i < SaveSteps; ++i)
+                                copyFile(setup.pristine(), "plays.sit");
+                        }).wall;
 
         w.stepList().setListIndex(1);
         w.stepList().setListIndex(0);
         w.imgInfielder[1].move(w.imgInfielder[1].Left + 150, w.imgInfielder[1].Top);
         w.EditMode() = "SAVE";
-        start = Clock::now();
-        cmdSave_Click(w, 0);
-        const double seconds = secondsSince(start);
+        const double seconds = bench::timed([&] { cmdSave_Click(w, 0); }).wall;
         saveSeconds += seconds;
         state.SetIterationTime(seconds);
         if (w.EditMode() != "EDIT" || !setup.platform.messages.empty())

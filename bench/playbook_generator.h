@@ -69,12 +69,11 @@ public:
         return result;
     }
 
+    // The number of the play-th play written (from 0): gaps, several digit counts, and
+    // one negative number.
+    static long playNumber(int play) { return play == 3 ? -3 : 10L * play + 1; }
+
 private:
-    long playNumber(int play) const
-    {
-        // Gaps, several digit counts, and one negative number.
-        return play == 3 ? -3 : 10L * play + 1;
-    }
 
     std::string name(int play) const { return "Play " + std::to_string(play) + " \xE9quipe"; }
 

@@ -11,15 +11,6 @@
 namespace velkaro::testing {
 namespace {
 
-const std::vector<std::string> TwoPlays = {
-    "Team Plays",
-    "-1:0:7|2| 1| 0|Box Set| 5| 0|",
-    "0:0:7|1|0|Box Set|Start|1530|2580|",
-    "-1:0:3|1| 1| 0|Horns| 5| 0|",
-    "1:0:7|2|0|Box Set|Screen away|1600|2600|",
-    "0:0:3|1|0|Horns|Entry|1000|1000|",
-};
-
 const std::vector<std::string> OnePlay = {
     "Team Plays",
     "-1:0:7|1| 1| 0|Box Set| 5| 0|",

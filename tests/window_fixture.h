@@ -29,6 +29,16 @@ private:
     std::string previous_;
 };
 
+// Two plays, Box Set's second step written after Horns' header.
+inline const std::vector<std::string> TwoPlays = {
+    "Team Plays",
+    "-1:0:7|2| 1| 0|Box Set| 5| 0|",
+    "0:0:7|1|0|Box Set|Start|1530|2580|",
+    "-1:0:3|1| 1| 0|Horns| 5| 0|",
+    "1:0:7|2|0|Box Set|Screen away|1600|2600|",
+    "0:0:3|1|0|Horns|Entry|1000|1000|",
+};
+
 // Writes the lines with CR LF ends.
 void writeLines(const std::string& path, const std::vector<std::string>& lines);
 // Splits a file into lines at CR LF.

@@ -19,16 +19,6 @@ namespace velkaro {
 
 namespace {
 
-template <typename C>
-C& place(C& c, double left, double top, double width, double height)
-{
-    c.Left = left;
-    c.Top = top;
-    c.Width = width;
-    c.Height = height;
-    return c;
-}
-
 Font sans(double points, bool bold = false, bool italic = false)
 {
     return {FontFace::Sans, points, bold, italic};
@@ -258,10 +248,10 @@ void MainWindow::createControls()
     panelLineControl.Caption = "Line Controls";
     panelLineControl.Visible = false;
     auto* frame = &panelLineControl;
-    auto& single = add(optLine.create(0), frame);
+    auto& single = add(optLine.create(SingleStepOption), frame);
     place(single, 120, 360, 1250, 255);
     single.Caption = "Single Step";
-    auto& multi = add(optLine.create(2), frame);
+    auto& multi = add(optLine.create(MultiStepOption), frame);
     place(multi, 1380, 360, 1300, 255);
     multi.Caption = "Multi Step";
     single.group = multi.group = {&single, &multi};
@@ -275,9 +265,9 @@ void MainWindow::createControls()
         int index;
         double left, top, width;
         const char* caption;
-    } lineChecks[] = {{3, 120, 720, 1540, "Show  Defense"},
-                      {6, 1680, 720, 900, "Thick"},
-                      {5, 120, 1020, 2400, "Combine with Next Step"}};
+    } lineChecks[] = {{LineDefenseBox, 120, 720, 1540, "Show  Defense"},
+                      {ThickBox, 1680, 720, 900, "Thick"},
+                      {CombineBox, 120, 1020, 2400, "Combine with Next Step"}};
     for (const auto& c : lineChecks) {
         auto& box = add(chkQuiz1.create(c.index), frame);
         place(box, c.left, c.top, c.width, 255);
@@ -325,10 +315,10 @@ void MainWindow::createControls()
         double left, top;
         const char* caption;
         int value;
-    } panelChecks[] = {{4, 30, 4200, "Uniform#", 0},
-                       {0, 1170, 4200, "Show Defense", 1},
-                       {1, 30, 4440, "Full Court", 0},
-                       {2, 1170, 4440, "Auto Update", 1}};
+    } panelChecks[] = {{UniformNumbersBox, 30, 4200, "Uniform#", 0},
+                       {ShowDefenseBox, 1170, 4200, "Show Defense", 1},
+                       {FullCourtBox, 30, 4440, "Full Court", 0},
+                       {AutoUpdateBox, 1170, 4440, "Auto Update", 1}};
     for (const auto& c : panelChecks) {
         auto& box = add(chkQuiz1.create(c.index), p);
         place(box, c.left, c.top, c.left < 1000 ? 1110 : 1560, 240);

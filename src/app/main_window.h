@@ -20,6 +20,18 @@ namespace velkaro {
 class StyleHolder;
 class FileOpenDialog;
 
+// The members of chkQuiz1 and optLine, and the value of a ticked check box.
+constexpr int ShowDefenseBox = 0;
+constexpr int FullCourtBox = 1;
+constexpr int AutoUpdateBox = 2;
+constexpr int LineDefenseBox = 3;
+constexpr int UniformNumbersBox = 4;
+constexpr int CombineBox = 5;
+constexpr int ThickBox = 6;
+constexpr int SingleStepOption = 0;
+constexpr int MultiStepOption = 2;
+constexpr int Checked = 1;
+
 class MainWindow : public Form {
 public:
     // The court canvas is the persistent drawing surface behind panelField.

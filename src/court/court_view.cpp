@@ -10,7 +10,6 @@ namespace velkaro {
 
 namespace {
 
-constexpr int Checked = 1;
 // Tokens 11..20: cones 1..10, the last two doubling as the extra pass-option balls.
 constexpr int FirstConeToken = TokenMax - 10;
 constexpr int ConeCount = 10;
@@ -23,8 +22,8 @@ void showPlayers(MainWindow& w)
         w.lblFielder[k].Visible = false;
 
     const int players = std::clamp(w.cmbNumber[0].listIndex(), 0, static_cast<int>(ShowOrder.size()));
-    const bool numbers = w.chkQuiz1[4].value() == Checked;
-    const bool defense = w.chkQuiz1[0].value() == Checked;
+    const bool numbers = w.chkQuiz1[UniformNumbersBox].value() == Checked;
+    const bool defense = w.chkQuiz1[ShowDefenseBox].value() == Checked;
     for (int n = 0; n < players; ++n) {
         const int k = ShowOrder[static_cast<size_t>(n)];
         if (numbers)
@@ -79,7 +78,7 @@ void MakeCourt(MainWindow& w)
     w.court.resize(width, height);
     w.court.setBackColour(w.panelField.BackColor);
     w.court.clear();
-    drawCourt(w.court, width, height, w.chkQuiz1[1].value() == Checked);
+    drawCourt(w.court, width, height, w.chkQuiz1[FullCourtBox].value() == Checked);
 }
 
 void ShowCourtTokens(MainWindow& w, int which)

@@ -10,7 +10,6 @@ namespace velkaro {
 
 namespace {
 
-constexpr int Checked = 1;
 constexpr int LinesCommand = 2;
 
 const char* const AutoUpdateMessage =
@@ -32,7 +31,7 @@ void showDefenseClicked(MainWindow& w)
 
 void fullCourtClicked(MainWindow& w)
 {
-    CheckBox& fullCourt = w.chkQuiz1[1];
+    CheckBox& fullCourt = w.chkQuiz1[FullCourtBox];
     const int chosen = fullCourt.value();
     if (pathsShown(w)) {
         cmdSave_Click(w, LinesCommand);  // turns them off
@@ -46,7 +45,7 @@ void fullCourtClicked(MainWindow& w)
 
 void autoUpdateClicked(MainWindow& w)
 {
-    if (w.chkQuiz1[2].value() == Checked)
+    if (w.chkQuiz1[AutoUpdateBox].value() == Checked)
         w.platform.messageBox(AutoUpdateMessage);
 }
 
@@ -61,7 +60,7 @@ void lineDefenseClicked(MainWindow& w)
 // out who stands on the court.
 void uniformNumbersClicked(MainWindow& w)
 {
-    const bool numbers = w.chkQuiz1[4].value() == Checked;
+    const bool numbers = w.chkQuiz1[UniformNumbersBox].value() == Checked;
     for (int i = 1; i <= 5; ++i) {
         w.lblFielder[i].Visible = numbers;
         w.imgInfielder[i].Visible = !numbers;

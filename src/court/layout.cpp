@@ -48,10 +48,10 @@ void placeBottomOptions(MainWindow& w)
     const double H = w.Height;
     if (H - 4900 - BottomMargin <= 0)
         return;
-    w.chkQuiz1[0].Top = H - 1850 - BottomMargin;
-    w.chkQuiz1[1].Top = w.chkQuiz1[0].Top - w.chkQuiz1[0].Height;
-    w.chkQuiz1[2].Top = w.chkQuiz1[1].Top;
-    w.chkQuiz1[4].Top = w.chkQuiz1[0].Top;
+    w.chkQuiz1[ShowDefenseBox].Top = H - 1850 - BottomMargin;
+    w.chkQuiz1[FullCourtBox].Top = w.chkQuiz1[ShowDefenseBox].Top - w.chkQuiz1[ShowDefenseBox].Height;
+    w.chkQuiz1[AutoUpdateBox].Top = w.chkQuiz1[FullCourtBox].Top;
+    w.chkQuiz1[UniformNumbersBox].Top = w.chkQuiz1[ShowDefenseBox].Top;
     for (int i : {0, 1, 2, 6})
         w.cmdSave[i].Top = H - w.cmdSave[i].Height - 1100 - BottomMargin;
 }
@@ -109,7 +109,7 @@ void placeNotes(MainWindow& w)
             setSketchVisible(w, true);
         } else {
             notes.Top = bottom(w.lblNotes) + 50;
-            notes.Height = w.chkQuiz1[1].Top - notes.Top - 100;
+            notes.Height = w.chkQuiz1[FullCourtBox].Top - notes.Top - 100;
             setSketchVisible(w, false);
             w.lblNotes.Visible = true;
         }

@@ -83,13 +83,11 @@ Font dialogFont()
     return {FontFace::Sans, 8.25, true, false};
 }
 
+// A control of the dialog at its place, in the dialog's font and colour.
 template <typename C>
-C& place(C& control, double left, double top, double width, double height)
+C& placeInDialog(C& control, double left, double top, double width, double height)
 {
-    control.Left = left;
-    control.Top = top;
-    control.Width = width;
-    control.Height = height;
+    place(control, left, top, width, height);
     control.font = dialogFont();
     control.BackColor = colours::grey;
     return control;
@@ -120,26 +118,26 @@ void FileOpenDialog::createControls()
     Height = 5685;
     font = dialogFont();
 
-    add(place(pctFileOpen, 0, 0, Width, Height));
+    add(placeInDialog(pctFileOpen, 0, 0, Width, Height));
     pctFileOpen.BorderStyle = 1;
     pctFileOpen.Visible = false;
     PictureBox* panel = &pctFileOpen;
 
-    add(place(lblOpenFile, 120, 120, 2700, 240), panel).Caption = "Playbook File";
-    add(place(txtOpenFile, 120, 360, 2700, 315), panel).BackColor = colours::white;
-    add(place(lblFiles, 120, 780, 2700, 240), panel).Caption = "Existing Files";
-    add(place(filOpenList, 120, 1020, 2700, 3300), panel).BackColor = colours::white;
-    add(place(cmbFileTypes, 120, 4500, 2700, 315), panel).BackColor = colours::white;
+    add(placeInDialog(lblOpenFile, 120, 120, 2700, 240), panel).Caption = "Playbook File";
+    add(placeInDialog(txtOpenFile, 120, 360, 2700, 315), panel).BackColor = colours::white;
+    add(placeInDialog(lblFiles, 120, 780, 2700, 240), panel).Caption = "Existing Files";
+    add(placeInDialog(filOpenList, 120, 1020, 2700, 3300), panel).BackColor = colours::white;
+    add(placeInDialog(cmbFileTypes, 120, 4500, 2700, 315), panel).BackColor = colours::white;
 
-    add(place(lblDirectories, 3000, 120, 2100, 240), panel).Caption = "Directories";
-    add(place(lblOpenPath, 3000, 360, 3300, 315), panel);
-    add(place(dirOpenList, 3000, 1020, 2100, 3300), panel).BackColor = colours::white;
-    add(place(drvOpenList, 3000, 4500, 2100, 315), panel).BackColor = colours::white;
+    add(placeInDialog(lblDirectories, 3000, 120, 2100, 240), panel).Caption = "Directories";
+    add(placeInDialog(lblOpenPath, 3000, 360, 3300, 315), panel);
+    add(placeInDialog(dirOpenList, 3000, 1020, 2100, 3300), panel).BackColor = colours::white;
+    add(placeInDialog(drvOpenList, 3000, 4500, 2100, 315), panel).BackColor = colours::white;
 
-    add(place(cmdOpenOK, 5220, 1020, 1080, 375), panel).Caption = "&OK";
-    add(place(cmdOpenCancel, 5220, 1500, 1080, 375), panel).Caption = "&Cancel";
+    add(placeInDialog(cmdOpenOK, 5220, 1020, 1080, 375), panel).Caption = "&OK";
+    add(placeInDialog(cmdOpenCancel, 5220, 1500, 1080, 375), panel).Caption = "&Cancel";
 
-    add(place(lblStatusLine, 120, 5040, 6180, 465), panel);
+    add(placeInDialog(lblStatusLine, 120, 5040, 6180, 465), panel);
 }
 
 void FileOpenDialog::wireEvents()

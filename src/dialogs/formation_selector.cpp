@@ -38,15 +38,6 @@ constexpr Colour DefenderMark{0, 0, 192};
 
 enum class Run { Ok, View };
 
-template <typename C>
-C& place(C& c, double left, double top, double width, double height)
-{
-    c.move(left, top);
-    c.Width = width;
-    c.Height = height;
-    return c;
-}
-
 // The formation files are looked up in the current folder whatever their letter case.
 std::string formationFilePath(const char* name)
 {

@@ -17,12 +17,6 @@ namespace velkaro {
 
 namespace {
 
-constexpr int Checked = 1;
-constexpr int MultiStepOption = 2;
-constexpr int LineDefenseBox = 3;
-constexpr int CombineBox = 5;
-constexpr int ThickBox = 6;
-
 constexpr int LastOffensiveToken = 5;
 constexpr int LastDefensiveToken = 10;
 // The holder before a step is looked for among tokens 0..9, the one after among 0..10.
@@ -385,7 +379,7 @@ void hidePaths(MainWindow& w)
 
 void wireLines(MainWindow& w)
 {
-    w.optLine[0].onClick = [&w] { w.lstLines.Visible = false; };
+    w.optLine[SingleStepOption].onClick = [&w] { w.lstLines.Visible = false; };
     w.optLine[MultiStepOption].onClick = [&w] { w.lstLines.Visible = true; };
 }
 

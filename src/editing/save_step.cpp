@@ -54,7 +54,7 @@ EditedStep captureEditedStep(MainWindow& w)
     }
     step.stepPos = w.model.StepPos;
     step.notes = w.txtSituations.text();
-    step.combine = w.chkQuiz1[5].value();
+    step.combine = w.chkQuiz1[CombineBox].value();
     return step;
 }
 
@@ -96,7 +96,7 @@ void showPlayTokens(MainWindow& w)
 {
     for (int i = 0; i <= 5; ++i)
         w.imgInfielder[i].Visible = true;
-    if (w.chkQuiz1[0].value() == 1) {
+    if (w.chkQuiz1[ShowDefenseBox].value() == 1) {
         for (int i = 6; i <= 10; ++i)
             w.imgInfielder[i].Visible = true;
     }
@@ -109,12 +109,12 @@ StepRewrite buildRewrite(MainWindow& w, long playNumber, int stepIndex)
     HeaderData header;
     header.playNumber = playNumber;
     header.stepCount = std::lround(val(w.StepCount()));
-    header.showDefense = w.chkQuiz1[0].value();
-    header.fullCourt = w.chkQuiz1[1].value();
+    header.showDefense = w.chkQuiz1[ShowDefenseBox].value();
+    header.fullCourt = w.chkQuiz1[FullCourtBox].value();
     header.name = w.playList().Caption;
     header.players = w.cmbNumber[0].listIndex();
     header.cones = w.cmbNumber[1].listIndex();
-    header.uniformNumbers = w.chkQuiz1[4].value();
+    header.uniformNumbers = w.chkQuiz1[UniformNumbersBox].value();
 
     StepLineData step;
     step.stepIndex = stepIndex;
@@ -122,7 +122,7 @@ StepRewrite buildRewrite(MainWindow& w, long playNumber, int stepIndex)
     step.stepCaption = w.stepList().Caption;
     step.name = w.playList().Caption;
     step.notes = sanitizeNotes(w.txtSituations.text());
-    step.combine = w.chkQuiz1[5].value();
+    step.combine = w.chkQuiz1[CombineBox].value();
 
     for (int i = 0; i <= TokenMax; ++i) {
         const auto row = static_cast<size_t>(i);
@@ -199,7 +199,7 @@ void keepStepUnsaved(MainWindow& w, const EditedStep& edited)
         for (int k = 1; k <= 5; ++k)
             w.lblFielder[k].move(w.imgInfielder[k].Left, w.imgInfielder[k].Top);
         w.txtSituations.setText(edited.notes);
-        w.chkQuiz1[5].setValue(edited.combine);
+        w.chkQuiz1[CombineBox].setValue(edited.combine);
     }
     showPlayTokens(w);
     w.EditMode() = "SAVE";
@@ -230,7 +230,7 @@ void SaveCurrentStep(MainWindow& w)
         return;
 
     const int cur = steps.listIndex();
-    const int last = w.chkQuiz1[2].value() == 1 ? steps.listCount() - 1 : cur;
+    const int last = w.chkQuiz1[AutoUpdateBox].value() == 1 ? steps.listCount() - 1 : cur;
     const EditedStep edited = captureEditedStep(w);
     try {
         writeSteps(w, cur, last);

@@ -252,4 +252,14 @@ public:
     Colour BorderColor = colours::black;
 };
 
+// Puts a control at its place and size in twips; returns it, to be added at once.
+template <typename C>
+C& place(C& control, double left, double top, double width, double height)
+{
+    control.move(left, top);
+    control.Width = width;
+    control.Height = height;
+    return control;
+}
+
 } // namespace velkaro

@@ -210,7 +210,7 @@ void playbackRun(MainWindow& w, int index)
     w.pctLineUp[BackButton].Enabled = true;
     showStartButton(w);
     pctLineUp_MouseMove(w, StartButton);
-    if (w.panelLineControl.Visible && w.optLine[0].value()) {
+    if (w.panelLineControl.Visible && w.optLine[SingleStepOption].value()) {
         w.cmdSave[2].Caption = "Off ";
         cmdSave_Click(w, 2);
     }

@@ -52,9 +52,9 @@ void applyHeader(MainWindow& w, const ParsedHeader& header)
         w.StepCount() = numberText(*header.stepCount);
     // Setting the boxes runs their display handling, as a click would.
     if (header.showDefense)
-        applyField(w, [&] { w.chkQuiz1[0].setValue(checkValue(*header.showDefense)); });
+        applyField(w, [&] { w.chkQuiz1[ShowDefenseBox].setValue(checkValue(*header.showDefense)); });
     if (header.fullCourt)
-        applyField(w, [&] { w.chkQuiz1[1].setValue(checkValue(*header.fullCourt)); });
+        applyField(w, [&] { w.chkQuiz1[FullCourtBox].setValue(checkValue(*header.fullCourt)); });
     if (header.players)
         applyField(w, [&] { w.cmbNumber[0].setListIndex(wholeNumber(*header.players)); });
     if (header.cones)
@@ -73,7 +73,7 @@ void applyStep(MainWindow& w, const ParsedStep& step)
             m.StepPos[n][2] = m.ScaleY * *y;
         m.TokenAttr[n][1] = step.styles[n];
     }
-    applyField(w, [&] { w.chkQuiz1[5].setValue(step.combine ? 1 : 0); });
+    applyField(w, [&] { w.chkQuiz1[CombineBox].setValue(step.combine ? 1 : 0); });
 }
 
 // The step is listed but has no line in the file yet: the tokens stand at their design
@@ -90,7 +90,7 @@ void applyStepNotFound(MainWindow& w)
         m.StepPos[n][2] = m.ScaleY * m.HomePos[n + 20][2];
         m.TokenAttr[n][1] = "0";
     }
-    applyField(w, [&] { w.chkQuiz1[5].setValue(0); });
+    applyField(w, [&] { w.chkQuiz1[CombineBox].setValue(0); });
 }
 
 bool canOpen(const std::string& path)

@@ -22,8 +22,6 @@ namespace velkaro {
 
 namespace {
 
-constexpr int AutoUpdateBox = 2;
-
 // A check box value as the file writes it: -1 and 1 both check the box.
 bool checkedInFile(double value)
 {

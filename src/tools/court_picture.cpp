@@ -63,7 +63,6 @@ void drawShownStep(MainWindow& w, int firstPathStep, int lastPathStep)
     MakeCourt(w);
     if (firstPathStep < 1 || firstPathStep >= lastPathStep)
         return;
-    constexpr int MultiStepOption = 2;
     w.optLine[MultiStepOption].setValue(true);
     for (int i = 0; i < w.lstLines.listCount(); ++i)
         w.lstLines.setSelected(i, i + 1 >= firstPathStep && i + 1 <= lastPathStep);

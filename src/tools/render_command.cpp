@@ -23,7 +23,6 @@ namespace velkaro {
 namespace {
 
 constexpr long DefaultWidth = 1000;
-constexpr int UniformNumbersBox = 4;
 // Token pictures in vector files: sharp when zoomed in.
 constexpr qreal VectorPictureRatio = 4;
 constexpr double PointsPerPixel = 0.75;

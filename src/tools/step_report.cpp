@@ -17,8 +17,6 @@ namespace velkaro {
 
 namespace {
 
-constexpr int Checked = 1;
-
 void requirePlay(const std::string& path, long play)
 {
     for (const PlayListEntry& entry : readPlayList(path, TitleLine::Skip).entries)
@@ -100,9 +98,9 @@ StepReport loadStepReport(const std::string& path, long play, long step, double 
     if (header.stepCount)
         report.stepCount = val(w.StepCount());
     if (header.showDefense)
-        report.showDefense = w.chkQuiz1[0].value() == Checked;
+        report.showDefense = w.chkQuiz1[ShowDefenseBox].value() == Checked;
     if (header.fullCourt)
-        report.fullCourt = w.chkQuiz1[1].value() == Checked;
+        report.fullCourt = w.chkQuiz1[FullCourtBox].value() == Checked;
     if (header.players)
         report.players = w.cmbNumber[0].listIndex();
     if (header.cones)
@@ -117,7 +115,7 @@ StepReport loadStepReport(const std::string& path, long play, long step, double 
     }
     for (int i = 0; i <= TokenMax; ++i)
         report.styles[static_cast<size_t>(i)] = w.model.TokenAttr[static_cast<size_t>(i)][1];
-    report.combine = w.chkQuiz1[5].value() == Checked;
+    report.combine = w.chkQuiz1[CombineBox].value() == Checked;
     report.messages = book.messagesFrom(0);
     return report;
 }

@@ -44,16 +44,6 @@ const char* stateName(int state)
     return state == drag::enter ? "enter" : state == drag::leave ? "leave" : "over";
 }
 
-template <typename C>
-C& place(C& control, double left, double top, double width, double height)
-{
-    control.Left = left;
-    control.Top = top;
-    control.Width = width;
-    control.Height = height;
-    return control;
-}
-
 class FormViewTest : public ::testing::Test {
 protected:
     // Shows a form as a 400 x 300 pixel window, and removes the window again before
