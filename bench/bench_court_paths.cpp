@@ -2,7 +2,7 @@
 // Lines command draws them in "Multi Step" mode: the court first, then each step of
 // the range loaded from the file and its moves drawn.
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "app/startup.h"
 #include "bench_application.h"
 #include "court/court_view.h"

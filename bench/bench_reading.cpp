@@ -1,7 +1,7 @@
 // Opening a playbook (its play list) and loading the last step of its last play, each
 // against reading the same file once line by line, the least any reader can do.
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "app/startup.h"
 #include "bench_support.h"
 #include "platform/text_file.h"

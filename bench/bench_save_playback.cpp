@@ -2,7 +2,7 @@
 // that starts every move, and of an Auto Update save over 20 steps of a large playbook
 // against copying that file 20 times.
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "bench_application.h"
 #include "bench_support.h"
 #include "app/startup.h"

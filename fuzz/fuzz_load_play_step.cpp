@@ -4,7 +4,7 @@
 // whole number comes back unchanged when turned into file units again, as a save
 // writes it, and every token's place can be turned into file units.
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "app/startup.h"
 #include "dialogs/file_open_dialog.h"
 #include "fuzz_support.h"

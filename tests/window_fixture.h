@@ -3,7 +3,7 @@
 // A main window driven headless in a fresh temporary working folder: a scripted
 // user answers message boxes, the court draws onto a recording canvas.
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "file_test_support.h"
 #include "platform/canvas.h"
 #include "platform/platform.h"

@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "app/startup.h"
 #include "platform/qt/form_view.h"
 #include "platform/qt/painter_canvas.h"

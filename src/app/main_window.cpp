@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "window/main_window.h"
 
 #include "app/startup.h"
 #include "court/court_view.h"

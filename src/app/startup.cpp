@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "court/court_view.h"
 #include "court/layout.h"
 #include "dialogs/open_playbook.h"

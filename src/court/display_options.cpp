@@ -1,6 +1,6 @@
 #include "court/display_options.h"
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "court/court_view.h"
 #include "editing/command_buttons.h"
 

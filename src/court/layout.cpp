@@ -1,6 +1,6 @@
 #include "court/layout.h"
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "court/court_view.h"
 #include "storage/play_selection.h"
 

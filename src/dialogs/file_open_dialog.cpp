@@ -1,6 +1,6 @@
 #include "dialogs/file_open_dialog.h"
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"

@@ -1,6 +1,6 @@
 #include "dialogs/formation_selector.h"
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "dialogs/style_holder.h"
 #include "model/tokens.h"
 #include "platform/file_system.h"

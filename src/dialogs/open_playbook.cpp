@@ -1,6 +1,6 @@
 #include "dialogs/open_playbook.h"
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "app/startup.h"
 #include "dialogs/file_open_dialog.h"
 #include "editing/save_step.h"

@@ -1,6 +1,6 @@
 #include "dialogs/style_holder.h"
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "court/court_view.h"
 #include "dialogs/formation_selector.h"
 #include "editing/command_buttons.h"

@@ -1,6 +1,6 @@
 #include "editing/command_buttons.h"
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "editing/lines.h"
 #include "editing/reset_players.h"
 #include "editing/save_step.h"

@@ -1,6 +1,6 @@
 #include "editing/lines.h"
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "court/court_view.h"
 #include "court/layout.h"
 #include "editing/save_step.h"

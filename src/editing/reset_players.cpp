@@ -1,6 +1,6 @@
 #include "editing/reset_players.h"
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "court/layout.h"
 #include "dialogs/formation_selector.h"
 #include "dialogs/style_holder.h"

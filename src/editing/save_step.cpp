@@ -1,6 +1,6 @@
 #include "editing/save_step.h"
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "court/court_view.h"
 #include "editing/command_buttons.h"
 #include "editing/lines.h"

@@ -1,6 +1,6 @@
 #include "manipulation/drag_drop.h"
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "dialogs/style_holder.h"
 #include "manipulation/pass_options.h"
 #include "manipulation/sketch.h"

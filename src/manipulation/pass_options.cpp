@@ -1,6 +1,6 @@
 #include "manipulation/pass_options.h"
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "court/court_view.h"
 #include "dialogs/style_holder.h"
 #include "manipulation/drag_drop.h"

@@ -1,6 +1,6 @@
 #include "playback/playback.h"
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "court/court_view.h"
 #include "dialogs/style_holder.h"
 #include "editing/command_buttons.h"

@@ -1,6 +1,6 @@
 #include "storage/load_play_step.h"
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "platform/text_file.h"
 #include "storage/playbook_format.h"
 #include "storage/step_reader.h"

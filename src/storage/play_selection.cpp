@@ -1,6 +1,6 @@
 #include "storage/play_selection.h"
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "court/court_view.h"
 #include "editing/command_buttons.h"
 #include "storage/load_play_step.h"

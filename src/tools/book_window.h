@@ -4,7 +4,7 @@
 // scale, so that the tool loads, saves and draws steps through the window's own
 // handlers. Message boxes are answered as a user who presses the default button.
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "platform/canvas.h"
 #include "platform/platform.h"
 #include "storage/play_list.h"

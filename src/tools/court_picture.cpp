@@ -1,6 +1,6 @@
 #include "tools/court_picture.h"
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "court/court_view.h"
 #include "editing/lines.h"
 #include "platform/qt/painter_canvas.h"

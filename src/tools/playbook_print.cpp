@@ -1,6 +1,6 @@
 #include "tools/playbook_print.h"
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "platform/text_file.h"
 #include "storage/play_list.h"
 #include "storage/playbook_format.h"

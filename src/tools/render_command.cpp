@@ -1,6 +1,6 @@
 #include "tools/render_command.h"
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "court/court_view.h"
 #include "platform/qt/painter_canvas.h"
 #include "platform/qt/text_codec.h"

@@ -1,7 +1,7 @@
 // A token dragged with the real pointer on the main window's widgets: press on the
 // player, move in steps to an empty place of the court, release.
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "app/startup.h"
 #include "model/tokens.h"
 #include "platform/qt/form_view.h"

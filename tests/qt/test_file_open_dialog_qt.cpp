@@ -1,7 +1,7 @@
 // The file-open dialog shown modally through the Qt platform: the user picks a file
 // in the real list widget and presses OK; FileOpen returns that file.
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "dialogs/file_open_dialog.h"
 #include "platform/canvas.h"
 #include "platform/file_system.h"

@@ -10,7 +10,7 @@
 // the end on standard output. Just before the compaction it looks for a file named
 // "velkaro-compaction-begins", so that a trace shows where the compaction's calls begin.
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "app/startup.h"
 
 #include <exception>
