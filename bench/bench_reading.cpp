@@ -1,7 +1,7 @@
 // Opening a playbook (its play list) and loading the last step of its last play, each
 // against reading the same file once line by line, the least any reader can do.
 
-#include "window/main_window.h"
+#include "app/wired_window.h"
 #include "app/startup.h"
 #include "bench_support.h"
 #include "platform/text_file.h"
@@ -64,7 +64,7 @@ void BM_LoadLastStep(benchmark::State& state)
 
     HeadlessPlatform platform;
     RecordingCanvas court;
-    MainWindow w{platform, court};
+    WiredWindow w{platform, court};
     startUp(w);
     // The generator writes the plays in order; the last one's last step lies near the end.
     const long lastPlay = testing::PlaybookGenerator::playNumber(plays - 1);

@@ -1,6 +1,7 @@
 #include "window_fixture.h"
 
 #include "app/startup.h"
+#include "dialogs/open_playbook.h"
 
 #include <filesystem>
 
@@ -52,7 +53,7 @@ TEST_F(StartupTest, CategoryFollowsTheEndOfTheName)
         SCOPED_TRACE(c.base);
         HeadlessPlatform user;
         RecordingCanvas court;
-        MainWindow window(user, court);
+        WiredWindow window(user, court);
         writeLines("AutoLoad", {c.base});
         writeLines(std::string(c.base) + ".sit", {"Only a title"});
         startUp(window);

@@ -2,6 +2,7 @@
 // compared with the window doing the same thing through its handlers.
 
 #include "app/startup.h"
+#include "dialogs/open_playbook.h"
 #include "editing/command_buttons.h"
 #include "model/tokens.h"
 #include "storage/playbook_format.h"
@@ -259,7 +260,7 @@ TEST_F(VelkaroBook, MoveSavesTheSameBytesAsTheWindow)
         // The window: the play and step picked in the lists, player 3 dragged onto the court.
         HeadlessPlatform windowPlatform;
         RecordingCanvas windowCanvas;
-        MainWindow window(windowPlatform, windowCanvas);
+        WiredWindow window(windowPlatform, windowCanvas);
         startUp(window);
         window.playList().setListIndex(0);
         window.stepList().setListIndex(0);

@@ -1,6 +1,7 @@
 #include "tools/book_window.h"
 
 #include "app/startup.h"
+#include "dialogs/open_playbook.h"
 #include "court/court_view.h"
 #include "platform/text_file.h"
 #include "tools/book_error.h"
