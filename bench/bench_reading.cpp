@@ -5,8 +5,8 @@
 #include "app/startup.h"
 #include "bench_support.h"
 #include "platform/text_file.h"
-#include "storage/load_play_step.h"
 #include "storage/play_list.h"
+#include "window/load_play_step.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,13 +2,13 @@
 
 #include "model/tokens.h"
 #include "platform/text_file.h"
-#include "storage/load_play_step.h"
 #include "storage/play_list.h"
 #include "storage/playbook_format.h"
 #include "storage/step_reader.h"
 #include "tools/book_error.h"
 #include "tools/book_window.h"
 #include "tools/utf8.h"
+#include "window/load_play_step.h"
 
 #include <cstdio>
 #include <type_traits>
