@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "court/display_options.h"
 #include "court/layout.h"
+#include "court/play_selection.h"
 #include "dialogs/open_playbook.h"
 #include "editing/command_buttons.h"
 #include "editing/lines.h"
@@ -10,7 +11,6 @@
 #include "manipulation/pass_options.h"
 #include "manipulation/sketch.h"
 #include "playback/playback.h"
-#include "storage/play_selection.h"
 
 namespace velkaro {
 

@@ -1,4 +1,4 @@
-#include "storage/play_selection.h"
+#include "court/play_selection.h"
 
 #include "window/main_window.h"
 #include "window/load_play_step.h"
