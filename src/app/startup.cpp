@@ -87,10 +87,10 @@ void prepareWindowTables(MainWindow& w)
     w.lstLines.clear();
     w.lstLines.addItem("1");
     w.cmbNumber[0].clear();
-    for (int n = 0; n <= 5; ++n)
+    for (int n = 0; n <= MaxPlayers; ++n)
         w.cmbNumber[0].addItem(std::to_string(n));
     w.cmbNumber[1].clear();
-    for (int n = 0; n <= 10; ++n)
+    for (int n = 0; n <= MaxCones; ++n)
         w.cmbNumber[1].addItem(std::to_string(n));
 }
 

@@ -1,18 +1,16 @@
 #include "tools/book_window.h"
 
 #include "app/startup.h"
-#include "dialogs/open_playbook.h"
 #include "court/court_view.h"
-#include "platform/text_file.h"
+#include "dialogs/open_playbook.h"
 #include "tools/book_error.h"
+#include "tools/book_files.h"
 
 #include <exception>
 
 namespace velkaro {
 
 namespace {
-
-const std::string SitExtension = ".sit";
 
 // The window as start-up prepares it before it opens a playbook. The window layout
 // would then size the court; here the court panel is the reference court at the scale.
@@ -26,22 +24,6 @@ void prepareAsStartUp(MainWindow& w, double scale)
 }
 
 } // namespace
-
-std::string playbookBaseOf(const std::string& sitPath)
-{
-    if (sitPath.size() <= SitExtension.size() || !sitPath.ends_with(SitExtension))
-        throw BookError(sitPath + " is not a playbook: its name must end in .sit");
-    return sitPath.substr(0, sitPath.size() - SitExtension.size());
-}
-
-void requireReadable(const std::string& path)
-{
-    try {
-        LineReader probe(path);
-    } catch (const FileError& e) {
-        throw BookError(e.what());
-    }
-}
 
 BookWindow::BookWindow(double scale)
 {

@@ -14,11 +14,6 @@
 
 namespace velkaro {
 
-// FILE without ".sit"; throws BookError for any other name.
-std::string playbookBaseOf(const std::string& sitPath);
-// Throws BookError unless `path` is a file that can be read.
-void requireReadable(const std::string& path);
-
 class BookWindow {
 public:
     // The court panel is the reference court times `scale`.
