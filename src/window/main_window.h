@@ -3,7 +3,7 @@
 // The main window frmTeamsOpen: its controls at their design places, the
 // program-wide tables, and the state that lives in control properties, under the
 // names the rest of the program uses. Behaviour lives in the subsystem folders;
-// each one wires the events of the controls it owns, and app/ builds the window
+// each one wires the events of the controls it owns, and WiredWindow is the window
 // with all of them wired.
 
 #include "model/play_model.h"
@@ -103,7 +103,7 @@ public:
     bool unloaded = false;
 
 protected:
-    // Only with its behaviour wired (app/) is the window of any use.
+    // Only with its behaviour wired (WiredWindow) is the window of any use.
     // The court canvas is the persistent drawing surface behind panelField.
     MainWindow(Platform& platform, Canvas& courtCanvas);
 
