@@ -2,7 +2,7 @@
 // Lines command draws them in "Multi Step" mode: the court first, then each step of
 // the range loaded from the file and its moves drawn.
 
-#include "window/main_window.h"
+#include "app/wired_window.h"
 #include "app/startup.h"
 #include "bench_application.h"
 #include "court/court_view.h"
@@ -32,7 +32,7 @@ void BM_CourtAndPaths(benchmark::State& state)
 
     HeadlessPlatform platform;
     ImageCanvas court;
-    MainWindow w{platform, court};
+    WiredWindow w{platform, court};
     startUp(w);
     if (lastPlay) {
         const long number = testing::PlaybookGenerator::playNumber(plays - 1);

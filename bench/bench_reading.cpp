@@ -1,11 +1,11 @@
 // Opening a playbook (its play list) and loading the last step of its last play, each
 // against reading the same file once with plain read() calls in large blocks.
 
-#include "window/main_window.h"
+#include "app/wired_window.h"
 #include "app/startup.h"
 #include "bench_support.h"
-#include "storage/load_play_step.h"
 #include "storage/play_list.h"
+#include "window/load_play_step.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,7 +58,7 @@ void BM_LoadLastStep(benchmark::State& state)
 
     HeadlessPlatform platform;
     RecordingCanvas court;
-    MainWindow w{platform, court};
+    WiredWindow w{platform, court};
     startUp(w);
     // The generator writes the plays in order; the last one's last step lies near the end.
     const long lastPlay = testing::PlaybookGenerator::playNumber(plays - 1);

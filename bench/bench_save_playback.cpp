@@ -2,7 +2,7 @@
 // that starts every move, and of an Auto Update save over 20 steps of a large playbook
 // against copying that file 20 times, each copy synced with its folder.
 
-#include "window/main_window.h"
+#include "app/wired_window.h"
 #include "bench_application.h"
 #include "bench_support.h"
 #include "app/startup.h"
@@ -46,7 +46,7 @@ struct ShownWindow {
     testing::ScratchFolder folder;
     QtPlatform platform;
     ImageCanvas court;
-    MainWindow window{platform, court};
+    WiredWindow window{platform, court};
     FormView* view = nullptr;
 };
 
@@ -110,7 +110,7 @@ struct SaveSetup {
     testing::ScratchFolder folder;
     HeadlessPlatform platform;
     RecordingCanvas court;
-    MainWindow window{platform, court};
+    WiredWindow window{platform, court};
 };
 
 void BM_AutoUpdateSave(benchmark::State& state)

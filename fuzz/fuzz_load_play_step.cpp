@@ -4,9 +4,10 @@
 // whole number comes back unchanged when turned into file units again, as a save
 // writes it, and every token's place can be turned into file units.
 
-#include "window/main_window.h"
+#include "app/wired_window.h"
 #include "app/startup.h"
 #include "dialogs/file_open_dialog.h"
+#include "dialogs/open_playbook.h"
 #include "fuzz_support.h"
 #include "model/play_model.h"
 #include "storage/step_reader.h"
@@ -21,7 +22,7 @@ struct Window {
     Window() { prepareWindowTables(w); }
     HeadlessPlatform platform;
     RecordingCanvas court;
-    MainWindow w{platform, court};
+    WiredWindow w{platform, court};
 };
 
 constexpr double Scales[] = {1, 0.5, 1.25, 2.3, 0.77};

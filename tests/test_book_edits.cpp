@@ -126,7 +126,7 @@ TEST(BookEdits, EditSavesWhatTheWindowSavesForTheSameChange)
         // The window: step 1 of Box Set chosen, settings changed, the ball dragged.
         HeadlessPlatform platform;
         RecordingCanvas canvas;
-        MainWindow window(platform, canvas);
+        WiredWindow window(platform, canvas);
         startUp(window);
         window.playList().setListIndex(0);
         window.stepList().setListIndex(0);

@@ -1,7 +1,7 @@
 #include "window_fixture.h"
 
 #include "model/tokens.h"
-#include "storage/load_play_step.h"
+#include "window/load_play_step.h"
 
 #include <filesystem>
 

@@ -69,7 +69,7 @@ TEST_F(OpenPlaybookTest, OpensTheChosenPlaybookAndCompactsOnlyAPlaybookWithSever
         SCOPED_TRACE(c.name);
         HeadlessPlatform user;
         RecordingCanvas court;
-        MainWindow window(user, court);
+        WiredWindow window(user, court);
         std::filesystem::remove("plays.bak");
         writeLines("plays.sit", c.lines);
         startUp(window);
@@ -192,7 +192,7 @@ TEST_F(OpenPlaybookTest, AnUnsavedStepIsSavedIntoThePlaybookBeingLeftOrDropped)
         SCOPED_TRACE(c.name);
         HeadlessPlatform user;
         RecordingCanvas court;
-        MainWindow window(user, court);
+        WiredWindow window(user, court);
         writeLines("plays.sit", TwoPlays);
         startUp(window);
         const std::string savedStep = firstStepLine("plays.sit");

@@ -1,7 +1,7 @@
 #include "window_fixture.h"
 
+#include "court/play_selection.h"
 #include "model/play_model.h"
-#include "storage/play_selection.h"
 
 namespace velkaro::testing {
 namespace {

@@ -52,7 +52,7 @@ TEST_F(ResetPlayersTest, FirstStepHintComesOncePerRunAndOnlyAwayFromStepOne)
 TEST_F(ResetPlayersTest, SelectorIsAFreshFrmScaleShownModallyAndGoneAfterwards)
 {
     loadattributes(w, 3);
-    ASSERT_EQ(w.frmScale->StyleLive(), "Y");
+    ASSERT_EQ(loadedStyleHolder(w)->StyleLive(), "Y");
 
     platform.modalActions.push_back([&](Form& form) {
         auto& selector = dynamic_cast<StyleHolder&>(form);

@@ -2,6 +2,7 @@
 
 #include "app/startup.h"
 #include "platform/text_file.h"
+#include "dialogs/open_playbook.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -55,7 +56,7 @@ TEST_F(StartupTest, CategoryFollowsTheEndOfTheName)
         SCOPED_TRACE(c.base);
         HeadlessPlatform user;
         RecordingCanvas court;
-        MainWindow window(user, court);
+        WiredWindow window(user, court);
         writeLines("AutoLoad", {c.base});
         writeLines(std::string(c.base) + ".sit", {"Only a title"});
         startUp(window);

@@ -48,7 +48,7 @@ TEST_F(StyleHolderTest, LoadattributesSelectsTheArrowStyleOfTheTokensCodeWithout
     for (const auto& c : cases) {
         w.model.TokenAttr[9][1] = c.code;
         loadattributes(w, 9);
-        StyleHolder& holder = *w.frmScale;
+        StyleHolder& holder = *loadedStyleHolder(w);
         EXPECT_EQ(selectedOption(holder), c.option) << "code '" << c.code << "'";
         EXPECT_EQ(w.imgOptions[1].BorderStyle, c.screenBorder) << "code '" << c.code << "'";
         EXPECT_EQ(holder.lblIndex.Caption, "9");
@@ -75,7 +75,7 @@ TEST_F(StyleHolderTest, ChangingTheArrowStyleOfAHeldTokenSavesTheStepAtOnce)
     loadattributes(w, 3);
     ASSERT_EQ(w.EditMode(), "EDIT");
 
-    w.frmScale->Option3D1[2].setValue(true);
+    loadedStyleHolder(w)->Option3D1[2].setValue(true);
     EXPECT_EQ(savedStyle(3), "2") << "the line style digit is dropped";
     EXPECT_EQ(w.model.TokenAttr[3][1], "2");
     EXPECT_EQ(w.imgOptions[1].BorderStyle, 0);
@@ -87,7 +87,7 @@ TEST_F(StyleHolderTest, ReloadedHolderHoldsNoTokenSoAScreenClickStoresNothing)
     loadattributes(w, 4);
     unloadStyleHolder(w);
     EXPECT_EQ(shownToken(w), 0);
-    EXPECT_EQ(w.frmScale->StyleLive(), "");
+    EXPECT_EQ(loadedStyleHolder(w)->StyleLive(), "");
 
     const std::string file = fileBytes("plays.sit");
     w.imgOptions[1].BorderStyle = 0;
@@ -99,7 +99,7 @@ TEST_F(StyleHolderTest, ReloadedHolderHoldsNoTokenSoAScreenClickStoresNothing)
     // The next press makes it live again.
     press(token(1), 10, 10);
     EXPECT_EQ(shownToken(w), 1);
-    EXPECT_EQ(w.frmScale->StyleLive(), "Y");
+    EXPECT_EQ(loadedStyleHolder(w)->StyleLive(), "Y");
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 // compared with the window doing the same thing through its handlers.
 
 #include "app/startup.h"
+#include "dialogs/open_playbook.h"
 #include "editing/command_buttons.h"
 #include "model/tokens.h"
 #include "storage/playbook_format.h"
+#include "window/load_play_step.h"
 #include "book_runner.h"
 #include "window_fixture.h"
 
@@ -200,6 +202,36 @@ TEST_F(VelkaroBook, ShowLeavesNullWhatTheFileDoesNotHold)
     EXPECT_NE(missing.out.find(" 0 ball               1530   2580  0\n"), std::string::npos);
 }
 
+TEST_F(VelkaroBook, ShowTakesTheSettingsAsTheWindowsControlsDo)
+{
+    // Values the controls refuse, a grey box, the file's -1 for a ticked box, a fraction.
+    const char* const headers[] = {"-1:0:1|3| 5| 2|P| 9| -3|", "-1:0:1|2| -1| -1|P| 2.6| 10|",
+                                   "-1:0:1|2| 99999| 0|P| -1| 11|"};
+    for (const char* header : headers) {
+        SCOPED_TRACE(header);
+        writeLines("plays.sit", {"T", header, "0:0:1|1|0|P|n|100|200|"});
+        HeadlessPlatform windowPlatform;
+        RecordingCanvas windowCanvas;
+        WiredWindow window(windowPlatform, windowCanvas);
+        prepareWindowTables(window);
+        LoadPlayStep(window, "plays.sit", 1, 0);
+
+        auto checked = [&](int box) { return window.chkQuiz1[box].value() == Checked ? "true" : "false"; };
+        std::string settings = std::string("  \"showDefense\": ") + checked(ShowDefenseBox) + ",\n" +
+                               "  \"fullCourt\": " + checked(FullCourtBox) + ",\n" +
+                               "  \"players\": " + std::to_string(window.cmbNumber[0].listIndex()) + ",\n" +
+                               "  \"cones\": " + std::to_string(window.cmbNumber[1].listIndex()) + ",\n";
+        std::string messages;
+        for (const std::string& text : windowPlatform.messageTexts())
+            messages += (messages.empty() ? "\"" : ", \"") + text + "\"";
+
+        const Outcome run = book({"show", "plays.sit", "1", "1", "--json"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(settings), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\"messages\": [" + messages + "]"), std::string::npos) << run.out;
+    }
+}
+
 TEST_F(VelkaroBook, MoveSavesTheSameBytesAsTheWindow)
 {
     for (const bool autoUpdate : {false, true}) {
@@ -212,7 +244,7 @@ TEST_F(VelkaroBook, MoveSavesTheSameBytesAsTheWindow)
         // The window: the play and step picked in the lists, player 3 dragged onto the court.
         HeadlessPlatform windowPlatform;
         RecordingCanvas windowCanvas;
-        MainWindow window(windowPlatform, windowCanvas);
+        WiredWindow window(windowPlatform, windowCanvas);
         startUp(window);
         window.playList().setListIndex(0);
         window.stepList().setListIndex(0);

@@ -3,7 +3,7 @@
 // A main window driven headless in a fresh temporary working folder: a scripted
 // user answers message boxes, the court draws onto a recording canvas.
 
-#include "window/main_window.h"
+#include "app/wired_window.h"
 #include "file_test_support.h"
 #include "platform/canvas.h"
 #include "platform/platform.h"
@@ -53,7 +53,7 @@ protected:
     TempFolder folder;
     HeadlessPlatform platform;
     RecordingCanvas canvas;
-    MainWindow w{platform, canvas};
+    WiredWindow w{platform, canvas};
 
     // Runs the window's load as the program does at start.
     void start();

@@ -1,4 +1,4 @@
-#include "window/main_window.h"
+#include "app/wired_window.h"
 #include "app/startup.h"
 #include "platform/qt/form_view.h"
 #include "platform/qt/painter_canvas.h"
@@ -11,7 +11,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     velkaro::QtPlatform platform;
     velkaro::ImageCanvas court;
-    velkaro::MainWindow window(platform, court);
+    velkaro::WiredWindow window(platform, court);
     velkaro::FormView& view = platform.addForm(window);
     view.attachCanvas(window.panelField, court);
     velkaro::startUp(window);

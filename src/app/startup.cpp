@@ -7,9 +7,6 @@
 #include "editing/command_buttons.h"
 #include "model/tokens.h"
 #include "platform/text_file.h"
-#include "storage/compaction.h"
-#include "storage/play_list.h"
-#include "storage/playbook_format.h"
 
 #include <exception>
 
@@ -18,7 +15,6 @@ namespace velkaro {
 namespace {
 
 const char* const AutoLoadFile = "AutoLoad";
-const char* const NoPlaysText = "Click <NEW> to create";
 
 std::string readAutoLoad()
 {
@@ -30,40 +26,6 @@ std::string readAutoLoad()
     } catch (const FileError&) {
     }
     return "plays";
-}
-
-std::string categoryOf(const std::string& base)
-{
-    auto endsWith = [&](std::string_view suffix) {
-        return base.size() >= suffix.size() && base.compare(base.size() - suffix.size(), suffix.size(), suffix) == 0;
-    };
-    if (endsWith("defenser") || endsWith("defense"))
-        return "Defenses";
-    if (endsWith("formsr") || endsWith("forms"))
-        return "Formations";
-    if (endsWith("drills"))
-        return "Drills";
-    return "Playbook";
-}
-
-void setCaption(MainWindow& w)
-{
-    w.Caption = "Current Playbook File: " + w.PlaybookBase() + ".sit";
-}
-
-// A playbook without plays, or one whose lines could not be read.
-void reportEmptyPlaybook(MainWindow& w)
-{
-    const std::string kind = w.Category() == "Playbook" ? "plays" : w.Category();
-    w.platform.messageBox("Press <New> to add " + kind + " to this playbook file");
-    w.LoadedPlayIndex() = "0";
-    w.LoadedStepIndex() = "1";
-    w.playList().clear();
-    w.playList().Caption = NoPlaysText;
-    w.stepList().clear();
-    w.stepList().addItem("1");
-    w.EditMode() = "EDIT";
-    w.ListGuard().clear();
 }
 
 void exitProgram(MainWindow& w)
@@ -144,10 +106,10 @@ void prepareWindowTables(MainWindow& w)
     w.lstLines.clear();
     w.lstLines.addItem("1");
     w.cmbNumber[0].clear();
-    for (int n = 0; n <= 5; ++n)
+    for (int n = 0; n <= MaxPlayers; ++n)
         w.cmbNumber[0].addItem(std::to_string(n));
     w.cmbNumber[1].clear();
-    for (int n = 0; n <= 10; ++n)
+    for (int n = 0; n <= MaxCones; ++n)
         w.cmbNumber[1].addItem(std::to_string(n));
 }
 
@@ -178,74 +140,8 @@ void startUp(MainWindow& w)
     }
     w.LoadedStepIndex() = "0";
     w.LoadedPlayIndex() = "0";
-    setCaption(w);
+    setPlaybookCaption(w);
     layoutMainWindow(w);
-}
-
-void OpenPlaybookFile(MainWindow& w)
-{
-    w.ListGuard() = "skip";
-    w.Category() = categoryOf(w.PlaybookBase());
-    const std::string path = playbookPath(w);
-    PlayListFile file;
-    try {
-        file = readPlayList(path, TitleLine::Skip);
-    } catch (const FileError&) {
-        openPlaybookCommand(w);
-        w.ListGuard().clear();
-        return;
-    }
-    setCaption(w);
-    w.ListGuard().clear();
-    w.PlaybookTitle() = file.title;
-    w.playList().clear();
-    w.lstPlays.clear();
-    for (const PlayListEntry& entry : file.entries) {
-        if (entry.nameUnterminated)
-            w.platform.messageBox(entry.name);
-        w.playList().addItem(entry.name, entry.number);
-        w.lstPlays.addItem(entry.name);
-    }
-    if (w.playList().listCount() == 0) {
-        reportEmptyPlaybook(w);
-        return;
-    }
-    try {
-        w.stepList().setListIndex(0);
-        w.playList().setListIndex(0);
-    } catch (const std::exception&) {
-        reportEmptyPlaybook(w);
-    }
-}
-
-void ClosePlaybookFile(MainWindow& w)
-{
-    w.Pointer = MousePointer::Hourglass;
-    w.setStatus("Saving Playbook File ...  Please Wait");
-    ComboBox& plays = w.playList();
-    if (plays.listCount() < 2) {
-        w.Pointer = MousePointer::Default;
-        return;
-    }
-    std::vector<PlayListEntry> entries;
-    for (int i = 0; i < plays.listCount(); ++i)
-        entries.push_back({plays.itemData(i), plays.item(i), false});
-    for (;;) {
-        try {
-            compactPlaybook(w.PlaybookBase(), w.PlaybookTitle(), entries);
-            break;
-        } catch (const FileError& e) {
-            const MessageResult answer =
-                w.platform.messageBox(writeErrorText(e.number), MessageButtons::YesNo, "Write Error");
-            if (answer != MessageResult::Yes) {
-                w.Pointer = MousePointer::Default;
-                w.setStatus("Playbook File Save Aborted");
-                return;
-            }
-        }
-    }
-    w.Pointer = MousePointer::Default;
-    w.setStatus("Playbook file saved");
 }
 
 } // namespace velkaro

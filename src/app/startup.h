@@ -1,7 +1,6 @@
 #pragma once
 
-// The life of the main window as far as data goes: start-up, opening a playbook and
-// building its play list, the compaction when it is left, and Exit.
+// The life of the main window: start-up and Exit.
 
 #include <string>
 
@@ -18,9 +17,5 @@ void wireStartup(MainWindow& w);
 void prepareWindowTables(MainWindow& w);
 // The window's load: AutoLoad, tables, tokens, the playbook, the first play.
 void startUp(MainWindow& w);
-// Opens PlaybookBase + ".sit", fills the play lists and selects the first play.
-void OpenPlaybookFile(MainWindow& w);
-// Rewrites the open playbook in play-list order (nothing when it has under two plays).
-void ClosePlaybookFile(MainWindow& w);
 
 } // namespace velkaro

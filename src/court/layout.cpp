@@ -2,7 +2,7 @@
 
 #include "window/main_window.h"
 #include "court/court_view.h"
-#include "storage/play_selection.h"
+#include "court/play_selection.h"
 
 #include <array>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "dialogs/formation_selector.h"
 
 #include "window/main_window.h"
+#include "window/load_play_step.h"
 #include "dialogs/style_holder.h"
 #include "model/tokens.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
-#include "storage/load_play_step.h"
 #include "storage/play_list.h"
 
 #include <array>

@@ -1,21 +1,76 @@
 #include "dialogs/open_playbook.h"
 
 #include "window/main_window.h"
-#include "app/startup.h"
 #include "dialogs/file_open_dialog.h"
 #include "editing/save_step.h"
+#include "platform/text_file.h"
+#include "storage/compaction.h"
+#include "storage/play_list.h"
 
+#include <exception>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace velkaro {
 
 namespace {
 
+const std::string CaptionPrefix = "Current Playbook File: ";
+
 // The window caption names the playbook whose plays the lists hold. An open that
 // failed leaves it naming that earlier playbook while PlaybookBase names the failed one.
 bool listsHoldPlaybookBase(MainWindow& w)
 {
-    return w.Caption == "Current Playbook File: " + playbookPath(w);
+    return w.Caption == CaptionPrefix + playbookPath(w);
+}
+
+std::string categoryOf(const std::string& base)
+{
+    auto endsWith = [&](std::string_view suffix) {
+        return base.size() >= suffix.size() && base.compare(base.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
+    if (endsWith("defenser") || endsWith("defense"))
+        return "Defenses";
+    if (endsWith("formsr") || endsWith("forms"))
+        return "Formations";
+    if (endsWith("drills"))
+        return "Drills";
+    return "Playbook";
+}
+
+// A playbook without plays, or one whose lines could not be read.
+void reportEmptyPlaybook(MainWindow& w)
+{
+    const std::string kind = w.Category() == "Playbook" ? "plays" : w.Category();
+    w.platform.messageBox("Press <New> to add " + kind + " to this playbook file");
+    w.LoadedPlayIndex() = "0";
+    w.LoadedStepIndex() = "1";
+    w.playList().clear();
+    w.playList().Caption = NoPlaysText;
+    w.stepList().clear();
+    w.stepList().addItem("1");
+    w.EditMode() = "EDIT";
+    w.ListGuard().clear();
+}
+
+std::string writeErrorText(int number)
+{
+    const std::string retry =
+        "Press <Yes> to try to save again or <No> to abort save.  You will loose your last edits if you press no.";
+    switch (number) {
+    case errors::diskFull:
+        return "Error:  The disk is full.  Empty your Recycle bin or clear some available space and then press "
+               "<Yes> to try to save again or <No> to abort save.  You will loose your last edits if you press no.";
+    case errors::permissionDenied:
+        return "Error:  Make sure the disk is ready and not write protected.  The tab in the disk must be closed. " +
+               retry;
+    case errors::diskNotReady:
+        return "Error:  Make sure the disk is in the drive.  " + retry;
+    default:
+        return "An error occured number " + std::to_string(number) +
+               " saving playbook file.  Make sure the disk is ready and has available space.  " + retry;
+    }
 }
 
 } // namespace
@@ -60,6 +115,77 @@ void openPlaybookCommand(MainWindow& w)
     // the window still shows the earlier playbook, so it stays the open one.
     if (!listsHoldPlaybookBase(w))
         w.PlaybookBase() = previousBase;
+}
+
+void setPlaybookCaption(MainWindow& w)
+{
+    w.Caption = CaptionPrefix + playbookPath(w);
+}
+
+void OpenPlaybookFile(MainWindow& w)
+{
+    w.ListGuard() = "skip";
+    w.Category() = categoryOf(w.PlaybookBase());
+    const std::string path = playbookPath(w);
+    PlayListFile file;
+    try {
+        file = readPlayList(path, TitleLine::Skip);
+    } catch (const FileError&) {
+        openPlaybookCommand(w);
+        w.ListGuard().clear();
+        return;
+    }
+    setPlaybookCaption(w);
+    w.ListGuard().clear();
+    w.PlaybookTitle() = file.title;
+    w.playList().clear();
+    w.lstPlays.clear();
+    for (const PlayListEntry& entry : file.entries) {
+        if (entry.nameUnterminated)
+            w.platform.messageBox(entry.name);
+        w.playList().addItem(entry.name, entry.number);
+        w.lstPlays.addItem(entry.name);
+    }
+    if (w.playList().listCount() == 0) {
+        reportEmptyPlaybook(w);
+        return;
+    }
+    try {
+        w.stepList().setListIndex(0);
+        w.playList().setListIndex(0);
+    } catch (const std::exception&) {
+        reportEmptyPlaybook(w);
+    }
+}
+
+void ClosePlaybookFile(MainWindow& w)
+{
+    w.Pointer = MousePointer::Hourglass;
+    w.setStatus("Saving Playbook File ...  Please Wait");
+    ComboBox& plays = w.playList();
+    if (plays.listCount() < 2) {
+        w.Pointer = MousePointer::Default;
+        return;
+    }
+    std::vector<PlayListEntry> entries;
+    for (int i = 0; i < plays.listCount(); ++i)
+        entries.push_back({plays.itemData(i), plays.item(i), false});
+    for (;;) {
+        try {
+            compactPlaybook(w.PlaybookBase(), w.PlaybookTitle(), entries);
+            break;
+        } catch (const FileError& e) {
+            const MessageResult answer =
+                w.platform.messageBox(writeErrorText(e.number), MessageButtons::YesNo, "Write Error");
+            if (answer != MessageResult::Yes) {
+                w.Pointer = MousePointer::Default;
+                w.setStatus("Playbook File Save Aborted");
+                return;
+            }
+        }
+    }
+    w.Pointer = MousePointer::Default;
+    w.setStatus("Playbook file saved");
 }
 
 } // namespace velkaro

@@ -1,6 +1,8 @@
 #pragma once
 
-// The Open Playbook command: choose another playbook in the program's own dialog.
+// Opening playbooks: the Open Playbook command, which chooses another playbook in the
+// program's own dialog, reading a playbook into the play lists, and regrouping the
+// one that is left.
 
 namespace velkaro {
 
@@ -8,5 +10,14 @@ class MainWindow;
 
 void wireOpenPlaybook(MainWindow& w);
 void openPlaybookCommand(MainWindow& w);
+// Opens PlaybookBase + ".sit", fills the play lists and selects the first play.
+void OpenPlaybookFile(MainWindow& w);
+// Rewrites the open playbook in play-list order (nothing when it has under two plays).
+void ClosePlaybookFile(MainWindow& w);
+
+// The play list's text while the playbook has no plays.
+inline constexpr const char* NoPlaysText = "Click <NEW> to create";
+// The window caption names the open playbook.
+void setPlaybookCaption(MainWindow& w);
 
 } // namespace velkaro

@@ -114,13 +114,20 @@ void StyleHolder::StoreArrowStyle()
             code = std::to_string(k);
 }
 
+StyleHolder* loadedStyleHolder(MainWindow& w)
+{
+    // Only loadStyleHolder loads frmScale, so it holds a StyleHolder.
+    return static_cast<StyleHolder*>(w.frmScale.get());
+}
+
 StyleHolder& loadStyleHolder(MainWindow& w)
 {
     if (!w.frmScale) {
-        w.frmScale = std::make_unique<StyleHolder>(w);
-        placeOnLoad(*w.frmScale, w);
+        auto holder = std::make_unique<StyleHolder>(w);
+        placeOnLoad(*holder, w);
+        w.frmScale = std::move(holder);
     }
-    return *w.frmScale;
+    return *loadedStyleHolder(w);
 }
 
 void unloadStyleHolder(MainWindow& w)

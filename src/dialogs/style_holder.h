@@ -65,6 +65,8 @@ private:
     void StoreArrowStyle();
 };
 
+// frmScale while it is loaded, otherwise nullptr.
+StyleHolder* loadedStyleHolder(MainWindow& w);
 // Loads frmScale if it is not loaded: placed over the court, hidden, holding no token.
 StyleHolder& loadStyleHolder(MainWindow& w);
 // Unloads frmScale. Not from inside a handler of its own controls: the window is

@@ -1,11 +1,11 @@
 #include "editing/lines.h"
 
 #include "window/main_window.h"
+#include "window/load_play_step.h"
 #include "court/court_view.h"
 #include "court/layout.h"
 #include "editing/save_step.h"
 #include "model/tokens.h"
-#include "storage/load_play_step.h"
 #include "storage/playbook_format.h"
 
 #include <array>

@@ -15,6 +15,10 @@ inline constexpr int ThirdPassOptionToken = 20;
 // Player number n (1..5) is token ShowOrder[n - 1].
 inline constexpr std::array<int, 5> ShowOrder{1, 4, 5, 2, 3};
 
+// The players and cones lists offer the counts 0..MaxPlayers and 0..MaxCones.
+inline constexpr int MaxPlayers = 5;
+inline constexpr int MaxCones = 10;
+
 // Uniform number shown for offensive token 1..5: 1, 4, 5, 2, 3.
 inline constexpr std::array<int, 6> UniformNumber{0, 1, 4, 5, 2, 3};
 

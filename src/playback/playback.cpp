@@ -1,11 +1,11 @@
 #include "playback/playback.h"
 
 #include "window/main_window.h"
+#include "window/load_play_step.h"
 #include "court/court_view.h"
 #include "dialogs/style_holder.h"
 #include "editing/command_buttons.h"
 #include "editing/save_step.h"
-#include "storage/load_play_step.h"
 
 #include <array>
 #include <exception>

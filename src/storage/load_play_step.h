@@ -1,15 +1,35 @@
 #pragma once
 
-// Reads a play's header and one step from a playbook file into the model and the
-// play and step settings. It does not move the tokens; callers do that from StepPos.
+// Reads what loading a step takes from a playbook file: the play's header and one step,
+// and the messages the load shows on the way. The window applies the result.
 
+#include "storage/step_reader.h"
+
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace velkaro {
 
-class MainWindow;
+// What the file holds for the play and the step, each field absent where it holds none.
+struct PlayStepContents {
+    std::string title;               // the first line; empty for an empty file
+    ParsedHeader header;
+    std::optional<ParsedStep> step;  // absent when the step has no line in the file
+};
 
-// stepIndex -1 reads only the play header.
-void LoadPlayStep(MainWindow& w, const std::string& path, long playNumber, long stepIndex);
+struct LoadedPlayStep {
+    std::vector<std::string> messages;  // in the order the load shows them
+    bool opened = false;                // false: the file could not be opened, the load ends there
+    std::optional<PlayStepContents> contents;  // absent when the file was not read to the step
+};
+
+// The header of play `playNumber` and its step `stepIndex` (-1: the header only).
+// Throws FileError when the file cannot be opened or read.
+PlayStepContents readPlayStepContents(const std::string& path, long playNumber, long stepIndex);
+
+// Reads as the window's load does. A missing default playbook of the current folder is
+// created first, as an empty playbook titled `title`.
+LoadedPlayStep loadPlayStepFile(const std::string& path, long playNumber, long stepIndex, const std::string& title);
 
 } // namespace velkaro

@@ -2,6 +2,9 @@
 
 #include "platform/text_file.h"
 
+#include <cmath>
+#include <stdexcept>
+
 namespace velkaro {
 
 PlayStepLines readPlayStep(const std::string& path, long playNumber, long stepIndex)
@@ -23,6 +26,23 @@ PlayStepLines readPlayStep(const std::string& path, long playNumber, long stepIn
         }
     }
     return result;
+}
+
+int settingNumber(double value)
+{
+    if (!(std::fabs(value) <= 32767))
+        throw std::out_of_range("setting out of range");
+    return static_cast<int>(std::lround(value));
+}
+
+int checkBoxValue(double fileValue)
+{
+    const int value = settingNumber(fileValue);
+    if (value == -1)
+        return 1;
+    if (value < 0 || value > 2)
+        throw std::out_of_range("check box value out of range");
+    return value;
 }
 
 void applyHeaderLine(std::string_view line, ParsedHeader& header)

@@ -36,6 +36,14 @@ struct ParsedHeader {
 inline constexpr double defaultPlayers = 5;
 inline constexpr double defaultCones = 0;
 
+// A setting as the window's controls take it: a 16-bit whole number. Throws
+// std::out_of_range beyond that.
+int settingNumber(double value);
+
+// A check box value (0, 1 or 2) from its file value, where -1 stands for a set box.
+// Throws std::out_of_range for any other value.
+int checkBoxValue(double fileValue);
+
 // Applies one header line over what earlier header lines of the same play set.
 void applyHeaderLine(std::string_view line, ParsedHeader& header);
 

@@ -7,6 +7,7 @@
 #include "storage/playbook_format.h"
 #include "storage/step_reader.h"
 #include "tools/book_error.h"
+#include "tools/book_files.h"
 #include "tools/book_window.h"
 #include "tools/json.h"
 #include "tools/playbook_check.h"

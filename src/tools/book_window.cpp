@@ -2,9 +2,10 @@
 
 #include "app/startup.h"
 #include "court/court_view.h"
+#include "dialogs/open_playbook.h"
 #include "editing/command_buttons.h"
-#include "platform/text_file.h"
 #include "tools/book_error.h"
+#include "tools/book_files.h"
 #include "tools/utf8.h"
 
 #include <exception>
@@ -12,8 +13,6 @@
 namespace velkaro {
 
 namespace {
-
-const std::string SitExtension = ".sit";
 
 // The window as start-up prepares it before it opens a playbook. The window layout
 // would then size the court; here the court panel is the reference court at the scale.
@@ -27,22 +26,6 @@ void prepareAsStartUp(MainWindow& w, double scale)
 }
 
 } // namespace
-
-std::string playbookBaseOf(const std::string& sitPath)
-{
-    if (sitPath.size() <= SitExtension.size() || !sitPath.ends_with(SitExtension))
-        throw BookError(sitPath + " is not a playbook: its name must end in .sit");
-    return sitPath.substr(0, sitPath.size() - SitExtension.size());
-}
-
-void requireReadable(const std::string& path)
-{
-    try {
-        LineReader probe(path);
-    } catch (const FileError& e) {
-        throw BookError(e.what());
-    }
-}
 
 BookWindow::BookWindow(double scale)
 {

@@ -4,7 +4,7 @@
 // scale, so that the tool loads, saves and draws steps through the window's own
 // handlers. Message boxes are answered as a user who presses the default button.
 
-#include "window/main_window.h"
+#include "app/wired_window.h"
 #include "platform/canvas.h"
 #include "platform/platform.h"
 #include "storage/play_list.h"
@@ -14,11 +14,6 @@
 
 namespace velkaro {
 
-// FILE without ".sit"; throws BookError for any other name.
-std::string playbookBaseOf(const std::string& sitPath);
-// Throws BookError unless `path` is a file that can be read.
-void requireReadable(const std::string& path);
-
 class BookWindow {
 public:
     // The court panel is the reference court times `scale`.
@@ -26,7 +21,7 @@ public:
 
     HeadlessPlatform platform;
     RecordingCanvas court;
-    MainWindow w{platform, court};
+    WiredWindow w{platform, court};
 
     // Opens the playbook as the window does: PlaybookBase, then OpenPlaybookFile.
     void openPlaybook(const std::string& sitPath);

@@ -3,7 +3,7 @@
 #include "model/tokens.h"
 #include "storage/playbook_edits.h"
 #include "tools/book_error.h"
-#include "tools/book_window.h"
+#include "tools/book_files.h"
 #include "tools/utf8.h"
 
 #include <functional>

@@ -5,6 +5,7 @@
 #include "storage/play_list.h"
 #include "storage/playbook_format.h"
 #include "tools/book_error.h"
+#include "tools/book_files.h"
 #include "tools/book_window.h"
 #include "tools/court_picture.h"
 #include "tools/utf8.h"

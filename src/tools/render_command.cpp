@@ -5,6 +5,7 @@
 #include "platform/qt/painter_canvas.h"
 #include "platform/qt/text_codec.h"
 #include "tools/book_error.h"
+#include "tools/book_files.h"
 #include "tools/book_window.h"
 #include "tools/court_picture.h"
 #include "tools/utf8.h"

@@ -4,6 +4,7 @@
 #include "storage/playbook_edits.h"
 #include "tools/book_commands.h"
 #include "tools/book_error.h"
+#include "tools/book_files.h"
 #include "tools/book_window.h"
 #include "tools/step_report.h"
 #include "tools/utf8.h"

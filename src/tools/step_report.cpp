@@ -5,12 +5,13 @@
 #include "storage/load_play_step.h"
 #include "storage/play_list.h"
 #include "storage/playbook_format.h"
-#include "storage/step_reader.h"
 #include "tools/book_error.h"
-#include "tools/book_window.h"
+#include "tools/book_files.h"
 #include "tools/utf8.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <type_traits>
 
 namespace velkaro {
@@ -74,49 +75,72 @@ std::string tokenName(int token)
 StepReport loadStepReport(const std::string& path, long play, long step, double scale)
 {
     requireReadable(path);
-    // What the file holds for the request tells which values the load sets.
-    PlayStepLines lines;
+    PlayStepContents contents;
     try {
         requirePlay(path, play);
-        lines = readPlayStep(path, play, step - 1);
+        contents = readPlayStepContents(path, play, step - 1);
     } catch (const FileError& e) {
         throw BookError(e.what());
     }
-    const ParsedHeader header = parseHeader(lines.headers);
-    const std::optional<ParsedStep> parsed = lines.step ? std::optional(parseStep(*lines.step)) : std::nullopt;
-
-    BookWindow book(scale);
-    MainWindow& w = book.w;
-    LoadPlayStep(w, path, play, step - 1);
 
     StepReport report;
     report.play = play;
     report.step = step;
     report.scale = scale;
-    report.title = w.PlaybookTitle();
-    report.playNotFound = w.PlayNotFound() == "N";
+    report.title = contents.title;
+    report.playNotFound = !contents.step;
+
+    // The settings as the window's controls take them. A value they refuse is reported
+    // and leaves the control as start-up left it: Show Defense ticked, Full Court not,
+    // no count chosen.
+    const ParsedHeader& header = contents.header;
+    auto refused = [&] { report.messages.push_back("Step not found"); };
+    auto checkBox = [&](double fileValue, bool atStart) {
+        try {
+            return checkBoxValue(fileValue) == 1;  // ticked
+        } catch (const std::out_of_range&) {
+            refused();
+            return atStart;
+        }
+    };
+    auto listIndex = [&](double fileValue, int last) {
+        try {
+            const int index = settingNumber(fileValue);
+            if (index >= -1 && index <= last)
+                return index;
+        } catch (const std::out_of_range&) {
+        }
+        refused();
+        return -1;
+    };
+    // The window holds the step count as the text of a label.
     if (header.stepCount)
-        report.stepCount = val(w.StepCount());
+        report.stepCount = val(numberText(*header.stepCount));
     if (header.showDefense)
-        report.showDefense = w.chkQuiz1[ShowDefenseBox].value() == Checked;
+        report.showDefense = checkBox(*header.showDefense, true);
     if (header.fullCourt)
-        report.fullCourt = w.chkQuiz1[FullCourtBox].value() == Checked;
+        report.fullCourt = checkBox(*header.fullCourt, false);
     if (header.players)
-        report.players = w.cmbNumber[0].listIndex();
+        report.players = listIndex(*header.players, MaxPlayers);
     if (header.cones)
-        report.cones = w.cmbNumber[1].listIndex();
-    report.notes = w.txtSituations.text();
-    // A step that is not in the file puts every token at its design place.
+        report.cones = listIndex(*header.cones, MaxCones);
+
+    // Places go through the court at the scale and back, as a save would write them;
+    // a step that is not in the file puts every token at its design place.
     for (size_t c = 0; c < report.coordinates.size(); ++c) {
-        if (parsed && !parsed->coords[c])
-            continue;
-        const double twips = w.model.StepPos[c / 2][1 + c % 2];
-        report.coordinates[c] = toFileUnits(twips, c % 2 == 0 ? w.model.ScaleX : w.model.ScaleY);
+        const TokenDesign& design = TokenDesigns[c / 2];
+        const std::optional<double> place =
+            contents.step ? contents.step->coords[c] : std::optional(c % 2 == 0 ? design.left : design.top);
+        if (place)
+            report.coordinates[c] = toFileUnits(scale * *place, scale);
     }
-    for (int i = 0; i <= TokenMax; ++i)
-        report.styles[static_cast<size_t>(i)] = w.model.TokenAttr[static_cast<size_t>(i)][1];
-    report.combine = w.chkQuiz1[CombineBox].value() == Checked;
-    report.messages = book.messagesFrom(0);
+    if (contents.step) {
+        report.notes = contents.step->notes;
+        std::copy(contents.step->styles.begin(), contents.step->styles.end(), report.styles.begin());
+        report.combine = contents.step->combine;
+    } else {
+        report.styles.fill("0");
+    }
     return report;
 }
 

@@ -3,7 +3,8 @@
 // The main window frmTeamsOpen: its controls at their design places, the
 // program-wide tables, and the state that lives in control properties, under the
 // names the rest of the program uses. Behaviour lives in the subsystem folders;
-// each one wires the events of the controls it owns.
+// each one wires the events of the controls it owns, and WiredWindow is the window
+// with all of them wired.
 
 #include "model/play_model.h"
 #include "platform/canvas.h"
@@ -16,9 +17,6 @@
 #include <string>
 
 namespace velkaro {
-
-class StyleHolder;
-class FileOpenDialog;
 
 // The members of chkQuiz1 and optLine, and the value of a ticked check box.
 constexpr int ShowDefenseBox = 0;
@@ -34,10 +32,6 @@ constexpr int Checked = 1;
 
 class MainWindow : public Form {
 public:
-    // The court canvas is the persistent drawing surface behind panelField.
-    MainWindow(Platform& platform, Canvas& courtCanvas);
-    ~MainWindow() override;
-
     Platform& platform;
     Canvas& court;
     PlayModel model;
@@ -102,11 +96,16 @@ public:
     // A playback run is in progress while its stop picture is shown.
     bool playbackRunning() { return pctLineUp[9].Visible; }
 
-    // The secondary windows, loaded on demand.
-    std::unique_ptr<StyleHolder> frmScale;
+    // The secondary window frmScale (the dialogs' StyleHolder), loaded on demand.
+    std::unique_ptr<Form> frmScale;
 
     // Set by the exit: the program ends once the handler returns.
     bool unloaded = false;
+
+protected:
+    // Only with its behaviour wired (WiredWindow) is the window of any use.
+    // The court canvas is the persistent drawing surface behind panelField.
+    MainWindow(Platform& platform, Canvas& courtCanvas);
 
 private:
     void createControls();

@@ -1,7 +1,7 @@
 // A token dragged with the real pointer on the main window's widgets: press on the
 // player, move in steps to an empty place of the court, release.
 
-#include "window/main_window.h"
+#include "app/wired_window.h"
 #include "app/startup.h"
 #include "model/tokens.h"
 #include "platform/qt/form_view.h"
@@ -62,7 +62,7 @@ protected:
     testing::TempFolder folder;
     QtPlatform platform;
     ImageCanvas court;
-    MainWindow w{platform, court};
+    WiredWindow w{platform, court};
     FormView& view{platform.addForm(w)};
 };
 

@@ -1,7 +1,7 @@
 // The file-open dialog shown modally through the Qt platform: the user picks a file
 // in the real list widget and presses OK; FileOpen returns that file.
 
-#include "window/main_window.h"
+#include "app/wired_window.h"
 #include "dialogs/file_open_dialog.h"
 #include "platform/canvas.h"
 #include "platform/file_system.h"
@@ -47,7 +47,7 @@ protected:
     const std::string& folder = scratch.path();
     QtPlatform platform;
     RecordingCanvas court;
-    MainWindow w{platform, court};
+    WiredWindow w{platform, court};
 };
 
 TEST_F(FileOpenDialogQtTest, TheFileChosenInTheListComesBack)

@@ -1,7 +1,7 @@
 // The main window on real widgets, offscreen: choosing a play in the play list's
 // combo box loads its first step onto the court widgets.
 
-#include "window/main_window.h"
+#include "app/wired_window.h"
 #include "app/startup.h"
 #include "platform/qt/form_view.h"
 #include "platform/qt/painter_canvas.h"
@@ -42,7 +42,7 @@ protected:
     testing::TempFolder folder;
     QtPlatform platform;
     ImageCanvas court;
-    MainWindow w{platform, court};
+    WiredWindow w{platform, court};
     FormView& view{platform.addForm(w)};
 };
 

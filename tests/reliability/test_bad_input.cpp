@@ -8,6 +8,7 @@
 #include "../window_fixture.h"
 #include "app/startup.h"
 #include "dialogs/file_open_dialog.h"
+#include "dialogs/open_playbook.h"
 #include "editing/command_buttons.h"
 #include "reference_lines.h"
 #include "storage/playbook_format.h"
@@ -54,7 +55,7 @@ struct Session {
     for (int i = 0; i < 3; ++i)
         platform.modalActions.push_back([](Form& form) { dynamic_cast<FileOpenDialog&>(form).cmdOpenCancel.click(); });
     RecordingCanvas canvas;
-    MainWindow w{platform, canvas};
+    WiredWindow w{platform, canvas};
     startUp(w);
 
     ComboBox& plays = w.playList();

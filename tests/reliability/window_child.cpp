@@ -10,8 +10,9 @@
 // the end on standard output. Just before the compaction it looks for a file named
 // "velkaro-compaction-begins", so that a trace shows where the compaction's calls begin.
 
-#include "window/main_window.h"
+#include "app/wired_window.h"
 #include "app/startup.h"
+#include "dialogs/open_playbook.h"
 
 #include <exception>
 #include <iostream>
@@ -42,7 +43,7 @@ int main(int argc, char* argv[])
             }
         };
         RecordingCanvas court;
-        MainWindow w{platform, court};
+        WiredWindow w{platform, court};
         startUp(w);
         // Marks where the compaction begins in a trace of this program.
         access(CompactionMarker, F_OK);

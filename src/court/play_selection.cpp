@@ -1,9 +1,9 @@
-#include "storage/play_selection.h"
+#include "court/play_selection.h"
 
 #include "window/main_window.h"
+#include "window/load_play_step.h"
 #include "court/court_view.h"
 #include "editing/command_buttons.h"
-#include "storage/load_play_step.h"
 #include "storage/playbook_format.h"
 
 #include <algorithm>

@@ -1,19 +1,6 @@
 #include "window/main_window.h"
 
-#include "app/startup.h"
-#include "court/court_view.h"
-#include "court/display_options.h"
-#include "court/layout.h"
-#include "dialogs/open_playbook.h"
-#include "dialogs/style_holder.h"
-#include "editing/command_buttons.h"
-#include "editing/lines.h"
-#include "manipulation/drag_drop.h"
-#include "manipulation/pass_options.h"
-#include "manipulation/sketch.h"
 #include "model/tokens.h"
-#include "playback/playback.h"
-#include "storage/play_selection.h"
 
 namespace velkaro {
 
@@ -41,20 +28,7 @@ MainWindow::MainWindow(Platform& platform_, Canvas& courtCanvas)
     : Form("frmTeamsOpen"), platform(platform_), court(courtCanvas)
 {
     createControls();
-    wireStartup(*this);
-    wireLayout(*this);
-    wirePlaySelection(*this);
-    wireDisplayOptions(*this);
-    wirePlayback(*this);
-    wireCommandButtons(*this);
-    wireLines(*this);
-    wireDragDrop(*this);
-    wirePassOptions(*this);
-    wireSketch(*this);
-    wireOpenPlaybook(*this);
 }
-
-MainWindow::~MainWindow() = default;
 
 std::string playbookPath(MainWindow& w)
 {
