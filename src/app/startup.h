@@ -8,9 +8,6 @@ namespace velkaro {
 
 class MainWindow;
 
-// The text of the Yes/No box that reports a failed write of the playbook with error `number`.
-std::string writeErrorText(int number);
-
 void wireStartup(MainWindow& w);
 // What the load prepares before it opens a playbook: the home table, the tables,
 // the pictures kept for the players, the tokens by the (still empty) counts, the lists.

@@ -54,6 +54,8 @@ void reportEmptyPlaybook(MainWindow& w)
     w.ListGuard().clear();
 }
 
+} // namespace
+
 std::string writeErrorText(int number)
 {
     const std::string retry =
@@ -72,8 +74,6 @@ std::string writeErrorText(int number)
                " saving playbook file.  Make sure the disk is ready and has available space.  " + retry;
     }
 }
-
-} // namespace
 
 void wireOpenPlaybook(MainWindow& w)
 {

@@ -4,6 +4,8 @@
 // program's own dialog, reading a playbook into the play lists, and regrouping the
 // one that is left.
 
+#include <string>
+
 namespace velkaro {
 
 class MainWindow;
@@ -19,5 +21,8 @@ void ClosePlaybookFile(MainWindow& w);
 inline constexpr const char* NoPlaysText = "Click <NEW> to create";
 // The window caption names the open playbook.
 void setPlaybookCaption(MainWindow& w);
+
+// The text of the Yes/No box that reports a failed write of the playbook with error `number`.
+std::string writeErrorText(int number);
 
 } // namespace velkaro
