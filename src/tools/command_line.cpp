@@ -31,8 +31,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
         throw BookError("no command given; run velkaro-book --help for the commands");
     CommandLine line;
     line.command = arguments[0];
+    bool optionsEnded = false;
     for (size_t i = 1; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;  // a file may be named like an option
+            continue;
+        }
+        if (optionsEnded) {
+            line.operands.push_back(argument);
+            continue;
+        }
         if (!isOption(argument)) {
             if (argument.size() > 1 && argument[0] == '-' && !std::isdigit(static_cast<unsigned char>(argument[1])))
                 throw BookError("unknown option " + argument);
@@ -132,7 +141,8 @@ const char* usageText()
   velkaro-book print FILE -o OUT.pdf
       a printable playbook: a title page, then each play with a picture of every step
 
-PLAY is a play number as `list` shows it. Errors exit with status 2.
+PLAY is a play number as `list` shows it. "--" ends the options: what follows are
+operands, also when they start with "-". Errors exit with status 2.
 )";
 }
 
