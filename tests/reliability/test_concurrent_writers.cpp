@@ -17,7 +17,7 @@
 namespace velkaro::testing {
 namespace {
 
-constexpr long Play = 3;
+constexpr long Play = 21;  // a play number the generator writes
 constexpr int Rounds = 25;
 
 // Starts every command at once (each child waits on a pipe the parent then closes) and
@@ -86,6 +86,8 @@ TEST(ConcurrentWriters, EveryReportedEditLandsAndNoFileIsCut)
     ScratchFolder folder;
     const std::string sit = folder / "plays.sit";
     PlaybookGenerator({.plays = 40, .steps = 4, .seed = 21}).write(sit);
+    // Regrouped once, so that the compactions below drop no stray line.
+    ASSERT_EQ(runTogether({{VELKARO_BOOK_PATH, "compact", sit}}), std::vector<int>{0});
     const std::size_t lines = lineCount(fileBytes(sit));
 
     int reported = 0;
@@ -96,10 +98,12 @@ TEST(ConcurrentWriters, EveryReportedEditLandsAndNoFileIsCut)
         EXPECT_EQ(lineCount(fileBytes(sit)), lines) << "round " << round;
         EXPECT_EQ(lineCount(fileBytes(folder / "plays.bak")), lines) << "round " << round;
         EXPECT_EQ(codes[2], 0) << "round " << round;
-        if (codes[0] == 0)
+        if (codes[0] == 0) {
             EXPECT_EQ(firstStepX(sit, 1), x1) << "round " << round << ": the first move reported success";
-        if (codes[1] == 0)
+        }
+        if (codes[1] == 0) {
             EXPECT_EQ(firstStepX(sit, 2), x2) << "round " << round << ": the second move reported success";
+        }
         reported += (codes[0] == 0) + (codes[1] == 0);
     }
     // Waiting for the lock, not giving up, is what happens at this pace.
