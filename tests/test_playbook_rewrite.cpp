@@ -116,8 +116,9 @@ TEST(PlaybookRewrite, KeepsModeOwnerAndExtendedAttributes)
     writeBytes(base + ".sit", "old\r\n");
     ASSERT_EQ(chmod((base + ".sit").c_str(), 0640), 0);
     const bool root = geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_EQ(chown((base + ".sit").c_str(), 1234, 2345), 0);
+    }
     const bool xattrs = setxattr((base + ".sit").c_str(), "user.coach", "kept", 4, 0) == 0;
 
     rewriteWith(base, "new");

@@ -282,6 +282,28 @@ TEST_F(OutsideChangeTest, WhatTheCoachChangedWinsAndAutoUpdateFollowsTheFile)
     EXPECT_EQ(w.txtSituations.text(), "Coach notes");
 }
 
+TEST_F(SaveStepTest, NotesTypedAloneMarkTheStepChangedAndAreSaved)
+{
+    w.chkQuiz1[AutoUpdateBox].setValue(0);
+    ASSERT_EQ(w.EditMode(), "EDIT");
+    w.txtSituations.setText("Step 1");  // the same text: nothing changed
+    EXPECT_EQ(w.EditMode(), "EDIT");
+    w.txtSituations.setText("Weak side flare");
+    EXPECT_EQ(w.EditMode(), "SAVE");
+
+    // Leaving the step asks first.
+    platform.answer(MessageResult::Yes);
+    EXPECT_TRUE(AskSaveChanges(w));
+    std::array<Step, 3> steps = original;
+    steps[0].notes = "Weak side flare";
+    EXPECT_EQ(fileBytes("plays.sit"), bytesOf(boxPlaybook(steps, savedHeader())));
+    EXPECT_EQ(w.EditMode(), "EDIT");
+
+    w.stepList().setListIndex(1);  // a load sets the notes without marking the step
+    EXPECT_EQ(w.txtSituations.text(), "Step 2");
+    EXPECT_EQ(w.EditMode(), "EDIT");
+}
+
 TEST_F(SaveStepTest, WriteProtectedPlaybookIsNotReplacedAndTheStepStaysUnsaved)
 {
     const std::string before = fileBytes("plays.sit");

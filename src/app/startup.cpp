@@ -217,18 +217,23 @@ void ClosePlaybookFile(MainWindow& w)
     for (int i = 0; i < plays.listCount(); ++i)
         entries.push_back({plays.itemData(i), plays.item(i), false});
     for (;;) {
+        std::optional<PlaybookRewrite> rewrite;
         try {
-            PlaybookRewrite rewrite(w.PlaybookBase(), ".idb");
-            if (rewrite.found() != w.playbookIdentity) {
+            rewrite.emplace(w.PlaybookBase(), ".idb");
+            if (rewrite->found() != w.playbookIdentity) {
                 // Regrouping from a play list read before someone else changed the file
                 // would drop their lines.
                 w.Pointer = MousePointer::Default;
                 w.setStatus("Playbook not regrouped: it was changed by another program");
                 return;
             }
-            w.playbookIdentity = compactPlaybook(rewrite, w.PlaybookTitle(), entries);
+            w.playbookIdentity = compactPlaybook(*rewrite, w.PlaybookTitle(), entries);
             break;
         } catch (const FileError& e) {
+            // Failed after the swap: the playbook is this regrouping's, not someone else's.
+            if (rewrite && rewrite->swappedIn())
+                w.playbookIdentity = rewrite->swappedIn();
+            rewrite.reset();  // unlocked while the user decides
             const MessageResult answer =
                 w.platform.messageBox(writeErrorText(e.number), MessageButtons::YesNo, "Write Error");
             if (answer != MessageResult::Yes) {

@@ -236,7 +236,14 @@ bool writeSteps(MainWindow& w, int cur, int last)
         throw StepRewriteError(SaveFailure::OpenPlaybook, e);
     }
     showPlayTokens(w);
-    w.playbookIdentity = rewritePlaySteps(rewrite, w.PlaybookTitle(), lines);
+    try {
+        w.playbookIdentity = rewritePlaySteps(rewrite, w.PlaybookTitle(), lines);
+    } catch (const StepRewriteError&) {
+        // Failed after the swap: the playbook is this save's, not someone else's.
+        if (rewrite.swappedIn())
+            w.playbookIdentity = rewrite.swappedIn();
+        throw;
+    }
     return changedOutside;
 }
 

@@ -134,28 +134,48 @@ void renameOrThrow(const std::string& from, const std::string& to)
         throwFileError(errno, "Cannot rename", from);
 }
 
+// Failures that only mean the file system or the writer's rights do not allow an
+// attribute or owner: the rewrite goes on without it.
+bool notAllowed(int err)
+{
+    return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP;
+}
+
 // The extended attributes of `from` onto the open file `to`, where the file system has them
 // and the writer may set them.
-void copyExtendedAttributes(const std::string& from, int to)
+void copyExtendedAttributes(const std::string& from, int to, const std::string& toPath)
 {
-    const ssize_t listSize = ::listxattr(from.c_str(), nullptr, 0);
-    if (listSize <= 0)
-        return;
-    std::vector<char> names(static_cast<std::size_t>(listSize));
-    const ssize_t got = ::listxattr(from.c_str(), names.data(), names.size());
-    if (got <= 0)
-        return;
+    std::vector<char> names;
+    for (;;) {
+        const ssize_t needed = ::listxattr(from.c_str(), nullptr, 0);
+        if (needed < 0 && notAllowed(errno))
+            return;
+        if (needed < 0)
+            throwFileError(errno, "Cannot read the attributes of", from);
+        names.resize(static_cast<std::size_t>(needed));
+        const ssize_t got = needed == 0 ? 0 : ::listxattr(from.c_str(), names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE)  // ERANGE: the list grew since it was measured
+            throwFileError(errno, "Cannot read the attributes of", from);
+    }
     std::vector<char> value;
-    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+    for (std::size_t at = 0; at < names.size();) {
         const char* name = names.data() + at;
         at += std::char_traits<char>::length(name) + 1;
         const ssize_t size = ::getxattr(from.c_str(), name, nullptr, 0);
-        if (size < 0)
+        if (size < 0 && (errno == ENODATA || notAllowed(errno)))
             continue;
+        if (size < 0)
+            throwFileError(errno, "Cannot read the attributes of", from);
         value.resize(static_cast<std::size_t>(size));
         const ssize_t read = ::getxattr(from.c_str(), name, value.data(), value.size());
-        if (read >= 0)
-            ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(read), 0);
+        if (read < 0)
+            throwFileError(errno, "Cannot read the attributes of", from);
+        if (::fsetxattr(to, name, value.data(), static_cast<std::size_t>(read), 0) != 0 && !notAllowed(errno))
+            throwFileError(errno, "Cannot set the attributes of", toPath);
     }
 }
 
@@ -164,7 +184,11 @@ bool mayWrite(const std::string& path, const struct stat& info)
     // Root may write anything: only a file without any write bit counts as write-protected.
     if (::geteuid() == 0)
         return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0)
+        return true;
+    if (errno != EACCES && errno != EROFS)
+        throwFileError(errno, "Cannot open", path);
+    return false;
 }
 
 } // namespace
@@ -185,7 +209,10 @@ PlaybookRewrite::PlaybookRewrite(const std::string& base, std::string_view workE
     : playbook_(base + ".sit"), targetBase_(base)
 {
     struct stat info;
-    if (::lstat(playbook_.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    const bool found = ::lstat(playbook_.c_str(), &info) == 0;
+    if (!found && errno != ENOENT)
+        throwFileError(errno, "Cannot open", playbook_);
+    if (found && S_ISLNK(info.st_mode)) {
         std::unique_ptr<char, decltype(&std::free)> target(::realpath(playbook_.c_str(), nullptr), &std::free);
         if (!target)
             throwFileError(errno, "Cannot follow the link", playbook_);
@@ -251,9 +278,11 @@ LineWriter& PlaybookRewrite::work()
     if (found_) {
         // Owner and group where allowed (the group alone when the owner cannot be given),
         // then the attributes, then the mode: a change of owner may clear set-id bits.
-        if (::fchown(file.fd, owner_, group_) != 0)
-            (void)::fchown(file.fd, static_cast<uid_t>(-1), group_);
-        copyExtendedAttributes(playbook_, file.fd);
+        if (::fchown(file.fd, owner_, group_) != 0) {
+            if (errno != EPERM || (::fchown(file.fd, static_cast<uid_t>(-1), group_) != 0 && errno != EPERM))
+                throwFileError(errno, "Cannot set the owner of", workPath_);
+        }
+        copyExtendedAttributes(playbook_, file.fd, workPath_);
         if (::fchmod(file.fd, mode_) != 0)
             throwFileError(errno, "Cannot set the permissions of", workPath_);
     }
@@ -269,11 +298,7 @@ FileIdentity PlaybookRewrite::commit()
         swapInPlace();
     else
         swapByRename();
-    workOnDisk_ = false;
-    const std::optional<FileIdentity> written = fileIdentity(playbook_);
-    if (!written)
-        throw FileError(errors::fileNotFound, "\"" + playbook_ + "\" vanished after it was saved");
-    return *written;
+    return *swappedIn_;
 }
 
 void PlaybookRewrite::swapByRename()
@@ -295,7 +320,12 @@ void PlaybookRewrite::swapByRename()
         // leaves both names.
         ::unlink(newBackup.c_str());
     }
+    struct stat work;
+    if (::stat(workPath_.c_str(), &work) != 0)
+        throwFileError(errno, "Cannot look at", workPath_);
     renameOrThrow(workPath_, playbook_);
+    swappedIn_ = identityOf(work);  // a rename keeps the identity
+    workOnDisk_ = false;
     syncFolder(folderOf(playbook_));
 }
 
@@ -316,9 +346,14 @@ void PlaybookRewrite::swapInPlace()
     if (::ftruncate(target.fd, static_cast<off_t>(size)) != 0)
         throwFileError(errno, "Cannot write", playbook_);
     syncOrThrow(target.fd, playbook_);
+    struct stat written;
+    if (::fstat(target.fd, &written) != 0)
+        throwFileError(errno, "Cannot look at", playbook_);
     closeOrThrow(target, playbook_);
+    swappedIn_ = identityOf(written);
     if (::unlink(workPath_.c_str()) != 0)
         throwFileError(errno, "Cannot remove", workPath_);
+    workOnDisk_ = false;
     syncFolder(folderOf(playbook_));
 }
 

@@ -68,6 +68,9 @@ public:
     // Syncs the work file and puts it in place of the playbook; returns the new playbook's
     // identity. Throws FileError; a failure before the swap leaves the playbook as it was.
     FileIdentity commit();
+    // The new playbook's identity once it is in place, also when commit() failed after
+    // that (syncing the folder); nothing before.
+    const std::optional<FileIdentity>& swappedIn() const { return swappedIn_; }
 
 private:
     void swapByRename();
@@ -77,7 +80,7 @@ private:
     std::string targetBase_;  // playbook_ without ".sit": the work file and ".bak" go beside it
     std::string workPath_;
     int lock_ = -1;
-    std::optional<FileIdentity> found_;
+    std::optional<FileIdentity> found_, swappedIn_;
     unsigned mode_ = 0, owner_ = 0, group_ = 0, links_ = 0;
     std::optional<LineWriter> work_;
     bool workOnDisk_ = false;  // created and not yet swapped in

@@ -39,8 +39,7 @@ int openForReading(const std::string& path)
         ::close(fd);
         throw FileError(errors::pathFileAccessError, "\"" + path + "\" is not a file but a folder, device or pipe");
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    return fd;  // O_NONBLOCK changes nothing for a regular file
 }
 
 } // namespace

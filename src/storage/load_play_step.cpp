@@ -159,7 +159,8 @@ void LoadPlayStep(MainWindow& w, const std::string& path, long playNumber, long 
     w.LoadedStepIndex() = std::to_string(w.stepList().listIndex());
     w.LoadedPlayIndex() = std::to_string(w.playList().listIndex());
     w.EditMode() = "EDIT";
-    w.asLoaded = w.loadedValues();
+    if (path == playbookPath(w))  // not a formation read from another file
+        w.asLoaded = w.loadedValues();
 }
 
 void applyStepLine(MainWindow& w, std::string_view line)

@@ -50,8 +50,7 @@ std::map<long, std::string> readStepLines(const std::string& path, long playNumb
 
 long listedStepCount(std::string_view stepCount)
 {
-    constexpr double maxStepCount = 32767;
-    return std::max(1L, static_cast<long>(std::clamp(val(stepCount), 0.0, maxStepCount)));
+    return std::max(1L, static_cast<long>(std::clamp(val(stepCount), 0.0, static_cast<double>(maxStepCount))));
 }
 
 void applyHeaderLine(std::string_view line, ParsedHeader& header)

@@ -11,7 +11,7 @@ namespace velkaro {
 namespace {
 
 const std::set<std::string_view> flagOptions{"--json", "--auto-update", "--uniform-numbers"};
-const std::set<std::string_view> valueOptions{"--scale", "-o", "--paths", "--width"};
+const std::set<std::string_view> valueOptions{"--scale", "-o", "--paths", "--width", "--json-in"};
 
 bool isOption(std::string_view argument)
 {
@@ -66,6 +66,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
                 line.output = value;
             else if (argument == "--paths")
                 line.paths = value;
+            else if (argument == "--json-in")
+                line.jsonIn = value;
             else
                 line.width = value;
         }
@@ -129,10 +131,15 @@ const char* usageText()
       the plays in play-list order with their step counts and settings
   velkaro-book show FILE PLAY STEP [--scale S] [--json]
       what loading step STEP (from 1) of play number PLAY puts into the window
+  velkaro-book show FILE PLAY STEP PLAY STEP ... [--scale S] [--json]
+      the steps chosen one after another in one window; --json prints a list
   velkaro-book compact FILE
       regroups the playbook play by play, as switching playbooks does (FILE.bak kept)
   velkaro-book move FILE PLAY STEP TOKEN X Y [--auto-update] [--scale S]
       puts token TOKEN (0-20) at file position X, Y and saves the step as the window does
+  velkaro-book edit FILE PLAY STEP --json-in F|- [--auto-update] [--scale S]
+      sets the play's name and the fields show --json prints from the JSON object in F
+      (- reads standard input; null keeps a value as loaded) and saves as the window does
   velkaro-book check FILE
       lines the readers skip or that would break; exit status 1 when there are any
   velkaro-book render FILE PLAY STEP -o OUT.png|.svg|.pdf [--paths FIRST-LAST] [--width PX]
@@ -141,8 +148,21 @@ const char* usageText()
   velkaro-book print FILE -o OUT.pdf
       a printable playbook: a title page, then each play with a picture of every step
 
-PLAY is a play number as `list` shows it. "--" ends the options: what follows are
-operands, also when they start with "-". Errors exit with status 2.
+Changing plays (each is one rewrite of FILE, the previous file kept as FILE.bak):
+  velkaro-book new-play FILE NAME          a play of one step, the tokens at their start places
+  velkaro-book add-step FILE PLAY          a copy of the last step as a new last step
+  velkaro-book insert-step FILE PLAY STEP  a copy of step STEP right after it
+  velkaro-book delete-step FILE PLAY STEP  the later steps move up; a play keeps one step
+  velkaro-book move-step FILE PLAY STEP TO step STEP becomes step TO
+  velkaro-book rename FILE PLAY NAME
+  velkaro-book duplicate-play FILE PLAY [NAME]   a copy under a new number, named NAME
+                                                 or the play's name and (copy)
+  velkaro-book delete-play FILE PLAY
+  velkaro-book mirror FILE PLAY            every step reflected left to right
+  velkaro-book move-play FILE PLAY POSITION      the play's place in the play list, from 1
+
+PLAY is a play number as `list` shows it; STEP counts from 1. "--" ends the options:
+what follows are operands, also when they start with "-". Errors exit with status 2.
 )";
 }
 
