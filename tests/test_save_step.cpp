@@ -251,7 +251,7 @@ TEST_F(OutsideChangeTest, StepSaveKeepsBothEditsAndRereadsThePlayList)
     std::array<Step, 3> both = outside;
     both[0].places[1] = {1500, 2500};
     EXPECT_EQ(fileBytes("plays.sit"), expectedFile(both));
-    EXPECT_EQ(w.lblStatusLine.Caption, "Playbook had changed outside: re-read, and your changes saved into it");
+    EXPECT_EQ(w.lblStatusLine.Caption, "Playbook changed outside: re-read and saved");
     EXPECT_EQ(w.EditMode(), "EDIT");
     EXPECT_EQ(toFileUnits(w.imgInfielder[3].Left, scale), 4000);
     EXPECT_EQ(w.txtSituations.text(), "Outside notes");

@@ -382,7 +382,7 @@ void SaveCurrentStep(MainWindow& w)
     reloadStep(w, cur);
     w.EditMode() = "EDIT";
     if (changedOutside)
-        w.setStatus("Playbook had changed outside: re-read, and your changes saved into it");
+        w.setStatus("Playbook changed outside: re-read and saved");
     ShowCourtTokens(w, 0);
     ShowCourtTokens(w, 1);
     if (w.cmdSave[2].Caption != "Lines")
