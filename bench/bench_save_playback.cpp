@@ -120,10 +120,9 @@ void BM_AutoUpdateSave(benchmark::State& state)
     bench::InFolder inFolder(setup.folder.path());
     double saveSeconds = 0, copySeconds = 0;
     for (auto _ : state) {
-        copySeconds += bench::timed([&] {
-                            for (int i = 0; i < SaveSteps; ++i)
-                                bench::copyAndSync(setup.pristine(), "plays.sit");
-                        }).wall;
+        // The whole save is one rewrite, so its baseline is one copy of the file. The copy
+        // goes to another name: the playbook changed outside would be saved another way.
+        copySeconds += bench::timed([&] { bench::copyAndSync(setup.pristine(), "copy.sit"); }).wall;
 
         w.stepList().setListIndex(1);
         w.stepList().setListIndex(0);
@@ -136,8 +135,8 @@ void BM_AutoUpdateSave(benchmark::State& state)
             state.SkipWithError("the save failed");
     }
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(setup.pristine())) / 1e6;
-    state.counters["copy20_ms"] = 1000 * copySeconds / static_cast<double>(state.iterations());
-    state.counters["ratio_to_copy20"] = saveSeconds / copySeconds;
+    state.counters["copy_ms"] = 1000 * copySeconds / static_cast<double>(state.iterations());
+    state.counters["ratio_to_copy"] = saveSeconds / copySeconds;
 }
 
 BENCHMARK(BM_PlaybackFrame)->Unit(benchmark::kMicrosecond);

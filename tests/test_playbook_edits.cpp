@@ -475,17 +475,16 @@ TEST(PlaybookEdits, HistoryOfEditsUndoesInReverseOrder)
 
 TEST(PlaybookEdits, StepSaveEditWritesWhatTheStepRewriteWrites)
 {
-    const StepRewrite rewrite{"-1:0:5", "-1:0:5|NEW HEADER|", "1:0:5", "1:0:5|NEW STEP|"};
+    const PlayRewrite rewrite{"-1:0:5", "-1:0:5|NEW HEADER|", {{"1:0:5", "1:0:5|NEW STEP|"}, {"7:0:5", "7:0:5|SEVEN|"}}};
     const std::string files[] = {grouped, "", "Old title\r\n", "T\r\n-1:0:5|h1|\r\n1:0:5|a|\r\n-1:0:5|h2|\r\n1:0:5|b|\r\n"};
     for (const std::string& bytes : files) {
         ScratchFolder edited, rewritten;
         writeBytes(edited / "plays.sit", bytes);
         writeBytes(rewritten / "plays.sit", bytes);
-        bool editHeader = false, rewriteHeader = false;
-        const PlaybookEdit edit = saveStepEdit(edited / "plays", "Title", rewrite, editHeader);
-        rewriteStep(rewritten / "plays", "Title", rewrite, rewriteHeader);
+        const PlaybookEdit edit = saveStepEdit(edited / "plays", "Title", rewrite);
+        PlaybookRewrite locked = lockForSave(rewritten / "plays");
+        rewritePlaySteps(locked, "Title", rewrite);
         EXPECT_EQ(fileBytes(edited / "plays.sit"), fileBytes(rewritten / "plays.sit"));
-        EXPECT_EQ(editHeader, rewriteHeader);
         applyEdit(edited / "plays", inverted(edit));
         EXPECT_EQ(fileBytes(edited / "plays.sit"), bytes) << "undo";
     }

@@ -22,7 +22,4 @@ inline constexpr const char* NoPlaysText = "Click <NEW> to create";
 // The window caption names the open playbook.
 void setPlaybookCaption(MainWindow& w);
 
-// The text of the Yes/No box that reports a failed write of the playbook with error `number`.
-std::string writeErrorText(int number);
-
 } // namespace velkaro

@@ -33,6 +33,11 @@ void wireCommandButtons(MainWindow& w)
         w.cmdSave[index].onClick = [&w, index] { cmdSave_Click(w, index); };
         w.cmdSave[index].onMouseMove = [&w, status](const MouseEvent&) { w.setStatus(status); };
     }
+    // Notes typed alone are a change of the step like any other: saved, or asked about.
+    w.txtSituations.onChange = [&w] {
+        if (w.txtSituations.text() != w.asLoaded.notes)
+            w.EditMode() = "SAVE";
+    };
 }
 
 void reportCommandFailure(MainWindow& w)

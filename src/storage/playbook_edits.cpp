@@ -2,7 +2,7 @@
 
 #include "model/play_model.h"
 #include "model/tokens.h"
-#include "platform/file_system.h"
+#include "platform/playbook_rewrite.h"
 #include "platform/text_file.h"
 #include "storage/compaction.h"
 #include "storage/play_list.h"
@@ -213,40 +213,36 @@ std::string playbookPath(const std::string& base)
 }
 
 // The one rewrite every command ends with: the playbook with the changes of `edit`
-// through the work file, then the swap.
+// through the work file, then the swap. The file is checked under the rewrite's lock,
+// so no other writer can change it between the check and the swap.
 void writeEdited(const std::string& base, const PlaybookEdit& edit)
 {
-    const std::string path = playbookPath(base);
-    const std::string workPath = base + ".tmp";
+    PlaybookRewrite rewrite(base, ".tmp");
+    const std::string& path = rewrite.playbookPath();
     if (fileSize(path) != edit.sizeBefore)
         throw OutsideChangeError("The playbook was changed outside Velkaro");
-    {
-        PositionedReader source(path);
-        LineWriter work(workPath);
-        std::string block;
-        auto copyUpTo = [&](std::uint64_t& at, std::uint64_t to) {
-            while (at < to) {
-                const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(copyBlock, to - at));
-                source.readAt(at, length, block);
-                work.writeBytes(block);
-                at += length;
-            }
-        };
-        std::uint64_t at = 0;
-        for (const ByteChange& change : edit.changes) {
-            copyUpTo(at, change.offset);
-            source.readAt(change.offset, change.before.size(), block);
-            if (block != change.before) {
-                deleteFile(workPath);
-                throw OutsideChangeError("The playbook was changed outside Velkaro");
-            }
-            work.writeBytes(change.after);
-            at += change.before.size();
+    PositionedReader source(path);
+    LineWriter& work = rewrite.work();
+    std::string block;
+    auto copyUpTo = [&](std::uint64_t& at, std::uint64_t to) {
+        while (at < to) {
+            const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(copyBlock, to - at));
+            source.readAt(at, length, block);
+            work.writeBytes(block);
+            at += length;
         }
-        copyUpTo(at, edit.sizeBefore);
-        work.commit();
+    };
+    std::uint64_t at = 0;
+    for (const ByteChange& change : edit.changes) {
+        copyUpTo(at, change.offset);
+        source.readAt(change.offset, change.before.size(), block);
+        if (block != change.before)
+            throw OutsideChangeError("The playbook was changed outside Velkaro");  // the work file goes with `rewrite`
+        work.writeBytes(change.after);
+        at += change.before.size();
     }
-    replacePlaybook(base, ".tmp");
+    copyUpTo(at, edit.sizeBefore);
+    rewrite.commit();
 }
 
 // Lines of the play, and its first header; EditError when the play list has no such play.
@@ -281,9 +277,9 @@ PlayLines readPlay(const std::string& base, long play)
         throw EditError("Play " + trimmedNumber(play) + " is not in the playbook");
     FieldCursor fields(lines.header->text);
     fields.next();
-    // A header that counts no steps still shows its first one.
+    // As many steps as the window lists: a header that counts none still shows its first one.
     if (std::optional<std::string_view> count = fields.next())
-        lines.stepCount = std::max(1L, static_cast<long>(std::clamp(val(*count), 0.0, static_cast<double>(maxStepCount))));
+        lines.stepCount = listedStepCount(numberText(val(*count)));
     lines.name = playListEntry(lines.header->text, play).name;
     return lines;
 }
@@ -621,35 +617,42 @@ EditOutcome movePlay(const std::string& base, long playNumber, long position)
     return applied(base, edit, playNumber, lines.stepCount, 0);
 }
 
-PlaybookEdit saveStepEdit(const std::string& base, const std::string& title, const StepRewrite& rewrite,
-                          bool& headerWritten)
+PlaybookEdit saveStepEdit(const std::string& base, const std::string& title, const PlayRewrite& lines)
 {
     const std::string path = playbookPath(base);
-    const Scan scan = scanPlaybook(path, [&rewrite](long, std::optional<long>, std::string_view text) {
+    auto stepOf = [&lines](std::string_view key) {
+        return std::find_if(lines.steps.begin(), lines.steps.end(), [key](const StepLine& step) { return step.key == key; });
+    };
+    const Scan scan = scanPlaybook(path, [&](long, std::optional<long>, std::string_view text) {
         const std::string_view key = lineKey(text);
-        return key == rewrite.headerKey || key == rewrite.stepKey;
+        return key == lines.headerKey || stepOf(key) != lines.steps.end();
     });
     EditBuilder edit(path, scan);
     if (scan.size == 0)
         edit.insertLines(0, withLineEnd(title));
     else
         edit.replaceLine(scan.title, title);
-    bool headerDone = headerWritten, stepDone = false;
+    bool headerDone = false;
+    std::vector<bool> stepDone(lines.steps.size());
     for (const ScannedLine& line : scan.lines) {
         const std::string_view key = lineKey(line.text);
-        if (key == rewrite.headerKey && !headerDone) {
-            edit.replaceLine(line, rewrite.headerLine);
+        if (key == lines.headerKey && !headerDone) {
+            edit.replaceLine(line, lines.headerLine);
             headerDone = true;
-        } else if (key == rewrite.stepKey) {
-            edit.replaceLine(line, rewrite.stepLine);
-            stepDone = true;
+        } else if (const auto step = stepOf(key); step != lines.steps.end()) {
+            edit.replaceLine(line, step->line);
+            stepDone[static_cast<std::size_t>(step - lines.steps.begin())] = true;
         }
     }
-    if (!stepDone)
-        edit.insertLines(scan.size, withLineEnd(rewrite.stepLine));
+    std::string appended;
+    for (std::size_t i = 0; i < lines.steps.size(); ++i) {
+        if (!stepDone[i])
+            appended += withLineEnd(lines.steps[i].line);
+    }
+    if (!appended.empty())
+        edit.insertLines(scan.size, std::move(appended));
     PlaybookEdit result = edit.finish();
     applyEdit(base, result);
-    headerWritten = headerDone;
     return result;
 }
 

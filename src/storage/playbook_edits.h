@@ -135,12 +135,11 @@ EditOutcome mirrorPlay(const std::string& base, long playNumber);
 // now at that place, or to the end of the file for the last place.
 EditOutcome movePlay(const std::string& base, long playNumber, long position);
 
-// The step save as an edit: the title line becomes `title`, the first line with the header
-// key becomes the header line unless `headerWritten` (then it is set), every line with the
-// step key becomes the step line, or the step line is appended when none has it; the other
-// lines stay byte for byte. Written through one rewrite like the commands above, so a saved
-// step can be undone. Throws as applyEdit.
-PlaybookEdit saveStepEdit(const std::string& base, const std::string& title, const StepRewrite& rewrite,
-                          bool& headerWritten);
+// The save command as an edit: the title line becomes `title`, the first line with the
+// header key becomes the header line, every line with a step's key becomes that step's
+// line, and the steps no line had are appended in order; the other lines stay byte for
+// byte. Written through one rewrite like the commands above, so a save can be undone.
+// Throws as applyEdit.
+PlaybookEdit saveStepEdit(const std::string& base, const std::string& title, const PlayRewrite& lines);
 
 } // namespace velkaro

@@ -96,6 +96,13 @@ void applyLoadedPlayStep(MainWindow& w, const LoadedPlayStep& loaded)
 void LoadPlayStep(MainWindow& w, const std::string& path, long playNumber, long stepIndex)
 {
     applyLoadedPlayStep(w, loadPlayStepFile(path, playNumber, stepIndex, w.PlaybookTitle()));
+    if (path == playbookPath(w))  // not a formation read from another file
+        w.asLoaded = w.loadedValues();
+}
+
+void applyStepLine(MainWindow& w, std::string_view line)
+{
+    applyStep(w, parseStep(line));
 }
 
 } // namespace velkaro

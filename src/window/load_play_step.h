@@ -7,6 +7,7 @@
 #include "storage/load_play_step.h"
 
 #include <string>
+#include <string_view>
 
 namespace velkaro {
 
@@ -18,5 +19,8 @@ void applyLoadedPlayStep(MainWindow& w, const LoadedPlayStep& loaded);
 
 // Reads step `stepIndex` (-1: the play header only) of play `playNumber` and applies it.
 void LoadPlayStep(MainWindow& w, const std::string& path, long playNumber, long stepIndex);
+// Puts a step line into the model, the notes and the combine box as a load does, without
+// the play header.
+void applyStepLine(MainWindow& w, std::string_view line);
 
 } // namespace velkaro

@@ -209,9 +209,9 @@ TEST_F(InjectedErrors, FailedSaveLeavesTheStepUnsavedAndThePlaybookComplete)
     const SweepPlaybook playbook = autoUpdatePlaybook();
     restore(playbook);
     ASSERT_EQ(run(autoUpdateMoveCommand(sit())).exitCode, 0);
-    std::vector<std::string> history = autoUpdateVersions(playbook.bytes, fileBytes(sit()));
-    const std::vector<std::string> versions = history;
-    history.insert(history.begin(), playbook.backup);
+    // The save is one rewrite: the playbook before it, then after it.
+    const std::vector<std::string> versions{playbook.bytes, fileBytes(sit())};
+    const std::vector<std::string> history{playbook.backup, playbook.bytes, versions[1]};
 
     // From the save's first work file on: the tool's own loading before it is no part of the save.
     restore(playbook);
@@ -234,7 +234,7 @@ TEST_F(InjectedErrors, FailedSaveLeavesTheStepUnsavedAndThePlaybookComplete)
             const std::string where = std::string(error) + " at " + calls[i].text;
             // A load that cannot open the playbook opens it once more: it may succeed then.
             if (outcome.exitCode == 0) {
-                EXPECT_EQ(versionOf(fileBytes(sit()), versions), "version " + std::to_string(AutoUpdateSteps)) << where;
+                EXPECT_EQ(versionOf(fileBytes(sit()), versions), "version 1") << where;
             } else {
                 ++reported;
                 EXPECT_EQ(outcome.exitCode, 2) << where;

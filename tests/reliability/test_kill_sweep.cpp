@@ -63,22 +63,19 @@ TEST_F(KillSweep, AutoUpdateSave)
     restore(playbook);
     const ChildOutcome saved = run(autoUpdateMoveCommand(sit()));
     ASSERT_EQ(saved.exitCode, 0) << saved.err;
-    std::vector<std::string> history = autoUpdateVersions(playbook.bytes, fileBytes(sit()));
-    ASSERT_TRUE(history.back() == fileBytes(sit())) << "the save rewrote more than the moved steps";
-    ASSERT_TRUE(history[history.size() - 2] == fileBytes(bak()));
-    for (std::size_t i = 1; i < history.size(); ++i)
-        ASSERT_TRUE(history[i] != history[i - 1]) << "rewrite " << i << " changed nothing";
-    // Run again after a kill that left a version it wrote, the save finds player 1 already
-    // in his new place in step 1, so Auto Update has no old place to follow: nothing changes.
-    std::map<std::string, std::string> rerun{{playbook.bytes, history.back()}};
-    for (std::size_t i = 1; i < history.size(); ++i)
-        rerun.emplace(history[i], history[i]);
-    history.insert(history.begin(), playbook.backup);
+    const std::string after = fileBytes(sit());
+    ASSERT_TRUE(autoUpdateVersions(playbook.bytes, after).back() == after) << "the save rewrote more than the moved steps";
+    ASSERT_TRUE(fileBytes(bak()) == playbook.bytes) << "the save took more than one rewrite";
+    // One rewrite: a kill leaves the whole old or the whole new playbook, never a half-applied save.
+    const std::vector<std::string> history{playbook.backup, playbook.bytes, after};
+    // Run again after a kill, the save gives the same playbook; after one that left the
+    // saved version, player 1 is already in his new place and nothing changes.
+    const std::map<std::string, std::string> rerun{{playbook.bytes, after}, {after, after}};
 
     const std::size_t points = sweep(playbook, autoUpdateMoveCommand(sit()), history, rerun);
     std::cout << "[ kill sweep ] Auto Update save over " << AutoUpdateSteps << " steps of " << playbook.bytes.size()
               << " bytes: " << points << " kill points\n";
-    EXPECT_GT(points, 4u * 10u);
+    EXPECT_GT(points, 10u);
 }
 
 } // namespace
