@@ -425,6 +425,22 @@ TEST(PlaybookEdits, CommandsThatCannotBeCarriedOutWriteNothing)
     EXPECT_THROW(addStep(folder / "missing", 3), FileError);
 }
 
+TEST(PlaybookEdits, ChangesToWhatIsThereWriteNothing)
+{
+    for (const auto& run : std::initializer_list<std::function<EditOutcome(const std::string&)>>{
+             [](const std::string& base) { return moveStep(base, 9, 1, 1); },
+             [](const std::string& base) { return renamePlay(base, 5, "Bravo"); },
+             [](const std::string& base) { return movePlay(base, 5, 1); },
+         }) {
+        ScratchFolder folder;
+        const std::string base = folder / "plays";
+        writeBytes(base + ".sit", interleaved);
+        EXPECT_TRUE(run(base).edit.changes.empty());
+        EXPECT_EQ(fileBytes(base + ".sit"), interleaved);
+        EXPECT_FALSE(fileExists(base + ".bak"));
+    }
+}
+
 TEST(PlaybookEdits, UndoRefusesAPlaybookChangedOutside)
 {
     ScratchFolder folder;

@@ -20,6 +20,7 @@ namespace velkaro {
 namespace {
 
 constexpr std::string_view lineEnd = "\r\n";
+constexpr const char* changedOutside = "The playbook was changed outside Velkaro";
 // Unchanged stretches of the playbook are copied this many bytes at a time.
 constexpr std::size_t copyBlock = 1 << 20;
 
@@ -219,7 +220,7 @@ void writeEdited(const std::string& base, const PlaybookEdit& edit)
     const std::string path = playbookPath(base);
     const std::string workPath = base + ".tmp";
     if (fileSize(path) != edit.sizeBefore)
-        throw OutsideChangeError("The playbook was changed outside Velkaro");
+        throw OutsideChangeError(changedOutside);
     {
         PositionedReader source(path);
         LineWriter work(workPath);
@@ -238,7 +239,7 @@ void writeEdited(const std::string& base, const PlaybookEdit& edit)
             source.readAt(change.offset, change.before.size(), block);
             if (block != change.before) {
                 deleteFile(workPath);
-                throw OutsideChangeError("The playbook was changed outside Velkaro");
+                throw OutsideChangeError(changedOutside);
             }
             work.writeBytes(change.after);
             at += change.before.size();
@@ -252,9 +253,11 @@ void writeEdited(const std::string& base, const PlaybookEdit& edit)
 // Lines of the play, and its first header; EditError when the play list has no such play.
 struct PlayLines {
     Scan scan;
-    const ScannedLine* header = nullptr;
+    std::size_t headerLine = 0;  // in scan.lines
     long stepCount = 1;
     std::string name;
+
+    const ScannedLine& header() const { return scan.lines[headerLine]; }
 
     // The first line of step `step`, if it has one.
     const ScannedLine* stepLine(long step) const
@@ -271,20 +274,17 @@ PlayLines readPlay(const std::string& base, long play)
 {
     PlayLines lines;
     lines.scan = scanPlay(playbookPath(base), play);
-    for (const ScannedLine& line : lines.scan.lines) {
-        if (line.step == -1) {
-            lines.header = &line;
-            break;
-        }
-    }
-    if (!lines.header)
+    const auto header = std::find_if(lines.scan.lines.begin(), lines.scan.lines.end(),
+                                     [](const ScannedLine& line) { return line.step == -1; });
+    if (header == lines.scan.lines.end())
         throw EditError("Play " + trimmedNumber(play) + " is not in the playbook");
-    FieldCursor fields(lines.header->text);
+    lines.headerLine = static_cast<std::size_t>(header - lines.scan.lines.begin());
+    FieldCursor fields(header->text);
     fields.next();
     // A header that counts no steps still shows its first one.
     if (std::optional<std::string_view> count = fields.next())
         lines.stepCount = std::max(1L, static_cast<long>(std::clamp(val(*count), 0.0, static_cast<double>(maxStepCount))));
-    lines.name = playListEntry(lines.header->text, play).name;
+    lines.name = playListEntry(header->text, play).name;
     return lines;
 }
 
@@ -330,7 +330,7 @@ void renumber(EditBuilder& edit, const ScannedLine& line, long step)
 
 void setStepCount(EditBuilder& edit, const PlayLines& lines, long count)
 {
-    edit.replaceField(*lines.header, 1, trimmedNumber(count));
+    edit.replaceField(lines.header(), 1, trimmedNumber(count));
 }
 
 EditOutcome applied(const std::string& base, EditBuilder& builder, long play, long stepCount, long step)
@@ -524,7 +524,7 @@ EditOutcome moveStep(const std::string& base, long playNumber, long step, long t
     const ScannedLine* target = lines.stepLine(to);
     std::string moved;
     for (const ScannedLine& line : lines.scan.lines) {
-        if (!line.step || *line.step < low || *line.step > high)
+        if (step == to || !line.step || *line.step < low || *line.step > high)
             continue;
         if (*line.step != step) {
             renumber(edit, line, *line.step + shift);
@@ -604,7 +604,7 @@ EditOutcome movePlay(const std::string& base, long playNumber, long position)
         throw EditError("The play list has no place " + trimmedNumber(position + 1));
     // Where the play stands now: after the headers of the other plays before its own.
     long now = 0;
-    while (now < static_cast<long>(others.size()) && others[static_cast<std::size_t>(now)].offset < lines.header->offset)
+    while (now < static_cast<long>(others.size()) && others[static_cast<std::size_t>(now)].offset < lines.header().offset)
         ++now;
     EditBuilder edit(playbookPath(base), lines.scan);
     if (position != now) {

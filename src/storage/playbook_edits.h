@@ -26,8 +26,8 @@
 
 namespace velkaro {
 
-// At `offset` in the file, the bytes `before` (whole lines with their line ends) give way
-// to `after`.
+// At `offset` in the file, the bytes `before` give way to `after`: whole lines with their
+// line ends, or a stretch of one line (a key, a field).
 struct ByteChange {
     std::uint64_t offset = 0;
     std::string before, after;
@@ -61,7 +61,8 @@ struct OutsideChangeError : EditError {
 
 // Writes `edit` into `base` + ".sit" through one rewrite, after checking that the file has
 // the size and, at every change, the bytes the edit expects (OutsideChangeError when not).
-// Undo is applyEdit(base, inverted(edit)); redo is applyEdit(base, edit).
+// Undo is applyEdit(base, inverted(edit)); redo is applyEdit(base, edit). An edit without
+// changes (a rename to the same name, a move to where the step or play is) writes nothing.
 // Throws OutsideChangeError, or FileError when the file cannot be read or replaced.
 void applyEdit(const std::string& base, const PlaybookEdit& edit);
 
@@ -99,9 +100,9 @@ EditOutcome newPlay(const std::string& base, const NewPlaySettings& play);
 // that has no line yet is copied as the loader shows it (tokens at their design places).
 EditOutcome addStep(const std::string& base, long playNumber);
 
-// A copy of step `step` as step `step` + 1 (style codes kept, as the step was), placed
-// after the copied step's line; the later steps move one down (keys and step numbers
-// rewritten) and the step count grows by one.
+// A copy of step `step` as step `step` + 1, as addStep copies (style codes "0", no notes),
+// placed after the copied step's line; the later steps move one down (keys and step
+// numbers rewritten) and the step count grows by one.
 EditOutcome insertStepAfter(const std::string& base, long playNumber, long step);
 
 // Removes step `step`; the later steps move one up and the step count drops by one.
@@ -109,8 +110,9 @@ EditOutcome insertStepAfter(const std::string& base, long playNumber, long step)
 EditOutcome deleteStep(const std::string& base, long playNumber, long step);
 
 // Step `step` becomes step `to`, the steps between move one place towards `step`'s old
-// place (with `to` = `step` ± 1 the two steps swap). Each line keeps its place in the
-// file and its key; the step contents move between them.
+// place (with `to` = `step` ± 1 the two steps swap). The steps between keep their lines'
+// places with their keys and step numbers rewritten; the moved step's lines go next to
+// the line of the step whose place they take, so a file in step order stays so.
 EditOutcome moveStep(const std::string& base, long playNumber, long step, long to);
 
 // Writes `name` (cleaned as the notes are) into every header and step line of the play.
