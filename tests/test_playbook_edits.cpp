@@ -263,6 +263,7 @@ TEST(PlaybookEdits, NewPlayNumbersAfterEveryKeyAndWritesTheSettings)
         {"a step key above every header", "T\r\n-1:0:4|1|\r\n0:0:4|1|\r\n0:0:12|1|\r\n", 13,
          "T\r\n-1:0:4|1|\r\n0:0:4|1|\r\n0:0:12|1|\r\n"},
         {"interleaved plays, an unended last line", interleaved, 10, interleaved + "\r\n"},
+        {"a header the list numbers 20", "T\r\n-1:0:020|1|\r\n", 21, "T\r\n-1:0:020|1|\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

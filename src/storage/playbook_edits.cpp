@@ -52,7 +52,7 @@ struct Scan {
     std::uint64_t size = 0;
     bool lastLineEnded = true;  // the file is empty or its last line has a line end
     ScannedLine title;          // offset 0; empty text and end 0 in an empty file
-    long highestPlay = 0;       // of any key, at least 0
+    long highestPlay = 0;       // of any key or listed header, at least 0
     std::vector<ScannedLine> lines;     // the lines kept, in file order
     std::vector<ListedHeader> headers;  // every header line, in file order
 };
@@ -95,6 +95,9 @@ Scan scanPlaybook(const std::string& path, Keep keep)
             awaitingEnd = &scan.title;
             continue;
         }
+        // The play list numbers a header by the number's value, also when it is not trimmed.
+        if (text.starts_with("-1"))
+            scan.highestPlay = std::max(scan.highestPlay, playListEntry(text, 0).number);
         const auto parts = keyParts(lineKey(text));
         if (!parts) {
             runPlay.reset();
