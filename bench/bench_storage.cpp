@@ -37,7 +37,9 @@ void measure(benchmark::State& state, Compaction compact)
 
 void BM_Compaction(benchmark::State& state)
 {
-    measure(state, compactPlaybook);
+    measure(state, [](const std::string& base, const std::string& title, const std::vector<PlayListEntry>& plays) {
+        compactPlaybook(base, title, plays);
+    });
 }
 
 void BM_CompactionPlayByPlay(benchmark::State& state)

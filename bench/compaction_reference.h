@@ -4,7 +4,7 @@
 // Slow on large files; the fast compaction must give the same bytes. Shared by the
 // storage tests and the storage benchmark.
 
-#include "platform/file_system.h"
+#include "platform/playbook_rewrite.h"
 #include "platform/text_file.h"
 #include "storage/compaction.h"
 #include "storage/play_list.h"
@@ -18,26 +18,24 @@ namespace velkaro::testing {
 inline void compactPlaybookPlayByPlay(const std::string& base, const std::string& title,
                                       const std::vector<PlayListEntry>& plays)
 {
-    {
-        LineWriter work(base + ".idb");
-        work.writeLine(title);
-        for (const PlayListEntry& play : plays) {
-            LineReader playbook(base + ".sit");
-            int headers = 0;
-            std::string line;
-            while (playbook.readLine(line)) {
-                if (!belongsToPlay(lineKey(line), play.number))
-                    continue;
-                if (line.starts_with("-1"))
-                    ++headers;
-                std::string named = withPlayName(line, play.name);
-                if (headers < 2)
-                    work.writeLine(named);
-            }
+    PlaybookRewrite rewrite(base, ".idb");
+    LineWriter& work = rewrite.work();
+    work.writeLine(title);
+    for (const PlayListEntry& play : plays) {
+        LineReader playbook(rewrite.playbookPath());
+        int headers = 0;
+        std::string line;
+        while (playbook.readLine(line)) {
+            if (!belongsToPlay(lineKey(line), play.number))
+                continue;
+            if (line.starts_with("-1"))
+                ++headers;
+            std::string named = withPlayName(line, play.name);
+            if (headers < 2)
+                work.writeLine(named);
         }
-        work.commit();
     }
-    replacePlaybook(base, ".idb");
+    rewrite.commit();
 }
 
 } // namespace velkaro::testing

@@ -70,43 +70,5 @@ TEST(FileOperations, DeleteIgnoresMissingFilesAndRenameReportsFailures)
     }
 }
 
-TEST(ReplacePlaybook, OldPlaybookBecomesTheBackup)
-{
-    ScratchFolder folder;
-    const std::string base = folder / "plays";
-    writeBytes(base + ".sit", "old\r\n");
-    writeBytes(base + ".bak", "older\r\n");
-    writeBytes(base + ".tmp", "new\r\n");
-    replacePlaybook(base, ".tmp");
-    EXPECT_EQ(fileBytes(base + ".sit"), "new\r\n");
-    EXPECT_EQ(fileBytes(base + ".bak"), "old\r\n");
-    EXPECT_FALSE(fileExists(base + ".tmp"));
-
-    // Without a playbook the work file simply takes its name.
-    deleteFile(base + ".sit");
-    writeBytes(base + ".idb", "first\r\n");
-    replacePlaybook(base, ".idb");
-    EXPECT_EQ(fileBytes(base + ".sit"), "first\r\n");
-}
-
-TEST(ReplacePlaybook, FailureLeavesThePlaybookAlone)
-{
-    ScratchFolder folder;
-    const std::string base = folder / "plays";
-    writeBytes(base + ".sit", "old\r\n");
-
-    // No work file: the rename fails.
-    EXPECT_THROW(replacePlaybook(base, ".tmp"), FileError);
-    EXPECT_EQ(fileBytes(base + ".sit"), "old\r\n");
-
-    // A backup that cannot be replaced (a folder with something in it) stops the swap.
-    writeBytes(base + ".tmp", "new\r\n");
-    deleteFile(base + ".bak");
-    ASSERT_EQ(mkdir((base + ".bak").c_str(), 0777), 0);
-    writeBytes(base + ".bak/inside", "x");
-    EXPECT_THROW(replacePlaybook(base, ".tmp"), FileError);
-    EXPECT_EQ(fileBytes(base + ".sit"), "old\r\n");
-}
-
 } // namespace
 } // namespace velkaro

@@ -4,6 +4,7 @@
 #include "storage/load_play_step.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace velkaro::testing {
 namespace {
@@ -233,20 +234,22 @@ TEST_F(LoadPlayStepTest, DefaultPlaybookThatCannotBeWrittenIsNotReportedAsCreate
                                                                  "Play file could not be opened: gone/other.sit"}));
 }
 
-TEST_F(LoadPlayStepTest, FileThatBreaksOffWhileReadingKeepsTheLoadedStep)
+TEST_F(LoadPlayStepTest, FolderOrPipeNamedLikeAPlaybookIsRefusedAtOnceAndKeepsTheLoadedStep)
 {
     load("plays.sit", 7, 1);
     const auto before = w.model.StepPos;
-    std::filesystem::create_directory("broken.sit");
-    w.EditMode() = "SAVE";
+    std::filesystem::create_directory("folder.sit");
+    ASSERT_EQ(mkfifo("pipe.sit", 0666), 0);  // opening it for reading would wait for a writer
 
-    load("broken.sit", 7, 0);
-
-    EXPECT_EQ(platform.messageTexts(), (std::vector<std::string>{"Step not found"}));
-    EXPECT_EQ(w.model.StepPos, before);
-    EXPECT_EQ(w.PlaybookTitle(), "Team Plays");
-    EXPECT_EQ(w.PlayNotFound(), "");
-    EXPECT_EQ(w.EditMode(), "EDIT");
+    for (const std::string path : {"folder.sit", "pipe.sit"}) {
+        platform.messages.clear();
+        load(path, 7, 0);
+        EXPECT_EQ(platform.messageTexts(), (std::vector<std::string>{"Play File Not Found.  Creating new play file",
+                                                                     "file created",
+                                                                     "Play file could not be opened: " + path}));
+        EXPECT_EQ(w.model.StepPos, before);
+        EXPECT_EQ(w.PlaybookTitle(), "Team Plays");
+    }
 }
 
 } // namespace

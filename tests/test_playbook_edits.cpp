@@ -223,6 +223,7 @@ TEST(PlaybookEdits, EveryCommandOnFirstMiddleAndLastPlay)
                 std::map<long, PlayView> expected = byNumber(readBook(base + ".sit"));
 
                 const EditOutcome outcome = command.run(base, play);
+                EXPECT_EQ(outcome.identity, fileIdentity(base + ".sit"));
                 command.expect(expected, play, outcome);
                 const std::string after = fileBytes(base + ".sit");
                 EXPECT_EQ(byNumber(readBook(base + ".sit")), expected);
@@ -492,18 +493,19 @@ TEST(PlaybookEdits, HistoryOfEditsUndoesInReverseOrder)
 
 TEST(PlaybookEdits, StepSaveEditWritesWhatTheStepRewriteWrites)
 {
-    const StepRewrite rewrite{"-1:0:5", "-1:0:5|NEW HEADER|", "1:0:5", "1:0:5|NEW STEP|"};
+    const PlayRewrite save{"-1:0:5", "-1:0:5|NEW HEADER|", {{"1:0:5", "1:0:5|NEW STEP|"}, {"4:0:5", "4:0:5|NEW|"}}};
     const std::string files[] = {grouped, "", "Old title\r\n", "T\r\n-1:0:5|h1|\r\n1:0:5|a|\r\n-1:0:5|h2|\r\n1:0:5|b|\r\n"};
     for (const std::string& bytes : files) {
         ScratchFolder edited, rewritten;
         writeBytes(edited / "plays.sit", bytes);
         writeBytes(rewritten / "plays.sit", bytes);
-        bool editHeader = false, rewriteHeader = false;
-        const PlaybookEdit edit = saveStepEdit(edited / "plays", "Title", rewrite, editHeader);
-        rewriteStep(rewritten / "plays", "Title", rewrite, rewriteHeader);
+        PlaybookRewrite editLock(edited / "plays", ".tmp");
+        const SavedEdit saved = playStepsEdit(editLock, "Title", save);
+        PlaybookRewrite rewriteLock(rewritten / "plays", ".tmp");
+        rewritePlaySteps(rewriteLock, "Title", save);
         EXPECT_EQ(fileBytes(edited / "plays.sit"), fileBytes(rewritten / "plays.sit"));
-        EXPECT_EQ(editHeader, rewriteHeader);
-        applyEdit(edited / "plays", inverted(edit));
+        EXPECT_EQ(saved.identity, fileIdentity(edited / "plays.sit"));
+        applyEdit(edited / "plays", inverted(saved.edit));
         EXPECT_EQ(fileBytes(edited / "plays.sit"), bytes) << "undo";
     }
 }

@@ -1,4 +1,5 @@
 #include "editing/command_buttons.h"
+#include "app/startup.h"
 #include "editing/save_step.h"
 #include "storage/playbook_format.h"
 #include "window_fixture.h"
@@ -187,14 +188,118 @@ TEST_F(SaveStepTest, AutoUpdateCarriesEachCoordinateWhereTheOldPlaceMatched)
 
     const auto steps = carriedSteps();
     EXPECT_EQ(fileBytes("plays.sit"), bytesOf(boxPlaybook(steps, savedHeader())));
-    // The backup is the playbook before the last of the three rewrites.
-    std::array<Step, 3> beforeLast = steps;
-    beforeLast[2] = original[2];
-    EXPECT_EQ(fileBytes("plays.bak"), bytesOf(boxPlaybook(beforeLast, savedHeader())));
+    // One rewrite for the whole save: the backup is the playbook before it.
+    EXPECT_EQ(fileBytes("plays.bak"), bytesOf(boxPlaybook(original, OriginalHeader)));
     EXPECT_EQ(w.EditMode(), "EDIT");
     EXPECT_EQ(w.stepList().listIndex(), 0);
     EXPECT_EQ(w.imgInfielder[1].Left, 1500 * scale);
     EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(SaveStepTest, AutoUpdateFollowsOnlyStepsWithALineWhateverTheHeaderCounts)
+{
+    // A damaged count: the step list is as long as step indexes go, but the file has three steps.
+    writeLines("plays.sit", boxPlaybook(original, header(2147483647, allStyles("0"), "")));
+    OpenPlaybookFile(w);
+    ASSERT_EQ(w.stepList().listCount(), 32767);
+    moveTokensOfFirstStep();
+
+    cmdSave_Click(w, 0);
+
+    EXPECT_EQ(readLines("plays.sit").size(), boxPlaybook(original, OriginalHeader).size());
+    const auto steps = carriedSteps();
+    const std::vector<std::string> lines = readLines("plays.sit");
+    EXPECT_EQ(lines[2], stepLine(0, steps[0]));
+    EXPECT_EQ(lines[5], stepLine(1, steps[1]));
+    EXPECT_EQ(lines[8], stepLine(2, steps[2]));
+    EXPECT_EQ(w.EditMode(), "EDIT");
+}
+
+// Another program changes the playbook while the window shows step 1: it moves token 3,
+// rewrites the notes and adds a play.
+class OutsideChangeTest : public SaveStepTest {
+protected:
+    void changeOutside()
+    {
+        outside = original;
+        outside[0].places[3] = {4000, 4100};
+        outside[0].notes = "Outside notes";
+        std::vector<std::string> lines = boxPlaybook(outside, OriginalHeader);
+        lines.insert(lines.end(), addedPlay.begin(), addedPlay.end());
+        writeLines("plays.sit", lines);
+    }
+
+    std::string expectedFile(const std::array<Step, 3>& steps) const
+    {
+        std::vector<std::string> lines = boxPlaybook(steps, savedHeader());
+        lines.insert(lines.end(), addedPlay.begin(), addedPlay.end());
+        return bytesOf(lines);
+    }
+
+    const std::vector<std::string> addedPlay{"-1:0:12|1| 0| 0|Added| 5| 0|", "0:0:12|1|0|Added|new|10|20|"};
+    std::array<Step, 3> outside;
+};
+
+TEST_F(OutsideChangeTest, StepSaveKeepsBothEditsAndRereadsThePlayList)
+{
+    w.chkQuiz1[AutoUpdateBox].setValue(0);
+    changeOutside();
+    moveToken(1, 1500, 2500);
+
+    cmdSave_Click(w, 0);
+
+    std::array<Step, 3> both = outside;
+    both[0].places[1] = {1500, 2500};
+    EXPECT_EQ(fileBytes("plays.sit"), expectedFile(both));
+    EXPECT_EQ(w.lblStatusLine.Caption, "Playbook had changed outside: re-read, and your changes saved into it");
+    EXPECT_EQ(w.EditMode(), "EDIT");
+    EXPECT_EQ(toFileUnits(w.imgInfielder[3].Left, scale), 4000);
+    EXPECT_EQ(w.txtSituations.text(), "Outside notes");
+    const std::vector<std::string> plays{"Box Set", "Other", "Added"};
+    EXPECT_EQ(w.playList().items(), plays);
+    EXPECT_EQ(w.lstPlays.items(), plays);
+    EXPECT_EQ(w.playList().Caption, "Box Set");
+
+    // Now the window knows the file: the next save is an ordinary one.
+    moveToken(1, 1600, 2500);
+    cmdSave_Click(w, 0);
+    both[0].places[1] = {1600, 2500};
+    EXPECT_EQ(fileBytes("plays.sit"), expectedFile(both));
+}
+
+TEST_F(OutsideChangeTest, WhatTheCoachChangedWinsAndAutoUpdateFollowsTheFile)
+{
+    changeOutside();
+    moveTokensOfFirstStep();
+    w.txtSituations.setText("Coach notes");
+
+    cmdSave_Click(w, 0);
+
+    std::array<Step, 3> both = carriedSteps();
+    both[0].places[3] = outside[0].places[3];
+    both[0].notes = "Coach notes";
+    EXPECT_EQ(fileBytes("plays.sit"), expectedFile(both));
+    EXPECT_EQ(w.txtSituations.text(), "Coach notes");
+}
+
+TEST_F(SaveStepTest, WriteProtectedPlaybookIsNotReplacedAndTheStepStaysUnsaved)
+{
+    const std::string before = fileBytes("plays.sit");
+    std::filesystem::permissions("plays.sit", std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    moveTokensOfFirstStep();
+
+    platform.answer(MessageResult::Yes);  // try again: still write-protected
+    cmdSave_Click(w, 0);
+
+    ASSERT_EQ(platform.messages.size(), 2u);
+    EXPECT_EQ(platform.messages[0].title, "Write Error");
+    EXPECT_TRUE(platform.messages[0].text.starts_with("Error:  Make sure the disk is ready and not write protected."));
+    EXPECT_EQ(platform.messages[1].text, platform.messages[0].text);
+    EXPECT_EQ(w.lblStatusLine.Caption, "Step not saved: \"plays.sit\" is write-protected");
+    EXPECT_EQ(fileBytes("plays.sit"), before);
+    EXPECT_FALSE(std::filesystem::exists("plays.bak"));
+    EXPECT_FALSE(std::filesystem::exists("plays.tmp"));
+    expectUnsavedFirstStep();
 }
 
 TEST_F(SaveStepTest, WritesOneStepWithoutAutoUpdateOrFromTheLastStep)
@@ -356,26 +461,19 @@ TEST_F(SaveStepTest, FileSizeLimitMidWriteKeepsPlaybookAndStepUnsaved)
     EXPECT_EQ(fileBytes("plays.sit"), before);
 }
 
-TEST_F(SaveStepTest, FailureInALaterStepRestoresTheEditedStepAndARetryCompletes)
+TEST_F(SaveStepTest, FailedAutoUpdateSaveWritesNoStepAndARetryCompletes)
 {
+    const std::string before = fileBytes("plays.sit");
     moveTokensOfFirstStep();
-    auto load = w.stepList().onClick;
-    w.stepList().onClick = [&, load] {
-        load();
-        if (w.stepList().listIndex() == 1)
-            std::filesystem::create_directory("plays.tmp");
-    };
+    std::filesystem::create_directory("plays.tmp");
 
     cmdSave_Click(w, 0);
 
-    std::array<Step, 3> firstWritten = original;
-    firstWritten[0] = carriedSteps()[0];
-    EXPECT_EQ(fileBytes("plays.sit"), bytesOf(boxPlaybook(firstWritten, savedHeader())));
+    EXPECT_EQ(fileBytes("plays.sit"), before);
     EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{GeneralFailure});
     expectUnsavedFirstStep();
 
     std::filesystem::remove("plays.tmp");
-    w.stepList().onClick = load;
     cmdSave_Click(w, 0);
     EXPECT_EQ(fileBytes("plays.sit"), bytesOf(boxPlaybook(carriedSteps(), savedHeader())));
     EXPECT_EQ(w.EditMode(), "EDIT");

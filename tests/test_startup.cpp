@@ -149,12 +149,31 @@ TEST_F(StartupTest, AFailedCompactionAsksToRetryOrAborts)
     EXPECT_EQ(w.lblStatusLine.Caption, "Playbook file saved");
 
     writeLines("plays.sit", TwoPlays);
+    OpenPlaybookFile(w);
     std::filesystem::create_directory("plays.idb");
     platform.onMessage = nullptr;
     platform.answer(MessageResult::No);
     ClosePlaybookFile(w);
     EXPECT_EQ(w.lblStatusLine.Caption, "Playbook File Save Aborted");
     EXPECT_EQ(fileBytes("plays.sit"), before);
+}
+
+TEST_F(StartupTest, APlaybookChangedOutsideIsNotRegrouped)
+{
+    writeLines("plays.sit", TwoPlays);
+    start();
+    // Another writer adds a play the window's list does not know.
+    std::vector<std::string> lines = TwoPlays;
+    lines.push_back("-1:0:9|1| 0| 0|Added| 5| 0|");
+    lines.push_back("0:0:9|1|0|Added|new|10|20|");
+    writeLines("plays.sit", lines);
+    const std::string changed = fileBytes("plays.sit");
+
+    ClosePlaybookFile(w);
+    EXPECT_EQ(fileBytes("plays.sit"), changed);
+    EXPECT_FALSE(std::filesystem::exists("plays.bak"));
+    EXPECT_EQ(w.lblStatusLine.Caption, "Playbook not regrouped: it was changed by another program");
+    EXPECT_TRUE(platform.messages.empty());
 }
 
 // A full disk, simulated by a file-size limit in a child process.

@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace velkaro::testing {
@@ -108,7 +110,7 @@ TEST_F(VelkaroBook, ListsThePlaysAsTheOpenDoesWithTheSettingsOfEachHeader)
     {
       "number": 3,
       "name": "Follows 3",
-      "steps": 0,
+      "steps": 1,
       "showDefense": false,
       "fullCourt": false,
       "players": 5,
@@ -122,7 +124,7 @@ TEST_F(VelkaroBook, ListsThePlaysAsTheOpenDoesWithTheSettingsOfEachHeader)
                         "  number  name       steps  defense  full court  players  cones\n"
                         "       7  Box \xC3\xA9          2  yes      no                3      2\n"
                         "       3  Short          1  yes      yes               5      0\n"
-                        "       3  Follows 3      0  no       no                5      0\n");
+                        "       3  Follows 3      1  no       no                5      0\n");
 }
 
 TEST_F(VelkaroBook, ShowGivesWhatTheWindowLoadsAtItsScale)
@@ -245,6 +247,50 @@ TEST_F(VelkaroBook, MoveReportsASaveThatFailed)
                        "Press <New> if you have not entered any plays yet\n");
     EXPECT_EQ(fileBytes("plays.sit"), before);
     EXPECT_FALSE(std::filesystem::exists("plays.bak"));
+}
+
+TEST_F(VelkaroBook, WriteProtectedPlaybookIsNotReplaced)
+{
+    writeLines("plays.sit", twoPlays());
+    const std::string before = fileBytes("plays.sit");
+    ASSERT_EQ(chmod("plays.sit", 0444), 0);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"move", "plays.sit", "7", "1", "3", "2500", "1500"}, {"compact", "plays.sit"}}) {
+        const Outcome run = book(arguments);
+        EXPECT_EQ(run.status, 2) << arguments[0];
+        EXPECT_NE(run.err.find("plays.sit\" is write-protected"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    }
+    EXPECT_EQ(fileBytes("plays.sit"), before);
+    EXPECT_FALSE(std::filesystem::exists("plays.bak"));
+    EXPECT_FALSE(std::filesystem::exists("plays.tmp"));
+}
+
+TEST_F(VelkaroBook, DoubleDashEndsTheOptionsAndOnlyFilesAreRead)
+{
+    writeLines("-dash.sit", {"Dash", "-1:0:1|1| 0| 0|One| 5| 0|", "-1:0:2|2147483647| 0| 0|Damaged| 5| 0|",
+                             "-1:0:3|1234567890123456768| 0| 0|Beyond| 5| 0|"});
+    const Outcome list = book({"list", "--json", "--", "-dash.sit"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    // Step counts as the window's step list takes them.
+    std::vector<std::string> steps;
+    for (size_t at = list.out.find("\"steps\": "); at != std::string::npos; at = list.out.find("\"steps\": ", at + 1))
+        steps.push_back(list.out.substr(at + 9, list.out.find(',', at) - at - 9));
+    EXPECT_EQ(steps, (std::vector<std::string>{"1", "32767", "1"})) << list.out;
+    EXPECT_EQ(book({"list", "-dash.sit"}).status, 2);
+
+    ASSERT_EQ(mkfifo("pipe.sit", 0666), 0);
+    std::filesystem::create_directory("folder.sit");
+    for (const char* other : {"pipe.sit", "folder.sit"}) {
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"list", other}, {"move", other, "1", "1", "1", "0", "0"}, {"compact", other}}) {
+            const auto start = std::chrono::steady_clock::now();
+            const Outcome run = book(arguments);
+            EXPECT_EQ(run.status, 2) << other;
+            EXPECT_NE(run.err.find("is not a file but a folder, device or pipe"), std::string::npos) << run.err;
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << other;
+        }
+    }
 }
 
 TEST_F(VelkaroBook, CompactRegroupsAsSwitchingPlaybooksDoes)

@@ -56,6 +56,21 @@ MainWindow::MainWindow(Platform& platform_, Canvas& courtCanvas)
 
 MainWindow::~MainWindow() = default;
 
+MainWindow::LoadedValues MainWindow::loadedValues() const
+{
+    LoadedValues values;
+    values.notes = txtSituations.text();
+    for (int i = 0; i <= TokenMax; ++i)
+        values.styles[static_cast<size_t>(i)] = model.TokenAttr[static_cast<size_t>(i)][1];
+    values.combine = chkQuiz1[CombineBox].value();
+    values.showDefense = chkQuiz1[ShowDefenseBox].value();
+    values.fullCourt = chkQuiz1[FullCourtBox].value();
+    values.players = cmbNumber[0].listIndex();
+    values.cones = cmbNumber[1].listIndex();
+    values.stepCount = lblSteps.Caption;
+    return values;
+}
+
 std::string playbookPath(MainWindow& w)
 {
     return w.PlaybookBase() + ".sit";

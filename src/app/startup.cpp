@@ -10,6 +10,7 @@
 #include "storage/compaction.h"
 #include "storage/play_list.h"
 #include "storage/playbook_format.h"
+#include "storage/write_error.h"
 
 #include <exception>
 
@@ -64,25 +65,6 @@ void reportEmptyPlaybook(MainWindow& w)
     w.stepList().addItem("1");
     w.EditMode() = "EDIT";
     w.ListGuard().clear();
-}
-
-std::string writeErrorText(int number)
-{
-    const std::string retry =
-        "Press <Yes> to try to save again or <No> to abort save.  You will loose your last edits if you press no.";
-    switch (number) {
-    case errors::diskFull:
-        return "Error:  The disk is full.  Empty your Recycle bin or clear some available space and then press "
-               "<Yes> to try to save again or <No> to abort save.  You will loose your last edits if you press no.";
-    case errors::permissionDenied:
-        return "Error:  Make sure the disk is ready and not write protected.  The tab in the disk must be closed. " +
-               retry;
-    case errors::diskNotReady:
-        return "Error:  Make sure the disk is in the drive.  " + retry;
-    default:
-        return "An error occured number " + std::to_string(number) +
-               " saving playbook file.  Make sure the disk is ready and has available space.  " + retry;
-    }
 }
 
 void exitProgram(MainWindow& w)
@@ -188,13 +170,17 @@ void OpenPlaybookFile(MainWindow& w)
     w.Category() = categoryOf(w.PlaybookBase());
     const std::string path = playbookPath(w);
     PlayListFile file;
+    std::optional<FileIdentity> identity;
     try {
+        // Taken before the read: a change made meanwhile then shows as one made outside.
+        identity = fileIdentity(path);
         file = readPlayList(path, TitleLine::Skip);
     } catch (const FileError&) {
         openPlaybookCommand(w);
         w.ListGuard().clear();
         return;
     }
+    w.playbookIdentity = identity;
     setCaption(w);
     w.ListGuard().clear();
     w.PlaybookTitle() = file.title;
@@ -232,7 +218,15 @@ void ClosePlaybookFile(MainWindow& w)
         entries.push_back({plays.itemData(i), plays.item(i), false});
     for (;;) {
         try {
-            compactPlaybook(w.PlaybookBase(), w.PlaybookTitle(), entries);
+            PlaybookRewrite rewrite(w.PlaybookBase(), ".idb");
+            if (rewrite.found() != w.playbookIdentity) {
+                // Regrouping from a play list read before someone else changed the file
+                // would drop their lines.
+                w.Pointer = MousePointer::Default;
+                w.setStatus("Playbook not regrouped: it was changed by another program");
+                return;
+            }
+            w.playbookIdentity = compactPlaybook(rewrite, w.PlaybookTitle(), entries);
             break;
         } catch (const FileError& e) {
             const MessageResult answer =

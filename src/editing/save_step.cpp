@@ -6,8 +6,12 @@
 #include "editing/lines.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
+#include "storage/load_play_step.h"
+#include "storage/play_list.h"
 #include "storage/playbook_format.h"
+#include "storage/step_reader.h"
 #include "storage/step_rewrite.h"
+#include "storage/write_error.h"
 
 #include <array>
 #include <cmath>
@@ -104,7 +108,9 @@ void showPlayTokens(MainWindow& w)
     ShowCourtTokens(w, 1);
 }
 
-StepRewrite buildRewrite(MainWindow& w, long playNumber, int stepIndex)
+} // namespace
+
+ShownLines shownStepLines(MainWindow& w, long playNumber, int stepIndex)
 {
     HeaderData header;
     header.playNumber = playNumber;
@@ -135,33 +141,132 @@ StepRewrite buildRewrite(MainWindow& w, long playNumber, int stepIndex)
         step.x[row] = toFileUnits(w.imgInfielder[i].Left, w.model.ScaleX);
         step.y[row] = toFileUnits(w.imgInfielder[i].Top, w.model.ScaleY);
     }
-    return {headerKey(playNumber), buildHeaderLine(header), stepKey(stepIndex, playNumber), buildStepLine(step)};
+    return {{headerKey(playNumber), buildHeaderLine(header)}, {stepKey(stepIndex, playNumber), buildStepLine(step)}};
 }
 
-void writeSteps(MainWindow& w, int cur, int last)
-{
-    MovedTokens moved;
-    bool headerWritten = false;  // the header goes in once per save, with the first step
-    for (int s = cur; s <= last; ++s) {
-        if (s == cur) {
-            moved = recordMoves(w);
-        } else {
-            const int unreadBefore = w.model.unreadLoads;
-            w.stepList().setListIndex(s);  // loads step s onto the court
-            // A step that could not be read would be written with the one loaded before.
-            if (w.model.unreadLoads != unreadBefore)
-                throw std::runtime_error("step " + std::to_string(s + 1) + " could not be read");
-            carryMoves(w, moved);
-        }
-        if (s == last)
-            showPlayTokens(w);
+namespace {
 
-        const ComboBox& plays = w.playList();
-        const long playNumber = plays.itemData(plays.listIndex());
+// A later step as loading it would show it (the header is the one this save writes, so
+// it is not read again), with the moved tokens carried.
+void showLaterStep(MainWindow& w, int stepIndex, std::string_view line, const MovedTokens& moved)
+{
+    w.ListGuard() = "skip";
+    w.stepList().setListIndex(stepIndex);
+    w.ListGuard().clear();
+    applyStepLine(w, line);
+    for (int i = 0; i <= TokenMax; ++i) {
+        const auto& pos = w.model.StepPos[static_cast<size_t>(i)];
+        w.imgInfielder[i].Left = pos[1];
+        w.imgInfielder[i].Top = pos[2];
+    }
+    carryMoves(w, moved);
+}
+
+// The playbook was changed by someone else since the program read or wrote it: the
+// coach's changes go onto the step as it now stands in the file, so that both edits
+// survive. Moved tokens take their new places; the notes, styles and settings the coach
+// did not change take the file's. A step no longer in the file is written as shown.
+void applyEditsToStepInFile(MainWindow& w, const std::string& path, long playNumber, int cur, const MovedTokens& moved)
+{
+    if (readStepLines(path, playNumber, cur, cur).empty())
+        return;
+    const MainWindow::LoadedValues before = w.asLoaded;
+    const MainWindow::LoadedValues edited = w.loadedValues();
+    LoadPlayStep(w, path, playNumber, cur);
+    for (int i = 0; i <= TokenMax; ++i) {
+        Image& token = w.imgInfielder[i];
+        const auto& pos = w.model.StepPos[static_cast<size_t>(i)];
+        const MovedToken& m = moved[static_cast<size_t>(i)];
+        token.Left = m.newX ? *m.newX : pos[1];
+        token.Top = m.newY ? *m.newY : pos[2];
+    }
+    if (edited.notes != before.notes)
+        w.txtSituations.setText(edited.notes);
+    for (size_t i = 0; i < edited.styles.size(); ++i) {
+        if (edited.styles[i] != before.styles[i])
+            w.model.TokenAttr[i][1] = edited.styles[i];
+    }
+    if (edited.combine != before.combine)
+        w.chkQuiz1[CombineBox].setValue(edited.combine);
+    if (edited.showDefense != before.showDefense)
+        w.chkQuiz1[ShowDefenseBox].setValue(edited.showDefense);
+    if (edited.fullCourt != before.fullCourt)
+        w.chkQuiz1[FullCourtBox].setValue(edited.fullCourt);
+    if (edited.players != before.players)
+        w.cmbNumber[0].setListIndex(edited.players);
+    if (edited.cones != before.cones)
+        w.cmbNumber[1].setListIndex(edited.cones);
+    if (edited.stepCount != before.stepCount)
+        w.StepCount() = edited.stepCount;
+}
+
+// The whole save command in one rewrite: the shown step and, from `cur` + 1 to `last`,
+// every later step that has a line in the file, computed first and swapped in together.
+// Returns whether the playbook had been changed by someone else.
+bool writeSteps(MainWindow& w, int cur, int last)
+{
+    PlaybookRewrite rewrite = lockForSave(w.PlaybookBase());
+    const bool changedOutside = rewrite.found() != w.playbookIdentity;
+    const ComboBox& plays = w.playList();
+    const long playNumber = plays.itemData(plays.listIndex());
+    auto warnBadPlayNumber = [&] {
         if (playNumber < 0)
             w.platform.messageBox("Bad data encountered saving play.  Play number is " + std::to_string(playNumber));
-        rewriteStep(w.PlaybookBase(), w.PlaybookTitle(), buildRewrite(w, playNumber, s), headerWritten);
+    };
+
+    const MovedTokens moved = recordMoves(w);
+    PlayRewrite lines;
+    try {
+        if (changedOutside)
+            applyEditsToStepInFile(w, rewrite.playbookPath(), playNumber, cur, moved);
+        warnBadPlayNumber();
+        const ShownLines shown = shownStepLines(w, playNumber, cur);
+        lines = {shown.header.key, shown.header.line, {shown.step}};
+        if (cur < last) {
+            // Only steps with a line are followed: a damaged step count makes up no steps.
+            for (const auto& [index, line] : readStepLines(rewrite.playbookPath(), playNumber, cur + 1, last)) {
+                showLaterStep(w, static_cast<int>(index), line, moved);
+                warnBadPlayNumber();
+                lines.steps.push_back(shownStepLines(w, playNumber, static_cast<int>(index)).step);
+            }
+        }
+    } catch (const StepRewriteError&) {
+        throw;
+    } catch (const FileError& e) {
+        throw StepRewriteError(SaveFailure::OpenPlaybook, e);
     }
+    showPlayTokens(w);
+    w.playbookIdentity = rewritePlaySteps(rewrite, w.PlaybookTitle(), lines);
+    return changedOutside;
+}
+
+// After a save into a playbook changed outside: plays added, renamed or removed there
+// show in the lists, which still point at the shown play.
+void rereadPlayList(MainWindow& w)
+{
+    const PlayListFile file = readPlayList(playbookPath(w), TitleLine::Skip);
+    ComboBox& plays = w.playList();
+    bool same = static_cast<int>(file.entries.size()) == plays.listCount();
+    for (int i = 0; same && i < plays.listCount(); ++i) {
+        const PlayListEntry& entry = file.entries[static_cast<size_t>(i)];
+        same = entry.number == plays.itemData(i) && entry.name == plays.item(i);
+    }
+    if (same)
+        return;
+    const long shown = plays.itemData(plays.listIndex());
+    w.ListGuard() = "skip";
+    plays.clear();
+    w.lstPlays.clear();
+    int selected = -1;
+    for (const PlayListEntry& entry : file.entries) {
+        if (selected < 0 && entry.number == shown)
+            selected = plays.listCount();
+        plays.addItem(entry.name, entry.number);
+        w.lstPlays.addItem(entry.name);
+    }
+    plays.setListIndex(selected);
+    w.ListGuard().clear();
+    w.LoadedPlayIndex() = std::to_string(selected);
 }
 
 // The playbook could not be read or put in place. A missing one is started with its
@@ -232,9 +337,22 @@ void SaveCurrentStep(MainWindow& w)
     const int cur = steps.listIndex();
     const int last = w.chkQuiz1[AutoUpdateBox].value() == 1 ? steps.listCount() - 1 : cur;
     const EditedStep edited = captureEditedStep(w);
+    bool changedOutside = false;
     try {
-        writeSteps(w, cur, last);
+        changedOutside = writeSteps(w, cur, last);
     } catch (const StepRewriteError& e) {
+        if (e.phase == SaveFailure::Refused) {
+            // Locked by another writer, write-protected, or no file at all: nothing was
+            // written, and the step stays unsaved unless a try again succeeds.
+            keepStepUnsaved(w, edited);
+            const MessageResult answer =
+                w.platform.messageBox(writeErrorText(e.number), MessageButtons::YesNo, "Write Error");
+            if (answer == MessageResult::Yes)
+                SaveCurrentStep(w);
+            else
+                w.setStatus(std::string("Step not saved: ") + e.what());
+            return;
+        }
         if (e.phase == SaveFailure::WriteWork)
             reportCommandFailure(w);
         else
@@ -247,8 +365,17 @@ void SaveCurrentStep(MainWindow& w)
         return;
     }
 
+    if (changedOutside) {
+        try {
+            rereadPlayList(w);
+        } catch (const std::exception&) {
+            reportCommandFailure(w);
+        }
+    }
     reloadStep(w, cur);
     w.EditMode() = "EDIT";
+    if (changedOutside)
+        w.setStatus("Playbook had changed outside: re-read, and your changes saved into it");
     ShowCourtTokens(w, 0);
     ShowCourtTokens(w, 1);
     if (w.cmdSave[2].Caption != "Lines")

@@ -2,9 +2,19 @@
 
 // Writing the shown step back into the playbook, with Auto Update of later steps.
 
+#include "storage/step_rewrite.h"
+
 namespace velkaro {
 
 class MainWindow;
+
+struct ShownLines {
+    StepLine header, step;
+};
+
+// The play header line and step line that store the shown step as step `stepIndex` of
+// play `playNumber`.
+ShownLines shownStepLines(MainWindow& w, long playNumber, int stepIndex);
 
 // Stores the shown step (and, with Auto Update, carries moved tokens into the later
 // steps of the play). A failure leaves the step on the court unsaved: EditMode "SAVE".

@@ -61,14 +61,6 @@ bool matchesGlob(std::string_view name, std::string_view pattern)
     return p == pattern.size();
 }
 
-std::string folderOf(const std::string& path)
-{
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string joinPath(const std::string& dir, const std::string& name)
 {
     if (dir.empty())
@@ -114,22 +106,6 @@ struct OpenFile {
             ::close(fd);
     }
 };
-
-// Makes the latest renames in `dir` durable.
-void syncFolder(const std::string& dir)
-{
-    OpenFile folder{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (folder.fd < 0)
-        throwFileError(errno, "Cannot sync", dir);
-    if (::fsync(folder.fd) != 0 && errno != EINVAL)  // EINVAL: the file system cannot sync folders
-        throwFileError(errno, "Cannot sync", dir);
-}
-
-// Whether a failed link() means the file system has no hard links (so a copy will do).
-bool linkUnsupported(int err)
-{
-    return err == EPERM || err == EOPNOTSUPP || err == ENOSYS || err == EMLINK || err == EXDEV;
-}
 
 } // namespace
 
@@ -225,35 +201,6 @@ std::string currentFolder()
     }
     path.resize(path.find('\0'));
     return path;
-}
-
-void replacePlaybook(const std::string& base, const std::string& workExt)
-{
-    const std::string playbook = base + ".sit";
-    const std::string backup = base + ".bak";
-    const std::string newBackup = base + ".bak.new";
-    const std::string work = base + workExt;
-
-    // The new backup takes the old one's name in one rename, so that a complete backup
-    // is there at every moment too. A new backup left by a crash is stale.
-    ::unlink(newBackup.c_str());
-    bool backedUp = true;
-    if (::link(playbook.c_str(), newBackup.c_str()) != 0) {
-        if (errno == ENOENT)
-            backedUp = false;  // no playbook yet: nothing to keep
-        else if (linkUnsupported(errno))
-            copyFile(playbook, newBackup);
-        else
-            throwFileError(errno, "Cannot back up", playbook);
-    }
-    if (backedUp) {
-        renameFile(newBackup, backup);
-        // After an interrupted swap ".bak" may already be a link to ".sit"; rename() then
-        // leaves both names.
-        ::unlink(newBackup.c_str());
-    }
-    renameFile(work, playbook);
-    syncFolder(folderOf(playbook));
 }
 
 } // namespace velkaro

@@ -1,7 +1,7 @@
 #pragma once
 
-// Files and folders: existence, delete, rename, copy, listings with patterns, and the
-// crash-safe swap that puts a rewritten playbook in place. Failures throw FileError
+// Files and folders: existence, delete, rename, copy and listings with patterns.
+// Rewriting a playbook goes through platform/playbook_rewrite.h. Failures throw FileError
 // (platform/text_file.h) with the program's error number.
 
 #include <optional>
@@ -39,14 +39,5 @@ std::vector<std::string> listFolders(const std::string& dir);
 
 // The current working folder; throws FileError.
 std::string currentFolder();
-
-// Puts the finished work file `base` + `workExt` in place of `base` + ".sit" and keeps the
-// previous ".sit" as `base` + ".bak". At no moment is there no complete playbook under
-// ".sit", nor (once there was one) no complete backup under ".bak": `base` + ".bak.new"
-// becomes a hard link to (or synced copy of) ".sit" and is renamed over ".bak", the work
-// file is renamed over ".sit" and the folder is synced. The work file must already be
-// synced (LineWriter::commit). Throws FileError; when the backup or the rename fails,
-// ".sit" is untouched.
-void replacePlaybook(const std::string& base, const std::string& workExt);
 
 } // namespace velkaro

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velkaro {
@@ -20,6 +21,25 @@ int openOrThrow(const std::string& path, int flags, std::string_view action)
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         throwFileError(errno, action, path);
+    return fd;
+}
+
+// Opens `path` for reading. Anything but a regular file is refused at once: opening a
+// pipe would wait for a writer, and a folder or device is no text file.
+int openForReading(const std::string& path)
+{
+    const int fd = openOrThrow(path, O_RDONLY | O_NONBLOCK, "Cannot open");
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        const int err = errno;
+        ::close(fd);
+        throwFileError(err, "Cannot open", path);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw FileError(errors::pathFileAccessError, "\"" + path + "\" is not a file but a folder, device or pipe");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
@@ -79,7 +99,7 @@ void throwFileError(int err, std::string_view action, const std::string& path)
 // ---- LineReader
 
 LineReader::LineReader(const std::string& path)
-    : path_(path), fd_(openOrThrow(path, O_RDONLY, "Cannot open")), buffer_(std::make_unique_for_overwrite<char[]>(bufferSize))
+    : path_(path), fd_(openForReading(path)), buffer_(std::make_unique_for_overwrite<char[]>(bufferSize))
 {
 }
 
@@ -148,7 +168,7 @@ std::size_t LineReader::lineEndInBuffer()
 // ---- PositionedReader
 
 PositionedReader::PositionedReader(const std::string& path)
-    : path_(path), fd_(openOrThrow(path, O_RDONLY, "Cannot open"))
+    : path_(path), fd_(openForReading(path))
 {
 }
 
@@ -178,6 +198,12 @@ void PositionedReader::readAt(std::uint64_t offset, std::size_t length, std::str
 LineWriter::LineWriter(const std::string& path, Mode mode)
     : path_(path),
       fd_(openOrThrow(path, O_WRONLY | O_CREAT | (mode == Mode::Append ? O_APPEND : O_TRUNC), "Cannot write"))
+{
+    buffer_.reserve(bufferSize);
+}
+
+LineWriter::LineWriter(int fd, const std::string& path)
+    : path_(path), fd_(fd)
 {
     buffer_.reserve(bufferSize);
 }
@@ -221,6 +247,8 @@ void LineWriter::flush()
 
 void LineWriter::commit()
 {
+    if (fd_ < 0)
+        return;  // committed already
     flush();
     if (::fsync(fd_) != 0 && errno != EINVAL)  // EINVAL: a file that cannot be synced (a pipe, say)
         throwFileError(errno, "Cannot write", path_);

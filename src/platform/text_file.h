@@ -97,6 +97,8 @@ public:
 
     // Creates or replaces (or appends to) `path`; throws FileError when it cannot.
     explicit LineWriter(const std::string& path, Mode mode = Mode::Replace);
+    // Takes over `fd`, a file open for writing at its start, named `path` in messages.
+    LineWriter(int fd, const std::string& path);
     // Closes an uncommitted file without reporting errors.
     ~LineWriter();
     LineWriter(const LineWriter&) = delete;
@@ -106,7 +108,8 @@ public:
     void writeLine(std::string_view line);
     // Writes `bytes` as they are; throws FileError on failure.
     void writeBytes(std::string_view bytes);
-    // Flushes, syncs to disk and closes; throws FileError on any failure.
+    // Flushes, syncs to disk and closes; throws FileError on any failure. Once it
+    // succeeded, another call does nothing.
     void commit();
 
 private:

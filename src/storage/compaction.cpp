@@ -1,6 +1,5 @@
 #include "storage/compaction.h"
 
-#include "platform/file_system.h"
 #include "platform/text_file.h"
 #include "storage/playbook_format.h"
 
@@ -170,20 +169,25 @@ std::string withPlayName(std::string_view line, std::string_view name)
     return named;
 }
 
-void compactPlaybook(const std::string& base, const std::string& title, const std::vector<PlayListEntry>& plays)
+FileIdentity compactPlaybook(PlaybookRewrite& rewrite, const std::string& title, const std::vector<PlayListEntry>& plays)
 {
-    const std::string playbook = base + ".sit";
+    const std::string& playbook = rewrite.playbookPath();
     try {
         const std::unordered_map<long, PlayLines> byNumber = indexPlays(playbook, plays);
         PlayWriter writer(playbook, plays, byNumber);
-        LineWriter work(base + ".idb");
+        LineWriter& work = rewrite.work();
         work.writeLine(title);
         writer.writeAll(work);
-        work.commit();
     } catch (const std::bad_alloc&) {
         throw FileError(errors::outOfMemory, "Out of memory compacting \"" + playbook + "\"");
     }
-    replacePlaybook(base, ".idb");
+    return rewrite.commit();
+}
+
+FileIdentity compactPlaybook(const std::string& base, const std::string& title, const std::vector<PlayListEntry>& plays)
+{
+    PlaybookRewrite rewrite(base, ".idb");
+    return compactPlaybook(rewrite, title, plays);
 }
 
 } // namespace velkaro

@@ -159,6 +159,12 @@ void LoadPlayStep(MainWindow& w, const std::string& path, long playNumber, long 
     w.LoadedStepIndex() = std::to_string(w.stepList().listIndex());
     w.LoadedPlayIndex() = std::to_string(w.playList().listIndex());
     w.EditMode() = "EDIT";
+    w.asLoaded = w.loadedValues();
+}
+
+void applyStepLine(MainWindow& w, std::string_view line)
+{
+    applyStep(w, parseStep(line));
 }
 
 } // namespace velkaro

@@ -5,8 +5,8 @@
 #include "editing/command_buttons.h"
 #include "storage/load_play_step.h"
 #include "storage/playbook_format.h"
+#include "storage/step_reader.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -64,9 +64,7 @@ void rebuildStepLists(MainWindow& w)
     // A play always has its first step, also when the header counts none.
     steps.addItem("1");
     w.lstLines.addItem("1");
-    // Step indexes are 16-bit numbers: a header that counts more steps (a damaged file)
-    // lists as many as can be addressed instead of exhausting the memory.
-    const long count = static_cast<long>(std::clamp(val(w.StepCount()), 0.0, static_cast<double>(maxStepCount)));
+    const long count = listedStepCount(w.StepCount());
     for (long n = 2; n <= count; ++n) {
         steps.addItem(std::to_string(n));
         w.lstLines.addItem(std::to_string(n));

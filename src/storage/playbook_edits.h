@@ -1,8 +1,8 @@
 #pragma once
 
-// Authoring commands over a playbook file: new play, step and play commands. Each reads
-// the file as a stream, works out the bytes it changes, and writes the result through one
-// rewrite of the playbook. What it changed comes back as a PlaybookEdit: applying its
+// Authoring commands over a playbook file: new play, step and play commands. Each locks
+// the playbook, reads it as a stream, works out the bytes it changes, and writes the
+// result through one rewrite (PlaybookRewrite). What it changed comes back as a PlaybookEdit: applying its
 // inverse puts the file back byte for byte, applying it again redoes the command. An edit
 // holds only the lines it changed, never a copy of the file.
 //
@@ -12,6 +12,7 @@
 // copied. Lines the command does not change stay byte for byte, line ends included; the
 // lines it writes end with CR LF and have the shapes the step save writes.
 
+#include "platform/playbook_rewrite.h"
 #include "storage/playbook_format.h"
 #include "storage/step_rewrite.h"
 
@@ -59,16 +60,19 @@ struct OutsideChangeError : EditError {
     using EditError::EditError;
 };
 
-// Writes `edit` into `base` + ".sit" through one rewrite, after checking that the file has
-// the size and, at every change, the bytes the edit expects (OutsideChangeError when not).
+// Writes `edit` into `base` + ".sit" through one rewrite (locked, the previous file kept as
+// ".bak"), after checking that the file has the size and, at every change, the bytes the
+// edit expects (OutsideChangeError when not). Returns the playbook's identity afterwards.
 // Undo is applyEdit(base, inverted(edit)); redo is applyEdit(base, edit). An edit without
 // changes (a rename to the same name, a move to where the step or play is) writes nothing.
-// Throws OutsideChangeError, or FileError when the file cannot be read or replaced.
-void applyEdit(const std::string& base, const PlaybookEdit& edit);
+// Throws OutsideChangeError, or FileError when the file cannot be read or replaced (as
+// PlaybookRewrite does: locked by another writer, write-protected, not a file).
+FileIdentity applyEdit(const std::string& base, const PlaybookEdit& edit);
 
 // What a command did.
 struct EditOutcome {
     PlaybookEdit edit;
+    FileIdentity identity;  // of the playbook the command left
     long playNumber = 0;  // the play made or changed (the new one for newPlay and duplicatePlay)
     long stepCount = 0;   // its step count afterwards; 0 once the play is deleted
     long step = 0;        // the step to show afterwards (0-based): the new or moved step
@@ -137,12 +141,17 @@ EditOutcome mirrorPlay(const std::string& base, long playNumber);
 // now at that place, or to the end of the file for the last place.
 EditOutcome movePlay(const std::string& base, long playNumber, long position);
 
-// The step save as an edit: the title line becomes `title`, the first line with the header
-// key becomes the header line unless `headerWritten` (then it is set), every line with the
-// step key becomes the step line, or the step line is appended when none has it; the other
-// lines stay byte for byte. Written through one rewrite like the commands above, so a saved
-// step can be undone. Throws as applyEdit.
-PlaybookEdit saveStepEdit(const std::string& base, const std::string& title, const StepRewrite& rewrite,
-                          bool& headerWritten);
+// A step save and what it changed.
+struct SavedEdit {
+    PlaybookEdit edit;
+    FileIdentity identity;  // of the playbook the save left
+};
+
+// The save of rewritePlaySteps as an edit, in the same locked rewrite: the title line
+// becomes `title`, the first line with the header key the header line, every line with a
+// step's key that step's line, and the steps no line had are appended in order; every
+// other line stays byte for byte. So a saved step can be undone. Throws StepRewriteError
+// with the part of the save that failed, as rewritePlaySteps does.
+SavedEdit playStepsEdit(PlaybookRewrite& rewrite, const std::string& title, const PlayRewrite& lines);
 
 } // namespace velkaro

@@ -2,6 +2,9 @@
 
 #include "platform/text_file.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace velkaro {
 
 PlayStepLines readPlayStep(const std::string& path, long playNumber, long stepIndex)
@@ -23,6 +26,31 @@ PlayStepLines readPlayStep(const std::string& path, long playNumber, long stepIn
         }
     }
     return result;
+}
+
+std::map<long, std::string> readStepLines(const std::string& path, long playNumber, long first, long last)
+{
+    std::map<long, std::string> steps;
+    LineReader reader(path);
+    std::string line;
+    if (!reader.readLine(line))
+        return steps;
+    while (reader.readLine(line)) {
+        const std::string_view key = lineKey(line);
+        long index = 0;
+        const bool number = std::from_chars(key.data(), key.data() + key.size(), index).ec == std::errc();
+        if (!number || index < first || index > last || steps.contains(index))
+            continue;
+        // Only the key the save writes for that step: "2:0:7", not "02:0:7".
+        if (key == stepKey(index, playNumber))
+            steps.emplace(index, line);
+    }
+    return steps;
+}
+
+long listedStepCount(std::string_view stepCount)
+{
+    return std::max(1L, static_cast<long>(std::clamp(val(stepCount), 0.0, static_cast<double>(maxStepCount))));
 }
 
 void applyHeaderLine(std::string_view line, ParsedHeader& header)

@@ -6,6 +6,7 @@
 #include "storage/playbook_format.h"
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,12 +27,20 @@ struct PlayStepLines {
 // Throws FileError when the file cannot be opened or read.
 PlayStepLines readPlayStep(const std::string& path, long playNumber, long stepIndex);
 
+// The first line of each step of play `playNumber` with an index from `first` to `last`,
+// by index; steps without a line are left out. One pass over the file; throws FileError.
+std::map<long, std::string> readStepLines(const std::string& path, long playNumber, long first, long last);
+
 // The play settings a header sets. A field exists only when the separator after it is
 // present and the first missing one ends the header; players and cones then take 5 and 0.
 // Everything stays unset when no header line was read.
 struct ParsedHeader {
     std::optional<double> stepCount, showDefense, fullCourt, players, cones;
 };
+
+// How many entries the step list gets for a play whose step count reads `stepCount`:
+// at least the first step, and no more than step indexes can address (a damaged count).
+long listedStepCount(std::string_view stepCount);
 
 inline constexpr double defaultPlayers = 5;
 inline constexpr double defaultCones = 0;

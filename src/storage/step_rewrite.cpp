@@ -1,20 +1,20 @@
 #include "storage/step_rewrite.h"
 
-#include "platform/file_system.h"
 #include "storage/playbook_format.h"
 
 #include <new>
 #include <optional>
+#include <unordered_map>
 
 namespace velkaro {
 
 namespace {
 
 template <typename Action>
-void inPhase(SaveFailure phase, Action action)
+decltype(auto) inPhase(SaveFailure phase, Action action)
 {
     try {
-        action();
+        return action();
     } catch (const FileError& error) {
         throw StepRewriteError(phase, error);
     } catch (const std::bad_alloc&) {
@@ -29,42 +29,54 @@ StepRewriteError::StepRewriteError(SaveFailure phase, const FileError& cause)
 {
 }
 
-void rewriteStep(const std::string& base, const std::string& title, const StepRewrite& rewrite, bool& headerWritten)
+PlaybookRewrite lockForSave(const std::string& base)
 {
-    std::optional<LineWriter> work;
+    try {
+        return PlaybookRewrite(base, ".tmp");
+    } catch (const FileError& error) {
+        throw StepRewriteError(SaveFailure::Refused, error);
+    }
+}
+
+FileIdentity rewritePlaySteps(PlaybookRewrite& rewrite, const std::string& title, const PlayRewrite& lines)
+{
     std::optional<LineReader> playbook;
     std::string line;
-    bool headerDone = headerWritten;
-
-    inPhase(SaveFailure::WriteWork, [&] {
-        work.emplace(base + ".tmp");
-        work->writeLine(title);
+    LineWriter& work = inPhase(SaveFailure::WriteWork, [&]() -> LineWriter& {
+        LineWriter& created = rewrite.work();
+        created.writeLine(title);
+        return created;
     });
     inPhase(SaveFailure::OpenPlaybook, [&] {
-        playbook.emplace(base + ".sit");
+        playbook.emplace(rewrite.playbookPath());
         playbook->readLine(line);  // the title line is replaced by `title`
     });
     inPhase(SaveFailure::WriteWork, [&] {
-        bool stepDone = false;
+        std::unordered_map<std::string_view, const StepLine*> byKey;
+        for (const StepLine& step : lines.steps)
+            byKey.emplace(step.key, &step);
+        std::vector<bool> written(lines.steps.size());
+        bool headerDone = false;
         while (playbook->readLine(line)) {
-            std::string_view key = lineKey(line);
-            if (key == rewrite.headerKey && !headerDone) {
-                work->writeLine(rewrite.headerLine);
+            const std::string_view key = lineKey(line);
+            if (key == lines.headerKey && !headerDone) {
+                work.writeLine(lines.headerLine);
                 headerDone = true;
-            } else if (key == rewrite.stepKey) {
-                work->writeLine(rewrite.stepLine);
-                stepDone = true;
+            } else if (auto step = byKey.find(key); step != byKey.end()) {
+                work.writeLine(step->second->line);
+                written[static_cast<std::size_t>(step->second - lines.steps.data())] = true;
             } else {
-                work->writeLine(line);
+                work.writeLine(line);
             }
         }
-        if (!stepDone)
-            work->writeLine(rewrite.stepLine);
-        work->commit();
+        for (std::size_t i = 0; i < lines.steps.size(); ++i) {
+            if (!written[i])
+                work.writeLine(lines.steps[i].line);
+        }
+        work.commit();
     });
     playbook.reset();
-    inPhase(SaveFailure::Rename, [&] { replacePlaybook(base, ".tmp"); });
-    headerWritten = headerDone;
+    return inPhase(SaveFailure::Rename, [&] { return rewrite.commit(); });
 }
 
 } // namespace velkaro

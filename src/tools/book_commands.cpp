@@ -55,6 +55,14 @@ std::pair<std::string, std::vector<ListedPlay>> readListing(const std::string& p
     return {list.title, plays};
 }
 
+// The steps the window lists for the play, whatever a damaged header counts.
+std::optional<double> listedSteps(const ParsedHeader& header)
+{
+    if (!header.stepCount)
+        return std::nullopt;
+    return static_cast<double>(listedStepCount(numberText(*header.stepCount)));
+}
+
 Json listingJson(const std::string& title, const std::vector<ListedPlay>& plays)
 {
     auto optionalNumber = [](const std::optional<double>& v) { return v ? Json(*v) : Json(); };
@@ -64,7 +72,7 @@ Json listingJson(const std::string& title, const std::vector<ListedPlay>& plays)
         items.push_back(Json::Object{
             {"number", p.entry.number},
             {"name", utf8(p.entry.name)},
-            {"steps", optionalNumber(p.header.stepCount)},
+            {"steps", optionalNumber(listedSteps(p.header))},
             {"showDefense", optionalCheck(p.header.showDefense)},
             {"fullCourt", optionalCheck(p.header.fullCourt)},
             {"players", optionalNumber(p.header.players)},
@@ -93,7 +101,7 @@ std::string listingText(const std::string& title, const std::vector<ListedPlay>&
         const std::string padding(nameWidth - p.entry.name.size(), ' ');
         std::snprintf(row, sizeof row, "%8ld  ", p.entry.number);
         text += row + utf8(p.entry.name) + padding;
-        std::snprintf(row, sizeof row, "  %5s  %-7s  %-10s  %7s  %5s\n", number(p.header.stepCount).c_str(),
+        std::snprintf(row, sizeof row, "  %5s  %-7s  %-10s  %7s  %5s\n", number(listedSteps(p.header)).c_str(),
                       check(p.header.showDefense).c_str(), check(p.header.fullCourt).c_str(),
                       number(p.header.players).c_str(), number(p.header.cones).c_str());
         text += row;
@@ -134,14 +142,16 @@ int compactCommand(const CommandLine& line, std::ostream& out)
     const std::string& path = line.operands[0];
     const std::string base = playbookBaseOf(path);
     requireReadable(path);
-    const PlayListFile list = readPlayList(path, TitleLine::Skip);
+    // The list is read under the lock, so that no play another writer adds is dropped.
+    PlaybookRewrite rewrite(base, ".idb");
+    const PlayListFile list = readPlayList(rewrite.playbookPath(), TitleLine::Skip);
     // Like the window, which leaves a playbook of fewer than two plays as it is.
     if (list.entries.size() < 2) {
         out << path << " has " << list.entries.size() << (list.entries.size() == 1 ? " play" : " plays")
             << ": nothing to regroup\n";
         return 0;
     }
-    compactPlaybook(base, list.title, list.entries);
+    compactPlaybook(rewrite, list.title, list.entries);
     out << "Regrouped the " << list.entries.size() << " plays of " << path << " in play-list order; the previous file is "
         << base << ".bak\n";
     return 0;

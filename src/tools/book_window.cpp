@@ -101,13 +101,16 @@ std::string BookWindow::saveShownStep(bool autoUpdate)
 {
     w.chkQuiz1[AutoUpdateBox].setValue(autoUpdate ? 1 : 0);
     const size_t before = platform.messages.size();
+    const std::string statusBefore = w.lblStatusLine.Caption;
     cmdSave_Click(w, 0);
     std::string shown;
     for (const std::string& message : messagesFrom(before))
         shown += (shown.empty() ? "" : "; ") + utf8(message);
     // A save that fails keeps the step unsaved on the court.
-    if (w.EditMode() == "SAVE")
-        throw BookError("the step was not saved" + (shown.empty() ? std::string() : ": " + shown));
+    if (w.EditMode() == "SAVE") {
+        const std::string why = w.lblStatusLine.Caption != statusBefore ? utf8(w.lblStatusLine.Caption) : shown;
+        throw BookError("the step was not saved" + (why.empty() ? std::string() : ": " + why));
+    }
     return shown;
 }
 

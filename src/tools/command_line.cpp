@@ -31,8 +31,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
         throw BookError("no command given; run velkaro-book --help for the commands");
     CommandLine line;
     line.command = arguments[0];
+    bool optionsEnded = false;
     for (size_t i = 1; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;  // a file may be named like an option
+            continue;
+        }
+        if (optionsEnded) {
+            line.operands.push_back(argument);
+            continue;
+        }
         if (!isOption(argument)) {
             if (argument.size() > 1 && argument[0] == '-' && !std::isdigit(static_cast<unsigned char>(argument[1])))
                 throw BookError("unknown option " + argument);
@@ -152,7 +161,8 @@ Changing plays (each is one rewrite of FILE, the previous file kept as FILE.bak)
   velkaro-book mirror FILE PLAY            every step reflected left to right
   velkaro-book move-play FILE PLAY POSITION      the play's place in the play list, from 1
 
-PLAY is a play number as `list` shows it; STEP counts from 1. Errors exit with status 2.
+PLAY is a play number as `list` shows it; STEP counts from 1. "--" ends the options: what
+follows are operands, also when they start with "-". Errors exit with status 2.
 )";
 }
 

@@ -11,8 +11,11 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/platform.h"
+#include "platform/playbook_rewrite.h"
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace velkaro {
@@ -41,6 +44,21 @@ public:
     Platform& platform;
     Canvas& court;
     PlayModel model;
+    // The open playbook as the program last read (its play list) or wrote it: a file that
+    // differs was changed by someone else. Nothing before the first read.
+    std::optional<FileIdentity> playbookIdentity;
+
+    // What the shown step's load put into the window besides the token places. A save
+    // into a playbook changed outside keeps the file's value of whatever still equals this.
+    struct LoadedValues {
+        std::string notes;
+        std::array<std::string, TokenCount> styles;
+        int combine = 0, showDefense = 0, fullCourt = 0, players = 0, cones = 0;
+        std::string stepCount;
+        bool operator==(const LoadedValues&) const = default;
+    };
+    LoadedValues loadedValues() const;
+    LoadedValues asLoaded;
 
     // Window-level areas.
     PictureBox panelField{"panelField"};

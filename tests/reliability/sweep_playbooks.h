@@ -19,8 +19,8 @@ struct SweepPlaybook {
 SweepPlaybook compactionPlaybook();
 
 // Play `AutoUpdatePlay` has `AutoUpdateSteps` steps and player 1 stands at the same
-// place in all of them, so moving him in the first step with Auto Update rewrites the
-// playbook once per step, each time with another step changed.
+// place in all of them, so moving him in the first step with Auto Update changes every
+// step of the play.
 inline constexpr long AutoUpdatePlay = 11;
 inline constexpr int AutoUpdateSteps = 4;
 SweepPlaybook autoUpdatePlaybook();
@@ -30,9 +30,9 @@ std::vector<std::string> compactCommand(const std::string& sitPath);
 // velkaro-book moving player 1 in the first step of AutoUpdatePlay, with Auto Update.
 std::vector<std::string> autoUpdateMoveCommand(const std::string& sitPath);
 
-// The complete versions of the playbook during an Auto Update save of AutoUpdatePlay,
-// in order: `before`, then after each step's rewrite, the last being `after` (the file
-// a save that ran to its end left). Rewrite j replaces the header and the first j steps'
+// The versions of the playbook a step-by-step Auto Update save of AutoUpdatePlay would
+// write, in order: `before`, then after each step's rewrite, the last being `after` when
+// the save changed nothing but the play's header and steps (`after` is the file the save left). Rewrite j replaces the header and the first j steps'
 // lines of the play by their lines in `after`; every rewrite ends each line with CR LF.
 std::vector<std::string> autoUpdateVersions(const std::string& before, const std::string& after);
 

@@ -51,17 +51,16 @@ TEST_F(KillSweep, AutoUpdateSave)
     restore(playbook);
     const ChildOutcome saved = run(autoUpdateMoveCommand(sit()));
     ASSERT_EQ(saved.exitCode, 0) << saved.err;
-    std::vector<std::string> history = autoUpdateVersions(playbook.bytes, fileBytes(sit()));
-    ASSERT_TRUE(history.back() == fileBytes(sit())) << "the save rewrote more than the moved steps";
-    ASSERT_TRUE(history[history.size() - 2] == fileBytes(bak()));
-    for (std::size_t i = 1; i < history.size(); ++i)
-        ASSERT_TRUE(history[i] != history[i - 1]) << "rewrite " << i << " changed nothing";
-    history.insert(history.begin(), playbook.backup);
+    const std::string after = fileBytes(sit());
+    ASSERT_TRUE(autoUpdateVersions(playbook.bytes, after).back() == after) << "the save rewrote more than the moved steps";
+    ASSERT_TRUE(fileBytes(bak()) == playbook.bytes) << "the save took more than one rewrite";
+    // One rewrite: a kill leaves the whole old or the whole new playbook, never a half-applied save.
+    const std::vector<std::string> history{playbook.backup, playbook.bytes, after};
 
     const std::size_t points = sweep(playbook, autoUpdateMoveCommand(sit()), history);
     std::cout << "[ kill sweep ] Auto Update save over " << AutoUpdateSteps << " steps of " << playbook.bytes.size()
               << " bytes: " << points << " kill points\n";
-    EXPECT_GT(points, 4u * 10u);
+    EXPECT_GT(points, 10u);
 }
 
 } // namespace
