@@ -499,10 +499,12 @@ TEST(PlaybookEdits, StepSaveEditWritesWhatTheStepRewriteWrites)
         ScratchFolder edited, rewritten;
         writeBytes(edited / "plays.sit", bytes);
         writeBytes(rewritten / "plays.sit", bytes);
-        PlaybookRewrite editLock(edited / "plays", ".tmp");
-        const SavedEdit saved = playStepsEdit(editLock, "Title", save);
-        PlaybookRewrite rewriteLock(rewritten / "plays", ".tmp");
-        rewritePlaySteps(rewriteLock, "Title", save);
+        const SavedEdit saved = [&] {
+            PlaybookRewrite lock(edited / "plays", ".tmp");
+            return playStepsEdit(lock, "Title", save);
+        }();
+        PlaybookRewrite lock(rewritten / "plays", ".tmp");
+        rewritePlaySteps(lock, "Title", save);
         EXPECT_EQ(fileBytes(edited / "plays.sit"), fileBytes(rewritten / "plays.sit"));
         EXPECT_EQ(saved.identity, fileIdentity(edited / "plays.sit"));
         applyEdit(edited / "plays", inverted(saved.edit));
