@@ -238,8 +238,8 @@ TEST_F(VelkaroBook, MoveSavesTheSameBytesAsTheWindow)
 
         // Player 3 at 2500, 1500 in step 1, every other place as it was; the header takes
         // the step's style codes. Step 2 had him where step 1 had him: only Auto Update
-        // carries the move there. It rewrites the file once per step of the play, so its
-        // backup is the file before the third rewrite, which changed nothing.
+        // carries the move there. The whole save is one rewrite, so the backup is the file
+        // before it.
         std::vector<std::string> expected = twoPlays();
         expected[2] = "-1:0:7|3| 1| 0|Box \xE9| 5| 0|0|0|0|1|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|" + std::string(63, '|') + " 0|";
         expected[1] = "0:0:7|1|0|Box \xE9|Start|1530|2580|1800|2940|1680|960|2500|1500|5340|3000|5340|960|1530|2130|"
@@ -250,7 +250,7 @@ TEST_F(VelkaroBook, MoveSavesTheSameBytesAsTheWindow)
                           "1550|480|3020|1890|4400|2160|4340|450|110|4830|650|4830|1190|4830|1670|4830|4310|4830|4790|"
                           "4830|5240|4830|5690|4830|6230|4890|6230|4650|0|0|0|1|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|";
         EXPECT_EQ(readLines("book/plays.sit"), expected);
-        EXPECT_EQ(readLines("book/plays.bak"), autoUpdate ? expected : twoPlays());
+        EXPECT_EQ(readLines("book/plays.bak"), twoPlays());
     }
 }
 
