@@ -223,6 +223,7 @@ TEST(PlaybookEdits, EveryCommandOnFirstMiddleAndLastPlay)
                 std::map<long, PlayView> expected = byNumber(readBook(base + ".sit"));
 
                 const EditOutcome outcome = command.run(base, play);
+                EXPECT_EQ(outcome.identity, fileIdentity(base + ".sit"));
                 command.expect(expected, play, outcome);
                 const std::string after = fileBytes(base + ".sit");
                 EXPECT_EQ(byNumber(readBook(base + ".sit")), expected);
@@ -263,6 +264,7 @@ TEST(PlaybookEdits, NewPlayNumbersAfterEveryKeyAndWritesTheSettings)
         {"a step key above every header", "T\r\n-1:0:4|1|\r\n0:0:4|1|\r\n0:0:12|1|\r\n", 13,
          "T\r\n-1:0:4|1|\r\n0:0:4|1|\r\n0:0:12|1|\r\n"},
         {"interleaved plays, an unended last line", interleaved, 10, interleaved + "\r\n"},
+        {"a header the list numbers 20", "T\r\n-1:0:020|1|\r\n", 21, "T\r\n-1:0:020|1|\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -425,6 +427,22 @@ TEST(PlaybookEdits, CommandsThatCannotBeCarriedOutWriteNothing)
     EXPECT_THROW(addStep(folder / "missing", 3), FileError);
 }
 
+TEST(PlaybookEdits, ChangesToWhatIsThereWriteNothing)
+{
+    for (const auto& run : std::initializer_list<std::function<EditOutcome(const std::string&)>>{
+             [](const std::string& base) { return moveStep(base, 9, 1, 1); },
+             [](const std::string& base) { return renamePlay(base, 5, "Bravo"); },
+             [](const std::string& base) { return movePlay(base, 5, 1); },
+         }) {
+        ScratchFolder folder;
+        const std::string base = folder / "plays";
+        writeBytes(base + ".sit", interleaved);
+        EXPECT_TRUE(run(base).edit.changes.empty());
+        EXPECT_EQ(fileBytes(base + ".sit"), interleaved);
+        EXPECT_FALSE(fileExists(base + ".bak"));
+    }
+}
+
 TEST(PlaybookEdits, UndoRefusesAPlaybookChangedOutside)
 {
     ScratchFolder folder;
@@ -475,17 +493,21 @@ TEST(PlaybookEdits, HistoryOfEditsUndoesInReverseOrder)
 
 TEST(PlaybookEdits, StepSaveEditWritesWhatTheStepRewriteWrites)
 {
-    const PlayRewrite rewrite{"-1:0:5", "-1:0:5|NEW HEADER|", {{"1:0:5", "1:0:5|NEW STEP|"}, {"7:0:5", "7:0:5|SEVEN|"}}};
+    const PlayRewrite save{"-1:0:5", "-1:0:5|NEW HEADER|", {{"1:0:5", "1:0:5|NEW STEP|"}, {"4:0:5", "4:0:5|NEW|"}}};
     const std::string files[] = {grouped, "", "Old title\r\n", "T\r\n-1:0:5|h1|\r\n1:0:5|a|\r\n-1:0:5|h2|\r\n1:0:5|b|\r\n"};
     for (const std::string& bytes : files) {
         ScratchFolder edited, rewritten;
         writeBytes(edited / "plays.sit", bytes);
         writeBytes(rewritten / "plays.sit", bytes);
-        const PlaybookEdit edit = saveStepEdit(edited / "plays", "Title", rewrite);
-        PlaybookRewrite locked = lockForSave(rewritten / "plays");
-        rewritePlaySteps(locked, "Title", rewrite);
+        const SavedEdit saved = [&] {
+            PlaybookRewrite lock(edited / "plays", ".tmp");
+            return playStepsEdit(lock, "Title", save);
+        }();
+        PlaybookRewrite lock(rewritten / "plays", ".tmp");
+        rewritePlaySteps(lock, "Title", save);
         EXPECT_EQ(fileBytes(edited / "plays.sit"), fileBytes(rewritten / "plays.sit"));
-        applyEdit(edited / "plays", inverted(edit));
+        EXPECT_EQ(saved.identity, fileIdentity(edited / "plays.sit"));
+        applyEdit(edited / "plays", inverted(saved.edit));
         EXPECT_EQ(fileBytes(edited / "plays.sit"), bytes) << "undo";
     }
 }

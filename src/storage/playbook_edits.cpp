@@ -2,7 +2,7 @@
 
 #include "model/play_model.h"
 #include "model/tokens.h"
-#include "platform/playbook_rewrite.h"
+#include "platform/file_system.h"
 #include "platform/text_file.h"
 #include "storage/compaction.h"
 #include "storage/play_list.h"
@@ -14,12 +14,16 @@
 #include <new>
 #include <stdexcept>
 #include <system_error>
+#include <unordered_map>
 
 namespace velkaro {
 
 namespace {
 
 constexpr std::string_view lineEnd = "\r\n";
+constexpr const char* changedOutside = "The playbook was changed outside Velkaro";
+// The work file of a command, as of a step save.
+constexpr std::string_view workExtension = ".tmp";
 // Unchanged stretches of the playbook are copied this many bytes at a time.
 constexpr std::size_t copyBlock = 1 << 20;
 
@@ -51,7 +55,7 @@ struct Scan {
     std::uint64_t size = 0;
     bool lastLineEnded = true;  // the file is empty or its last line has a line end
     ScannedLine title;          // offset 0; empty text and end 0 in an empty file
-    long highestPlay = 0;       // of any key, at least 0
+    long highestPlay = 0;       // of any key or listed header, at least 0
     std::vector<ScannedLine> lines;     // the lines kept, in file order
     std::vector<ListedHeader> headers;  // every header line, in file order
 };
@@ -79,7 +83,8 @@ Scan scanPlaybook(const std::string& path, Keep keep)
     LineReader reader(path);
     std::string text;
     ScannedLine* awaitingEnd = nullptr;  // the line read last, when it was kept
-    std::optional<long> runPlay;
+    bool inRun = false;  // the line before belongs to a play: runPlay
+    long runPlay = 0;
     std::uint64_t runStart = 0, lastTextEnd = 0;
     bool first = true;
     while (reader.readLine(text)) {
@@ -94,14 +99,18 @@ Scan scanPlaybook(const std::string& path, Keep keep)
             awaitingEnd = &scan.title;
             continue;
         }
+        // The play list numbers a header by the number's value, also when it is not trimmed.
+        if (text.starts_with("-1"))
+            scan.highestPlay = std::max(scan.highestPlay, playListEntry(text, 0).number);
         const auto parts = keyParts(lineKey(text));
         if (!parts) {
-            runPlay.reset();
+            inRun = false;
             continue;
         }
         const auto [play, step] = *parts;
         scan.highestPlay = std::max(scan.highestPlay, play);
-        if (runPlay != play) {
+        if (!inRun || runPlay != play) {
+            inRun = true;
             runPlay = play;
             runStart = offset;
         }
@@ -207,50 +216,60 @@ private:
     bool lastLineRemoved_ = false;
 };
 
-std::string playbookPath(const std::string& base)
+// The locked playbook with the changes of `edit` into the work file. The playbook must
+// have the size and, at every change, the bytes the edit was made for.
+void writeWork(PlaybookRewrite& rewrite, const PlaybookEdit& edit)
 {
-    return base + ".sit";
+    const std::string& path = rewrite.playbookPath();
+    if (!rewrite.found())
+        throw FileError(errors::fileNotFound, "Cannot find \"" + path + "\"");
+    if (rewrite.found()->size != edit.sizeBefore)
+        throw OutsideChangeError(changedOutside);
+    try {
+        PositionedReader source(path);
+        LineWriter& work = rewrite.work();
+        std::string block;
+        auto copyUpTo = [&](std::uint64_t& at, std::uint64_t to) {
+            while (at < to) {
+                const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(copyBlock, to - at));
+                source.readAt(at, length, block);
+                work.writeBytes(block);
+                at += length;
+            }
+        };
+        std::uint64_t at = 0;
+        for (const ByteChange& change : edit.changes) {
+            copyUpTo(at, change.offset);
+            source.readAt(change.offset, change.before.size(), block);
+            if (block != change.before)
+                throw OutsideChangeError(changedOutside);
+            work.writeBytes(change.after);
+            at += change.before.size();
+        }
+        copyUpTo(at, edit.sizeBefore);
+    } catch (const std::bad_alloc&) {
+        throw FileError(errors::outOfMemory, "Out of memory changing \"" + path + "\"");
+    }
 }
 
-// The one rewrite every command ends with: the playbook with the changes of `edit`
-// through the work file, then the swap. The file is checked under the rewrite's lock,
-// so no other writer can change it between the check and the swap.
-void writeEdited(const std::string& base, const PlaybookEdit& edit)
+// The one rewrite every command ends with: the work file, then the swap. An edit without
+// changes leaves the playbook alone.
+FileIdentity writeEdited(PlaybookRewrite& rewrite, const PlaybookEdit& edit)
 {
-    PlaybookRewrite rewrite(base, ".tmp");
-    const std::string& path = rewrite.playbookPath();
-    if (fileSize(path) != edit.sizeBefore)
-        throw OutsideChangeError("The playbook was changed outside Velkaro");
-    PositionedReader source(path);
-    LineWriter& work = rewrite.work();
-    std::string block;
-    auto copyUpTo = [&](std::uint64_t& at, std::uint64_t to) {
-        while (at < to) {
-            const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(copyBlock, to - at));
-            source.readAt(at, length, block);
-            work.writeBytes(block);
-            at += length;
-        }
-    };
-    std::uint64_t at = 0;
-    for (const ByteChange& change : edit.changes) {
-        copyUpTo(at, change.offset);
-        source.readAt(change.offset, change.before.size(), block);
-        if (block != change.before)
-            throw OutsideChangeError("The playbook was changed outside Velkaro");  // the work file goes with `rewrite`
-        work.writeBytes(change.after);
-        at += change.before.size();
-    }
-    copyUpTo(at, edit.sizeBefore);
-    rewrite.commit();
+    if (edit.changes.empty() && rewrite.found())
+        return *rewrite.found();
+    writeWork(rewrite, edit);
+    return rewrite.commit();
 }
 
 // Lines of the play, and its first header; EditError when the play list has no such play.
 struct PlayLines {
     Scan scan;
-    const ScannedLine* header = nullptr;
+    std::size_t headerLine = 0;  // in scan.lines
     long stepCount = 1;
     std::string name;
+
+    const ScannedLine& header() const { return scan.lines[headerLine]; }
 
     // The first line of step `step`, if it has one.
     const ScannedLine* stepLine(long step) const
@@ -263,24 +282,21 @@ struct PlayLines {
     }
 };
 
-PlayLines readPlay(const std::string& base, long play)
+PlayLines readPlay(const PlaybookRewrite& rewrite, long play)
 {
     PlayLines lines;
-    lines.scan = scanPlay(playbookPath(base), play);
-    for (const ScannedLine& line : lines.scan.lines) {
-        if (line.step == -1) {
-            lines.header = &line;
-            break;
-        }
-    }
-    if (!lines.header)
+    lines.scan = scanPlay(rewrite.playbookPath(), play);
+    const auto header = std::find_if(lines.scan.lines.begin(), lines.scan.lines.end(),
+                                     [](const ScannedLine& line) { return line.step == -1; });
+    if (header == lines.scan.lines.end())
         throw EditError("Play " + trimmedNumber(play) + " is not in the playbook");
-    FieldCursor fields(lines.header->text);
+    lines.headerLine = static_cast<std::size_t>(header - lines.scan.lines.begin());
+    FieldCursor fields(header->text);
     fields.next();
-    // As many steps as the window lists: a header that counts none still shows its first one.
+    // A header that counts no steps still shows its first one.
     if (std::optional<std::string_view> count = fields.next())
-        lines.stepCount = listedStepCount(numberText(val(*count)));
-    lines.name = playListEntry(lines.header->text, play).name;
+        lines.stepCount = listedStepCount(*count);
+    lines.name = playListEntry(header->text, play).name;
     return lines;
 }
 
@@ -326,13 +342,13 @@ void renumber(EditBuilder& edit, const ScannedLine& line, long step)
 
 void setStepCount(EditBuilder& edit, const PlayLines& lines, long count)
 {
-    edit.replaceField(*lines.header, 1, trimmedNumber(count));
+    edit.replaceField(lines.header(), 1, trimmedNumber(count));
 }
 
-EditOutcome applied(const std::string& base, EditBuilder& builder, long play, long stepCount, long step)
+EditOutcome applied(PlaybookRewrite& rewrite, EditBuilder& builder, long play, long stepCount, long step)
 {
-    EditOutcome outcome{builder.finish(), play, stepCount, step};
-    applyEdit(base, outcome.edit);
+    EditOutcome outcome{builder.finish(), {}, play, stepCount, step};
+    outcome.identity = writeEdited(rewrite, outcome.edit);
     return outcome;
 }
 
@@ -383,6 +399,20 @@ std::string withLineEnd(std::string line)
     return line;
 }
 
+// Runs a part of a step save; a file failure is reported with the part it failed in, as the
+// step rewrite reports it.
+template <typename Action>
+auto inSavePhase(SaveFailure phase, Action action)
+{
+    try {
+        return action();
+    } catch (const FileError& error) {
+        throw StepRewriteError(phase, error);
+    } catch (const std::bad_alloc&) {
+        throw StepRewriteError(phase, FileError(errors::outOfMemory, "Out of memory saving the step"));
+    }
+}
+
 } // namespace
 
 std::uint64_t PlaybookEdit::sizeAfter() const
@@ -415,20 +445,16 @@ PlaybookEdit inverted(PlaybookEdit edit)
     return edit;
 }
 
-void applyEdit(const std::string& base, const PlaybookEdit& edit)
+FileIdentity applyEdit(const std::string& base, const PlaybookEdit& edit)
 {
-    if (edit.changes.empty())
-        return;
-    try {
-        writeEdited(base, edit);
-    } catch (const std::bad_alloc&) {
-        throw FileError(errors::outOfMemory, "Out of memory changing \"" + playbookPath(base) + "\"");
-    }
+    PlaybookRewrite rewrite(base, workExtension);
+    return writeEdited(rewrite, edit);
 }
 
 EditOutcome newPlay(const std::string& base, const NewPlaySettings& play)
 {
-    const std::string path = playbookPath(base);
+    PlaybookRewrite rewrite(base, workExtension);
+    const std::string& path = rewrite.playbookPath();
     const Scan scan = scanPlaybook(path, [](long, std::optional<long>, std::string_view) { return false; });
     const long number = newPlayNumber(scan);
 
@@ -456,30 +482,32 @@ EditOutcome newPlay(const std::string& base, const NewPlaySettings& play)
     lines += withLineEnd(buildStepLine(step));
     EditBuilder edit(path, scan);
     edit.insertLines(scan.size, std::move(lines));
-    return applied(base, edit, number, 1, 0);
+    return applied(rewrite, edit, number, 1, 0);
 }
 
 EditOutcome addStep(const std::string& base, long playNumber)
 {
-    const PlayLines lines = readPlay(base, playNumber);
+    PlaybookRewrite rewrite(base, workExtension);
+    const PlayLines lines = readPlay(rewrite, playNumber);
     if (lines.stepCount >= maxStepCount)
         throw EditError("Play " + trimmedNumber(playNumber) + " has as many steps as a play can have");
     const long step = lines.stepCount;
-    EditBuilder edit(playbookPath(base), lines.scan);
+    EditBuilder edit(rewrite.playbookPath(), lines.scan);
     edit.insertLines(lines.scan.lines.back().end,
                      withLineEnd(copiedStep(lines.stepLine(step - 1), lines.name, playNumber, step)));
     setStepCount(edit, lines, step + 1);
-    return applied(base, edit, playNumber, step + 1, step);
+    return applied(rewrite, edit, playNumber, step + 1, step);
 }
 
 EditOutcome insertStepAfter(const std::string& base, long playNumber, long step)
 {
-    const PlayLines lines = readPlay(base, playNumber);
+    PlaybookRewrite rewrite(base, workExtension);
+    const PlayLines lines = readPlay(rewrite, playNumber);
     checkStep(lines, playNumber, step);
     if (lines.stepCount >= maxStepCount)
         throw EditError("Play " + trimmedNumber(playNumber) + " has as many steps as a play can have");
     const ScannedLine* source = lines.stepLine(step);
-    EditBuilder edit(playbookPath(base), lines.scan);
+    EditBuilder edit(rewrite.playbookPath(), lines.scan);
     for (const ScannedLine& line : lines.scan.lines) {
         if (line.step && *line.step > step)
             renumber(edit, line, *line.step + 1);
@@ -487,16 +515,17 @@ EditOutcome insertStepAfter(const std::string& base, long playNumber, long step)
     edit.insertLines(source ? source->end : lines.scan.lines.back().end,
                      withLineEnd(copiedStep(source, lines.name, playNumber, step + 1)));
     setStepCount(edit, lines, lines.stepCount + 1);
-    return applied(base, edit, playNumber, lines.stepCount + 1, step + 1);
+    return applied(rewrite, edit, playNumber, lines.stepCount + 1, step + 1);
 }
 
 EditOutcome deleteStep(const std::string& base, long playNumber, long step)
 {
-    const PlayLines lines = readPlay(base, playNumber);
+    PlaybookRewrite rewrite(base, workExtension);
+    const PlayLines lines = readPlay(rewrite, playNumber);
     checkStep(lines, playNumber, step);
     if (lines.stepCount == 1)
         throw EditError("A play keeps at least one step");
-    EditBuilder edit(playbookPath(base), lines.scan);
+    EditBuilder edit(rewrite.playbookPath(), lines.scan);
     for (const ScannedLine& line : lines.scan.lines) {
         if (line.step == step)
             edit.removeLine(line);
@@ -504,15 +533,16 @@ EditOutcome deleteStep(const std::string& base, long playNumber, long step)
             renumber(edit, line, *line.step - 1);
     }
     setStepCount(edit, lines, lines.stepCount - 1);
-    return applied(base, edit, playNumber, lines.stepCount - 1, std::min(step, lines.stepCount - 2));
+    return applied(rewrite, edit, playNumber, lines.stepCount - 1, std::min(step, lines.stepCount - 2));
 }
 
 EditOutcome moveStep(const std::string& base, long playNumber, long step, long to)
 {
-    const PlayLines lines = readPlay(base, playNumber);
+    PlaybookRewrite rewrite(base, workExtension);
+    const PlayLines lines = readPlay(rewrite, playNumber);
     checkStep(lines, playNumber, step);
     checkStep(lines, playNumber, to);
-    EditBuilder edit(playbookPath(base), lines.scan);
+    EditBuilder edit(rewrite.playbookPath(), lines.scan);
     const long low = std::min(step, to), high = std::max(step, to);
     const long shift = step < to ? -1 : 1;  // of the steps between
     // The moved step's lines go next to the lines of the step whose place they take, so
@@ -520,7 +550,7 @@ EditOutcome moveStep(const std::string& base, long playNumber, long step, long t
     const ScannedLine* target = lines.stepLine(to);
     std::string moved;
     for (const ScannedLine& line : lines.scan.lines) {
-        if (!line.step || *line.step < low || *line.step > high)
+        if (step == to || !line.step || *line.step < low || *line.step > high)
             continue;
         if (*line.step != step) {
             renumber(edit, line, *line.step + shift);
@@ -537,22 +567,24 @@ EditOutcome moveStep(const std::string& base, long playNumber, long step, long t
     }
     if (target && !moved.empty())
         edit.insertLines(step < to ? target->end : target->offset, std::move(moved));
-    return applied(base, edit, playNumber, lines.stepCount, to);
+    return applied(rewrite, edit, playNumber, lines.stepCount, to);
 }
 
 EditOutcome renamePlay(const std::string& base, long playNumber, std::string_view name)
 {
-    const PlayLines lines = readPlay(base, playNumber);
+    PlaybookRewrite rewrite(base, workExtension);
+    const PlayLines lines = readPlay(rewrite, playNumber);
     const std::string cleaned = sanitizeNotes(name);
-    EditBuilder edit(playbookPath(base), lines.scan);
+    EditBuilder edit(rewrite.playbookPath(), lines.scan);
     for (const ScannedLine& line : lines.scan.lines)
         edit.replaceField(line, line.text.starts_with("-1") ? 4 : 3, cleaned);
-    return applied(base, edit, playNumber, lines.stepCount, 0);
+    return applied(rewrite, edit, playNumber, lines.stepCount, 0);
 }
 
 EditOutcome duplicatePlay(const std::string& base, long playNumber, std::optional<std::string_view> name)
 {
-    const PlayLines lines = readPlay(base, playNumber);
+    PlaybookRewrite rewrite(base, workExtension);
+    const PlayLines lines = readPlay(rewrite, playNumber);
     const long number = newPlayNumber(lines.scan);
     const std::string copyName = sanitizeNotes(name ? *name : lines.name + std::string(copySuffix));
     const std::string suffix = ":0:" + trimmedNumber(playNumber);
@@ -563,34 +595,37 @@ EditOutcome duplicatePlay(const std::string& base, long playNumber, std::optiona
                            line.text.substr(key.size());
         copies += withLineEnd(withPlayName(copy, copyName));
     }
-    EditBuilder edit(playbookPath(base), lines.scan);
+    EditBuilder edit(rewrite.playbookPath(), lines.scan);
     edit.insertLines(lines.scan.lines.back().end, std::move(copies));
-    return applied(base, edit, number, lines.stepCount, 0);
+    return applied(rewrite, edit, number, lines.stepCount, 0);
 }
 
 EditOutcome deletePlay(const std::string& base, long playNumber)
 {
-    const PlayLines lines = readPlay(base, playNumber);
-    EditBuilder edit(playbookPath(base), lines.scan);
+    PlaybookRewrite rewrite(base, workExtension);
+    const PlayLines lines = readPlay(rewrite, playNumber);
+    EditBuilder edit(rewrite.playbookPath(), lines.scan);
     for (const ScannedLine& line : lines.scan.lines)
         edit.removeLine(line);
-    return applied(base, edit, playNumber, 0, 0);
+    return applied(rewrite, edit, playNumber, 0, 0);
 }
 
 EditOutcome mirrorPlay(const std::string& base, long playNumber)
 {
-    const PlayLines lines = readPlay(base, playNumber);
-    EditBuilder edit(playbookPath(base), lines.scan);
+    PlaybookRewrite rewrite(base, workExtension);
+    const PlayLines lines = readPlay(rewrite, playNumber);
+    EditBuilder edit(rewrite.playbookPath(), lines.scan);
     for (const ScannedLine& line : lines.scan.lines) {
         if (line.step && *line.step >= 0)
             mirrorStepLine(edit, line);
     }
-    return applied(base, edit, playNumber, lines.stepCount, 0);
+    return applied(rewrite, edit, playNumber, lines.stepCount, 0);
 }
 
 EditOutcome movePlay(const std::string& base, long playNumber, long position)
 {
-    const PlayLines lines = readPlay(base, playNumber);
+    PlaybookRewrite rewrite(base, workExtension);
+    const PlayLines lines = readPlay(rewrite, playNumber);
     std::vector<ListedHeader> others;
     for (const ListedHeader& header : lines.scan.headers) {
         if (header.play != playNumber)
@@ -600,9 +635,9 @@ EditOutcome movePlay(const std::string& base, long playNumber, long position)
         throw EditError("The play list has no place " + trimmedNumber(position + 1));
     // Where the play stands now: after the headers of the other plays before its own.
     long now = 0;
-    while (now < static_cast<long>(others.size()) && others[static_cast<std::size_t>(now)].offset < lines.header->offset)
+    while (now < static_cast<long>(others.size()) && others[static_cast<std::size_t>(now)].offset < lines.header().offset)
         ++now;
-    EditBuilder edit(playbookPath(base), lines.scan);
+    EditBuilder edit(rewrite.playbookPath(), lines.scan);
     if (position != now) {
         std::string block;
         for (const ScannedLine& line : lines.scan.lines) {
@@ -614,18 +649,20 @@ EditOutcome movePlay(const std::string& base, long playNumber, long position)
                                      : lines.scan.size;
         edit.insertLines(at, std::move(block));
     }
-    return applied(base, edit, playNumber, lines.stepCount, 0);
+    return applied(rewrite, edit, playNumber, lines.stepCount, 0);
 }
 
-PlaybookEdit saveStepEdit(const std::string& base, const std::string& title, const PlayRewrite& lines)
+SavedEdit playStepsEdit(PlaybookRewrite& rewrite, const std::string& title, const PlayRewrite& lines)
 {
-    const std::string path = playbookPath(base);
-    auto stepOf = [&lines](std::string_view key) {
-        return std::find_if(lines.steps.begin(), lines.steps.end(), [key](const StepLine& step) { return step.key == key; });
-    };
-    const Scan scan = scanPlaybook(path, [&](long, std::optional<long>, std::string_view text) {
-        const std::string_view key = lineKey(text);
-        return key == lines.headerKey || stepOf(key) != lines.steps.end();
+    const std::string& path = rewrite.playbookPath();
+    std::unordered_map<std::string_view, std::size_t> stepByKey;
+    for (std::size_t i = 0; i < lines.steps.size(); ++i)
+        stepByKey.emplace(lines.steps[i].key, i);
+    const Scan scan = inSavePhase(SaveFailure::OpenPlaybook, [&] {
+        return scanPlaybook(path, [&](long, std::optional<long>, std::string_view text) {
+            const std::string_view key = lineKey(text);
+            return key == lines.headerKey || stepByKey.contains(key);
+        });
     });
     EditBuilder edit(path, scan);
     if (scan.size == 0)
@@ -633,27 +670,28 @@ PlaybookEdit saveStepEdit(const std::string& base, const std::string& title, con
     else
         edit.replaceLine(scan.title, title);
     bool headerDone = false;
-    std::vector<bool> stepDone(lines.steps.size());
+    std::vector<bool> written(lines.steps.size());
     for (const ScannedLine& line : scan.lines) {
         const std::string_view key = lineKey(line.text);
         if (key == lines.headerKey && !headerDone) {
             edit.replaceLine(line, lines.headerLine);
             headerDone = true;
-        } else if (const auto step = stepOf(key); step != lines.steps.end()) {
-            edit.replaceLine(line, step->line);
-            stepDone[static_cast<std::size_t>(step - lines.steps.begin())] = true;
+        } else if (const auto step = stepByKey.find(key); step != stepByKey.end()) {
+            edit.replaceLine(line, lines.steps[step->second].line);
+            written[step->second] = true;
         }
     }
-    std::string appended;
+    std::string missing;
     for (std::size_t i = 0; i < lines.steps.size(); ++i) {
-        if (!stepDone[i])
-            appended += withLineEnd(lines.steps[i].line);
+        if (!written[i])
+            missing += withLineEnd(lines.steps[i].line);
     }
-    if (!appended.empty())
-        edit.insertLines(scan.size, std::move(appended));
-    PlaybookEdit result = edit.finish();
-    applyEdit(base, result);
-    return result;
+    if (!missing.empty())
+        edit.insertLines(scan.size, std::move(missing));
+    SavedEdit saved{edit.finish(), {}};
+    inSavePhase(SaveFailure::WriteWork, [&] { writeWork(rewrite, saved.edit); });
+    saved.identity = inSavePhase(SaveFailure::Rename, [&] { return rewrite.commit(); });
+    return saved;
 }
 
 } // namespace velkaro

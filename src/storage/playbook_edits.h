@@ -1,8 +1,8 @@
 #pragma once
 
-// Authoring commands over a playbook file: new play, step and play commands. Each reads
-// the file as a stream, works out the bytes it changes, and writes the result through one
-// rewrite of the playbook. What it changed comes back as a PlaybookEdit: applying its
+// Authoring commands over a playbook file: new play, step and play commands. Each locks
+// the playbook, reads it as a stream, works out the bytes it changes, and writes the
+// result through one rewrite (PlaybookRewrite). What it changed comes back as a PlaybookEdit: applying its
 // inverse puts the file back byte for byte, applying it again redoes the command. An edit
 // holds only the lines it changed, never a copy of the file.
 //
@@ -12,6 +12,7 @@
 // copied. Lines the command does not change stay byte for byte, line ends included; the
 // lines it writes end with CR LF and have the shapes the step save writes.
 
+#include "platform/playbook_rewrite.h"
 #include "storage/playbook_format.h"
 #include "storage/step_rewrite.h"
 
@@ -26,8 +27,8 @@
 
 namespace velkaro {
 
-// At `offset` in the file, the bytes `before` (whole lines with their line ends) give way
-// to `after`.
+// At `offset` in the file, the bytes `before` give way to `after`: whole lines with their
+// line ends, or a stretch of one line (a key, a field).
 struct ByteChange {
     std::uint64_t offset = 0;
     std::string before, after;
@@ -59,15 +60,19 @@ struct OutsideChangeError : EditError {
     using EditError::EditError;
 };
 
-// Writes `edit` into `base` + ".sit" through one rewrite, after checking that the file has
-// the size and, at every change, the bytes the edit expects (OutsideChangeError when not).
-// Undo is applyEdit(base, inverted(edit)); redo is applyEdit(base, edit).
-// Throws OutsideChangeError, or FileError when the file cannot be read or replaced.
-void applyEdit(const std::string& base, const PlaybookEdit& edit);
+// Writes `edit` into `base` + ".sit" through one rewrite (locked, the previous file kept as
+// ".bak"), after checking that the file has the size and, at every change, the bytes the
+// edit expects (OutsideChangeError when not). Returns the playbook's identity afterwards.
+// Undo is applyEdit(base, inverted(edit)); redo is applyEdit(base, edit). An edit without
+// changes (a rename to the same name, a move to where the step or play is) writes nothing.
+// Throws OutsideChangeError, or FileError when the file cannot be read or replaced (as
+// PlaybookRewrite does: locked by another writer, write-protected, not a file).
+FileIdentity applyEdit(const std::string& base, const PlaybookEdit& edit);
 
 // What a command did.
 struct EditOutcome {
     PlaybookEdit edit;
+    FileIdentity identity;  // of the playbook the command left
     long playNumber = 0;  // the play made or changed (the new one for newPlay and duplicatePlay)
     long stepCount = 0;   // its step count afterwards; 0 once the play is deleted
     long step = 0;        // the step to show afterwards (0-based): the new or moved step
@@ -99,9 +104,9 @@ EditOutcome newPlay(const std::string& base, const NewPlaySettings& play);
 // that has no line yet is copied as the loader shows it (tokens at their design places).
 EditOutcome addStep(const std::string& base, long playNumber);
 
-// A copy of step `step` as step `step` + 1 (style codes kept, as the step was), placed
-// after the copied step's line; the later steps move one down (keys and step numbers
-// rewritten) and the step count grows by one.
+// A copy of step `step` as step `step` + 1, as addStep copies (style codes "0", no notes),
+// placed after the copied step's line; the later steps move one down (keys and step
+// numbers rewritten) and the step count grows by one.
 EditOutcome insertStepAfter(const std::string& base, long playNumber, long step);
 
 // Removes step `step`; the later steps move one up and the step count drops by one.
@@ -109,8 +114,9 @@ EditOutcome insertStepAfter(const std::string& base, long playNumber, long step)
 EditOutcome deleteStep(const std::string& base, long playNumber, long step);
 
 // Step `step` becomes step `to`, the steps between move one place towards `step`'s old
-// place (with `to` = `step` ± 1 the two steps swap). Each line keeps its place in the
-// file and its key; the step contents move between them.
+// place (with `to` = `step` ± 1 the two steps swap). The steps between keep their lines'
+// places with their keys and step numbers rewritten; the moved step's lines go next to
+// the line of the step whose place they take, so a file in step order stays so.
 EditOutcome moveStep(const std::string& base, long playNumber, long step, long to);
 
 // Writes `name` (cleaned as the notes are) into every header and step line of the play.
@@ -135,11 +141,17 @@ EditOutcome mirrorPlay(const std::string& base, long playNumber);
 // now at that place, or to the end of the file for the last place.
 EditOutcome movePlay(const std::string& base, long playNumber, long position);
 
-// The save command as an edit: the title line becomes `title`, the first line with the
-// header key becomes the header line, every line with a step's key becomes that step's
-// line, and the steps no line had are appended in order; the other lines stay byte for
-// byte. Written through one rewrite like the commands above, so a save can be undone.
-// Throws as applyEdit.
-PlaybookEdit saveStepEdit(const std::string& base, const std::string& title, const PlayRewrite& lines);
+// A step save and what it changed.
+struct SavedEdit {
+    PlaybookEdit edit;
+    FileIdentity identity;  // of the playbook the save left
+};
+
+// The save of rewritePlaySteps as an edit, in the same locked rewrite: the title line
+// becomes `title`, the first line with the header key the header line, every line with a
+// step's key that step's line, and the steps no line had are appended in order; every
+// other line stays byte for byte. So a saved step can be undone. Throws StepRewriteError
+// with the part of the save that failed, as rewritePlaySteps does.
+SavedEdit playStepsEdit(PlaybookRewrite& rewrite, const std::string& title, const PlayRewrite& lines);
 
 } // namespace velkaro
