@@ -132,7 +132,20 @@ const char* usageText()
   velkaro-book print FILE -o OUT.pdf
       a printable playbook: a title page, then each play with a picture of every step
 
-PLAY is a play number as `list` shows it. Errors exit with status 2.
+Changing plays (each is one rewrite of FILE, the previous file kept as FILE.bak):
+  velkaro-book new-play FILE NAME          a play of one step, the tokens at their start places
+  velkaro-book add-step FILE PLAY          a copy of the last step as a new last step
+  velkaro-book insert-step FILE PLAY STEP  a copy of step STEP right after it
+  velkaro-book delete-step FILE PLAY STEP  the later steps move up; a play keeps one step
+  velkaro-book move-step FILE PLAY STEP TO step STEP becomes step TO
+  velkaro-book rename FILE PLAY NAME
+  velkaro-book duplicate-play FILE PLAY [NAME]   a copy under a new number, named NAME
+                                                 or the play's name and (copy)
+  velkaro-book delete-play FILE PLAY
+  velkaro-book mirror FILE PLAY            every step reflected left to right
+  velkaro-book move-play FILE PLAY POSITION      the play's place in the play list, from 1
+
+PLAY is a play number as `list` shows it; STEP counts from 1. Errors exit with status 2.
 )";
 }
 

@@ -4,6 +4,7 @@
 #include "tools/book_commands.h"
 #include "tools/book_error.h"
 #include "tools/command_line.h"
+#include "tools/edit_commands.h"
 #include "tools/playbook_print.h"
 #include "tools/render_command.h"
 
@@ -55,6 +56,8 @@ int run(const char* program, const std::vector<std::string>& arguments)
         return moveCommand(line, std::cout, std::cerr);
     if (line.command == "check")
         return checkCommand(line, std::cout);
+    if (isEditCommand(line.command))
+        return editCommand(line, std::cout);
     if (line.command == "render")
         return withGuiApplication(program, renderCommand, line);
     if (line.command == "print")
