@@ -23,9 +23,16 @@ TEST_F(WindowTest, MenuBarHoldsTheMenusInOrderWithTheirShortcuts)
     std::vector<std::string> menus;
     for (const auto& menu : w.menuBar.menus())
         menus.push_back(menu->Caption);
-    EXPECT_EQ(menus, (std::vector<std::string>{"File", "Edit", "Help"}));
+    EXPECT_EQ(menus, (std::vector<std::string>{"File", "Edit", "Play", "Step", "Help"}));
     EXPECT_EQ(captionsOf(*w.menuBar.menus()[0]), (std::vector<std::string>{"Open Playbook...", "-", "Exit"}));
     EXPECT_EQ(captionsOf(*w.menuBar.menus()[1]), (std::vector<std::string>{"Undo", "Redo", "-", "Save Step"}));
+    EXPECT_EQ(captionsOf(*w.menuBar.menus()[2]), (std::vector<std::string>{"New Play...", "Rename...", "Duplicate",
+                                                                           "Delete...", "Mirror", "-", "Move Up",
+                                                                           "Move Down"}));
+    EXPECT_EQ(captionsOf(*w.menuBar.menus()[3]), (std::vector<std::string>{"Add Step", "Insert Step After",
+                                                                           "Delete Step...", "-", "Move Earlier",
+                                                                           "Move Later"}));
+    EXPECT_EQ(captionsOf(*w.menuBar.menus()[4]), (std::vector<std::string>{"Creating Plays", "About"}));
 
     const struct {
         const char* menu;
@@ -35,7 +42,8 @@ TEST_F(WindowTest, MenuBarHoldsTheMenusInOrderWithTheirShortcuts)
                     {"File", "Exit", {"Ctrl+Q"}},
                     {"Edit", "Undo", {"Ctrl+Z"}},
                     {"Edit", "Redo", {"Ctrl+Shift+Z", "Ctrl+Y"}},
-                    {"Edit", "Save Step", {"Ctrl+S"}}};
+                    {"Edit", "Save Step", {"Ctrl+S"}},
+                    {"Play", "New Play...", {"Ctrl+N"}}};
     for (const auto& e : expected) {
         const MenuEntry* entry = w.menuBar.find(e.menu, e.entry);
         ASSERT_NE(entry, nullptr) << e.entry;

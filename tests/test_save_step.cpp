@@ -401,7 +401,7 @@ TEST_F(SaveStepTest, FailedSwapLeavesThePlaybookAlone)
 
     cmdSave_Click(w, 0);
 
-    EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{"plays"});
+    EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{GeneralFailure});
     EXPECT_EQ(fileBytes("plays.sit"), before);
     expectUnsavedFirstStep();
 }

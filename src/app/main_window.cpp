@@ -8,7 +8,9 @@
 #include "dialogs/open_playbook.h"
 #include "dialogs/style_holder.h"
 #include "editing/command_buttons.h"
+#include "editing/edit_history.h"
 #include "editing/lines.h"
+#include "editing/playbook_commands.h"
 #include "manipulation/drag_drop.h"
 #include "manipulation/pass_options.h"
 #include "manipulation/sketch.h"
@@ -55,6 +57,9 @@ MainWindow::MainWindow(Platform& platform_, Canvas& courtCanvas)
     wireSketch(*this);
     wireOpenPlaybook(*this);
     wireHelp(*this);
+    wirePlaybookCommands(*this);
+    // Last: the history wraps the handlers the others set.
+    wireEditHistory(*this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -173,6 +178,22 @@ void MainWindow::createControls()
     add(lblSteps, p);
     place(lblSteps, 510, 1240, 465, 240);
     lblSteps.Caption = "1";
+
+    // Between the play list and the step list, right of the step count.
+    const struct {
+        Button* button;
+        double left;
+        const char* caption;
+        const char* tip;
+    } authoring[] = {{&cmdNewPlay, 1020, "New", "Create a new play"},
+                     {&cmdAddStep, 1605, "Add", "Add a step at the end of this play"},
+                     {&cmdSaveStep, 2190, "Save", "Save the changes to this step"}};
+    for (const auto& a : authoring) {
+        add(*a.button, p);
+        place(*a.button, a.left, 1200, 555, 375);
+        a.button->Caption = a.caption;
+        a.button->ToolTip = a.tip;
+    }
 
     auto& steps = add(Combo2.create(0), p);
     place(steps, 930, 1740, 825, 420);
@@ -369,10 +390,23 @@ void MainWindow::createMenus()
     edit.add(mnuRedo);
     edit.addSeparator();
     edit.add(mnuSaveStep);
-    // Nothing to undo until the history exists.
-    mnuUndo.Enabled = mnuRedo.Enabled = false;
+
+    Menu& play = menuBar.addMenu("Play");
+    for (MenuEntry* entry : {&mnuNewPlay, &mnuRenamePlay, &mnuDuplicatePlay, &mnuDeletePlay, &mnuMirrorPlay})
+        play.add(*entry);
+    play.addSeparator();
+    play.add(mnuMovePlayUp);
+    play.add(mnuMovePlayDown);
+
+    Menu& step = menuBar.addMenu("Step");
+    for (MenuEntry* entry : {&mnuAddStep, &mnuInsertStep, &mnuDeleteStep})
+        step.add(*entry);
+    step.addSeparator();
+    step.add(mnuMoveStepEarlier);
+    step.add(mnuMoveStepLater);
 
     Menu& help = menuBar.addMenu("Help");
+    help.add(mnuCreatingPlays);
     help.add(mnuAbout);
 }
 

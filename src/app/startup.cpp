@@ -5,6 +5,7 @@
 #include "court/layout.h"
 #include "dialogs/open_playbook.h"
 #include "editing/command_buttons.h"
+#include "editing/edit_history.h"
 #include "model/tokens.h"
 #include "platform/text_file.h"
 #include "storage/compaction.h"
@@ -18,7 +19,6 @@ namespace velkaro {
 namespace {
 
 const char* const AutoLoadFile = "AutoLoad";
-const char* const NoPlaysText = "Click <NEW> to create";
 
 std::string readAutoLoad()
 {
@@ -198,6 +198,8 @@ void OpenPlaybookFile(MainWindow& w)
     }
     setCaption(w);
     w.ListGuard().clear();
+    // The history belongs to the playbook it was made on.
+    w.history->clear();
     w.PlaybookTitle() = file.title;
     w.playList().clear();
     w.lstPlays.clear();

@@ -34,6 +34,7 @@ void wireCommandButtons(MainWindow& w)
         w.cmdSave[index].onMouseMove = [&w, status](const MouseEvent&) { w.setStatus(status); };
     }
     w.mnuSaveStep.onChoose = [&w] { saveStepCommand(w); };
+    w.cmdSaveStep.onClick = [&w] { saveStepCommand(w); };
 }
 
 void reportCommandFailure(MainWindow& w)

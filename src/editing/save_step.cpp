@@ -3,11 +3,12 @@
 #include "window/main_window.h"
 #include "court/court_view.h"
 #include "editing/command_buttons.h"
+#include "editing/edit_history.h"
 #include "editing/lines.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
+#include "storage/playbook_edits.h"
 #include "storage/playbook_format.h"
-#include "storage/step_rewrite.h"
 
 #include <array>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace velkaro {
 
@@ -138,7 +140,8 @@ StepRewrite buildRewrite(MainWindow& w, long playNumber, int stepIndex)
     return {headerKey(playNumber), buildHeaderLine(header), stepKey(stepIndex, playNumber), buildStepLine(step)};
 }
 
-void writeSteps(MainWindow& w, int cur, int last)
+// Writes the steps; `edits` gets what each rewrite changed, for undo.
+void writeSteps(MainWindow& w, int cur, int last, std::vector<PlaybookEdit>& edits)
 {
     MovedTokens moved;
     bool headerWritten = false;  // the header goes in once per save, with the first step
@@ -160,16 +163,15 @@ void writeSteps(MainWindow& w, int cur, int last)
         const long playNumber = plays.itemData(plays.listIndex());
         if (playNumber < 0)
             w.platform.messageBox("Bad data encountered saving play.  Play number is " + std::to_string(playNumber));
-        rewriteStep(w.PlaybookBase(), w.PlaybookTitle(), buildRewrite(w, playNumber, s), headerWritten);
+        edits.push_back(saveStepEdit(w.PlaybookBase(), w.PlaybookTitle(), buildRewrite(w, playNumber, s), headerWritten));
     }
 }
 
-// The playbook could not be read or put in place. A missing one is started with its
-// title line, so the next save finds it; an existing one is left alone.
-void reportPlaybookUnavailable(MainWindow& w)
+// The playbook is missing: it is started with its title line, so the next save finds it.
+void startMissingPlaybook(MainWindow& w)
 {
     w.platform.messageBox(w.PlaybookBase());
-    if (w.PlaybookBase().empty() || fileExists(playbookPath(w)))
+    if (w.PlaybookBase().empty())
         return;
     try {
         LineWriter file(playbookPath(w), LineWriter::Mode::Append);
@@ -232,27 +234,31 @@ void SaveCurrentStep(MainWindow& w)
     const int cur = steps.listIndex();
     const int last = w.chkQuiz1[AutoUpdateBox].value() == 1 ? steps.listCount() - 1 : cur;
     const EditedStep edited = captureEditedStep(w);
-    try {
-        writeSteps(w, cur, last);
-    } catch (const StepRewriteError& e) {
-        if (e.phase == SaveFailure::WriteWork)
+    CourtState before = captureCourt(w);
+    std::vector<PlaybookEdit> edits;
+    w.history->runQuiet([&] {
+        try {
+            writeSteps(w, cur, last, edits);
+            reloadStep(w, cur);
+            w.EditMode() = "EDIT";
+            ShowCourtTokens(w, 0);
+            ShowCourtTokens(w, 1);
+            if (w.cmdSave[2].Caption != "Lines")
+                DrawStepLines(w);
+        } catch (const FileError&) {
+            if (fileExists(playbookPath(w)))
+                reportCommandFailure(w);
+            else
+                startMissingPlaybook(w);
+            keepStepUnsaved(w, edited);
+        } catch (const std::exception&) {
             reportCommandFailure(w);
-        else
-            reportPlaybookUnavailable(w);
-        keepStepUnsaved(w, edited);
-        return;
-    } catch (const std::exception&) {
-        reportCommandFailure(w);
-        keepStepUnsaved(w, edited);
-        return;
-    }
-
-    reloadStep(w, cur);
-    w.EditMode() = "EDIT";
-    ShowCourtTokens(w, 0);
-    ShowCourtTokens(w, 1);
-    if (w.cmdSave[2].Caption != "Lines")
-        DrawStepLines(w);
+            keepStepUnsaved(w, edited);
+        }
+        // What was written, also by a save that stopped part way, can be undone.
+        w.history->recordFileChange("Save Step " + std::to_string(cur + 1), std::move(edits), std::move(before),
+                                    captureCourt(w));
+    });
 }
 
 void reselectLoadedStep(MainWindow& w)

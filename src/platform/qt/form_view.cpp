@@ -7,6 +7,7 @@
 #include "platform/qt/text_codec.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -93,6 +94,7 @@ FormView::FormView(QtPlatform& platform, Form& form) : platform_(platform), form
         buildMenuBar();
         client_ = new QWidget(this);
         placeClient();
+        QCoreApplication::instance()->installEventFilter(this);
     }
     buildMissingPeers();
 }
@@ -271,6 +273,22 @@ void FormView::syncMenuBar()
         if (action->isEnabled() != entry->Enabled)
             action->setEnabled(entry->Enabled);
     }
+}
+
+bool FormView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A menu's shortcut reaches the menu also where the focused text box has a use of
+    // its own for the keys: Ctrl+Z undoes the last change, not the last typing.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+            for (const auto& [action, entry] : actions_)
+                if (action->isEnabled() && action->shortcuts().contains(pressed))
+                    return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int FormView::menuBarHeight(int width) const
