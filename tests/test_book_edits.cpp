@@ -1,7 +1,9 @@
 // The authoring commands of velkaro-book, run as the real program: each writes what the
 // storage function writes, says what it did, and writes nothing when it cannot.
 
+#include "app/startup.h"
 #include "book_runner.h"
+#include "editing/command_buttons.h"
 #include "model/tokens.h"
 #include "platform/file_system.h"
 #include "storage/playbook_edits.h"
@@ -9,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -108,6 +112,102 @@ TEST(BookEdits, WhatCannotBeDoneIsOneLineAndNothingWritten)
         EXPECT_FALSE(fileExists("plays.bak"));
         EXPECT_FALSE(fileExists("missing.sit"));
     }
+}
+
+TEST(BookEdits, EditSavesWhatTheWindowSavesForTheSameChange)
+{
+    for (const bool autoUpdate : {false, true}) {
+        SCOPED_TRACE(autoUpdate ? "Auto Update" : "one step");
+        TempFolder folder;
+        std::filesystem::create_directory("book");
+        writeTwoPlays("plays.sit");
+        writeTwoPlays("book/plays.sit");
+
+        // The window: step 1 of Box Set chosen, settings changed, the ball dragged.
+        HeadlessPlatform platform;
+        RecordingCanvas canvas;
+        MainWindow window(platform, canvas);
+        startUp(window);
+        window.playList().setListIndex(0);
+        window.stepList().setListIndex(0);
+        const double scale = window.model.ScaleX;
+        window.chkQuiz1[ShowDefenseBox].setValue(0);
+        window.cmbNumber[1].setListIndex(2);
+        window.txtSituations.setText("Ball \xE9 left");
+        window.chkQuiz1[CombineBox].setValue(Checked);
+        window.model.TokenAttr[4][1] = "1";
+        Image& ball = window.imgInfielder[0];
+        ball.mouseDown({mouse::left, 0, 10, 10});
+        window.panelField.dragDrop({&ball, 2500 * scale + ball.Width / 2, 1500 * scale + ball.Height / 2});
+        window.chkQuiz1[AutoUpdateBox].setValue(autoUpdate ? 1 : 0);
+        cmdSave_Click(window, 0);
+        ASSERT_EQ(window.EditMode(), "EDIT");
+
+        writeBytes("change.json", R"({"showDefense": false, "cones": 2, "notes": "Ball \u00e9 left",
+            "combineWithNextStep": true, "players": null,
+            "styles": [null, null, null, null, "1", null, null, null, null, null, null, null, null, null, null, null,
+                       null, null, null, null, null],
+            "positions": [[2500, 1500], null, null, null, null, null, null, null, null, null, null, null, null, null,
+                          null, null, null, null, null, null, null]})");
+        char scaleText[32];
+        std::snprintf(scaleText, sizeof scaleText, "%.17g", scale);
+        std::vector<std::string> arguments{"edit", "book/plays.sit", "7", "1", "--json-in", "change.json", "--scale", scaleText};
+        if (autoUpdate)
+            arguments.push_back("--auto-update");
+        const Outcome run = book(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, std::string("book/plays.sit: saved step 1 of play 7") +
+                               (autoUpdate ? ", moved tokens carried into the later steps where they stood at their old places" : "") +
+                               "\n");
+        EXPECT_EQ(fileBytes("book/plays.sit"), fileBytes("plays.sit"));
+    }
+}
+
+TEST(BookEdits, EditRenamesThePlayAndRefusesWhatItCannotSet)
+{
+    TempFolder folder;
+    writeTwoPlays("plays.sit");
+    writeBytes("name.json", R"({"name": "Box \u00e9", "play": 7, "messages": []})");
+    const Outcome renamed = book({"edit", "plays.sit", "7", "2", "--json-in", "name.json"});
+    ASSERT_EQ(renamed.status, 0) << renamed.err;
+    for (const std::string& line : readLines("plays.sit")) {
+        if (belongsToPlay(lineKey(line), 7)) {
+            EXPECT_NE(line.find("|Box \xE9|"), std::string::npos) << line;
+        }
+    }
+    const std::string before = fileBytes("plays.sit");
+    const std::pair<std::string, std::string> refused[] = {
+        {"[1, 2]", "velkaro-book: the JSON input must be an object\n"},
+        {"{\"cones\": 11}", "velkaro-book: the JSON field cones must be a whole number from 0 to 10\n"},
+        {"{\"styles\": [\"1\"]}", "velkaro-book: the JSON field styles must be a list of 21 entries or null\n"},
+        {"{\"tokens\": 1}", "velkaro-book: the JSON field tokens is not one edit can set\n"},
+    };
+    for (const auto& [json, error] : refused) {
+        writeBytes("bad.json", json);
+        const Outcome run = book({"edit", "plays.sit", "7", "1", "--json-in", "bad.json"});
+        EXPECT_EQ(run.status, 2) << json;
+        EXPECT_EQ(run.err, error);
+        EXPECT_EQ(fileBytes("plays.sit"), before) << json;
+    }
+}
+
+TEST(BookEdits, ShowOfSeveralStepsLoadsThemInOneWindow)
+{
+    TempFolder folder;
+    // Horns' step holds the ball only: the other tokens stay where the step before left them.
+    writeLines("plays.sit", {"T", "-1:0:7|1| 1| 0|Box| 5| 0|", "0:0:7|1|0|Box|Start|1530|2580|1111|2222|",
+                             "-1:0:3|1| 1| 0|Horns| 5| 0|", "0:0:3|1|0|Horns|Entry|1000|1000|"});
+    const Outcome both = book({"show", "plays.sit", "7", "1", "3", "1", "--json"});
+    ASSERT_EQ(both.status, 0) << both.err;
+    EXPECT_TRUE(both.out.starts_with("[\n  {\n    \"play\": 7,")) << both.out;
+    EXPECT_NE(both.out.find("\"notes\": \"Entry\""), std::string::npos);
+    std::size_t carried = 0;
+    for (std::size_t at = both.out.find("[1111, 2222]"); at != std::string::npos; at = both.out.find("[1111, 2222]", at + 1))
+        ++carried;
+    EXPECT_EQ(carried, 2u) << both.out;
+    const Outcome odd = book({"show", "plays.sit", "7", "1", "3"});
+    EXPECT_EQ(odd.status, 2);
+    EXPECT_EQ(odd.err, "velkaro-book: show takes FILE and then PLAY STEP pairs\n");
 }
 
 } // namespace

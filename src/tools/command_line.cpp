@@ -11,7 +11,7 @@ namespace velkaro {
 namespace {
 
 const std::set<std::string_view> flagOptions{"--json", "--auto-update", "--uniform-numbers"};
-const std::set<std::string_view> valueOptions{"--scale", "-o", "--paths", "--width"};
+const std::set<std::string_view> valueOptions{"--scale", "-o", "--paths", "--width", "--json-in"};
 
 bool isOption(std::string_view argument)
 {
@@ -57,6 +57,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
                 line.output = value;
             else if (argument == "--paths")
                 line.paths = value;
+            else if (argument == "--json-in")
+                line.jsonIn = value;
             else
                 line.width = value;
         }
@@ -120,10 +122,15 @@ const char* usageText()
       the plays in play-list order with their step counts and settings
   velkaro-book show FILE PLAY STEP [--scale S] [--json]
       what loading step STEP (from 1) of play number PLAY puts into the window
+  velkaro-book show FILE PLAY STEP PLAY STEP ... [--scale S] [--json]
+      the steps chosen one after another in one window; --json prints a list
   velkaro-book compact FILE
       regroups the playbook play by play, as switching playbooks does (FILE.bak kept)
   velkaro-book move FILE PLAY STEP TOKEN X Y [--auto-update] [--scale S]
       puts token TOKEN (0-20) at file position X, Y and saves the step as the window does
+  velkaro-book edit FILE PLAY STEP --json-in F|- [--auto-update] [--scale S]
+      sets the play's name and the fields show --json prints from the JSON object in F
+      (- reads standard input; null keeps a value as loaded) and saves as the window does
   velkaro-book check FILE
       lines the readers skip or that would break; exit status 1 when there are any
   velkaro-book render FILE PLAY STEP -o OUT.png|.svg|.pdf [--paths FIRST-LAST] [--width PX]

@@ -17,7 +17,7 @@ struct CommandLine {
     bool json = false;
     bool autoUpdate = false;
     bool uniformNumbers = false;
-    std::optional<std::string> scale, output, paths, width;
+    std::optional<std::string> scale, output, paths, width, jsonIn;
     std::set<std::string> optionsGiven;  // as typed: "--json", "-o"
 };
 

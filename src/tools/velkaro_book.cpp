@@ -7,6 +7,7 @@
 #include "tools/edit_commands.h"
 #include "tools/playbook_print.h"
 #include "tools/render_command.h"
+#include "tools/step_edit_command.h"
 
 #include <QGuiApplication>
 
@@ -49,7 +50,9 @@ int run(const char* program, const std::vector<std::string>& arguments)
     if (line.command == "list")
         return listCommand(line, std::cout);
     if (line.command == "show")
-        return showCommand(line, std::cout);
+        return line.operands.size() > 3 ? showStepsCommand(line, std::cout) : showCommand(line, std::cout);
+    if (line.command == "edit")
+        return editStepCommand(line, std::cout, std::cerr);
     if (line.command == "compact")
         return compactCommand(line, std::cout);
     if (line.command == "move")
