@@ -143,6 +143,9 @@ StepRewrite buildRewrite(MainWindow& w, long playNumber, int stepIndex)
 // Writes the steps; `edits` gets what each rewrite changed, for undo.
 void writeSteps(MainWindow& w, int cur, int last, std::vector<PlaybookEdit>& edits)
 {
+    // A save that finds its steps already written changes nothing, so it would leave
+    // what a save cut short left behind lying there.
+    clearInterruptedSwap(w.PlaybookBase(), ".tmp");
     MovedTokens moved;
     bool headerWritten = false;  // the header goes in once per save, with the first step
     for (int s = cur; s <= last; ++s) {

@@ -227,6 +227,12 @@ std::string currentFolder()
     return path;
 }
 
+void clearInterruptedSwap(const std::string& base, const std::string& workExt)
+{
+    ::unlink((base + workExt).c_str());
+    ::unlink((base + ".bak.new").c_str());
+}
+
 void replacePlaybook(const std::string& base, const std::string& workExt)
 {
     const std::string playbook = base + ".sit";

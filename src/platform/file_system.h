@@ -49,4 +49,8 @@ std::string currentFolder();
 // ".sit" is untouched.
 void replacePlaybook(const std::string& base, const std::string& workExt);
 
+// Deletes what a swap cut short left beside the playbook: the work file `base` +
+// `workExt` and the new backup. Failures are ignored.
+void clearInterruptedSwap(const std::string& base, const std::string& workExt);
+
 } // namespace velkaro
