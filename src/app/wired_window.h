@@ -5,12 +5,18 @@
 
 #include "window/main_window.h"
 
+#include <memory>
+
 namespace velkaro {
 
 class WiredWindow : public MainWindow {
 public:
     // The court canvas is the persistent drawing surface behind panelField.
     WiredWindow(Platform& platform, Canvas& courtCanvas);
+    ~WiredWindow() override;
+
+private:
+    std::unique_ptr<EditHistory> history_;
 };
 
 } // namespace velkaro

@@ -2,6 +2,7 @@
 
 #include "window/main_window.h"
 #include "dialogs/file_open_dialog.h"
+#include "editing/edit_history.h"
 #include "editing/save_step.h"
 #include "platform/text_file.h"
 #include "storage/compaction.h"
@@ -61,6 +62,7 @@ void reportEmptyPlaybook(MainWindow& w)
 void wireOpenPlaybook(MainWindow& w)
 {
     w.cmdOpenPlaybook.onClick = [&w] { openPlaybookCommand(w); };
+    w.mnuOpenPlaybook.onChoose = [&w] { openPlaybookCommand(w); };
 }
 
 void openPlaybookCommand(MainWindow& w)
@@ -124,6 +126,8 @@ void OpenPlaybookFile(MainWindow& w)
     w.playbookIdentity = identity;
     setPlaybookCaption(w);
     w.ListGuard().clear();
+    // The history belongs to the playbook it was made on.
+    w.history->clear();
     w.PlaybookTitle() = file.title;
     w.playList().clear();
     w.lstPlays.clear();

@@ -17,8 +17,6 @@ void OpenPlaybookFile(MainWindow& w);
 // Rewrites the open playbook in play-list order (nothing when it has under two plays).
 void ClosePlaybookFile(MainWindow& w);
 
-// The play list's text while the playbook has no plays.
-inline constexpr const char* NoPlaysText = "Click <NEW> to create";
 // The window caption names the open playbook.
 void setPlaybookCaption(MainWindow& w);
 

@@ -38,6 +38,8 @@ void wireCommandButtons(MainWindow& w)
         if (w.txtSituations.text() != w.asLoaded.notes)
             w.EditMode() = "SAVE";
     };
+    w.mnuSaveStep.onChoose = [&w] { saveStepCommand(w); };
+    w.cmdSaveStep.onClick = [&w] { saveStepCommand(w); };
 }
 
 void reportCommandFailure(MainWindow& w)
@@ -71,6 +73,13 @@ void cmdSave_Click(MainWindow& w, int index)
     } catch (const std::exception&) {
         reportCommandFailure(w);
     }
+}
+
+void saveStepCommand(MainWindow& w)
+{
+    // As leaving the step saves it: the lists point at the edited step again first.
+    reselectLoadedStep(w);
+    cmdSave_Click(w, 0);
 }
 
 } // namespace velkaro

@@ -36,7 +36,6 @@ constexpr int Arrowhead = 0;
 constexpr int ScreenBar = 1;
 constexpr int ExtraBallOnCourt = 2;
 
-const char* const NoPlaysText = "Click <NEW> to create";
 const char* const NoPlaybookMessage = "Press <OPEN PLAYBOOK> to load your playbook";
 const char* const MoreStepsMessage =
     "Select a step or press <Add> to add additional STEPS to this play.  With each step move the players to "

@@ -3,11 +3,13 @@
 #include "window/main_window.h"
 #include "court/court_view.h"
 #include "editing/command_buttons.h"
+#include "editing/edit_history.h"
 #include "editing/lines.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
 #include "window/load_play_step.h"
 #include "storage/play_list.h"
+#include "storage/playbook_edits.h"
 #include "storage/playbook_format.h"
 #include "storage/step_reader.h"
 #include "storage/step_rewrite.h"
@@ -202,8 +204,9 @@ void applyEditsToStepInFile(MainWindow& w, const std::string& path, long playNum
 
 // The whole save command in one rewrite: the shown step and, from `cur` + 1 to `last`,
 // every later step that has a line in the file, computed first and swapped in together.
-// Returns whether the playbook had been changed by someone else.
-bool writeSteps(MainWindow& w, int cur, int last)
+// Returns whether the playbook had been changed by someone else; `edits` gets what the
+// rewrite changed, for undo.
+bool writeSteps(MainWindow& w, int cur, int last, std::vector<PlaybookEdit>& edits)
 {
     PlaybookRewrite rewrite = lockForSave(w.PlaybookBase());
     const bool changedOutside = rewrite.found() != w.playbookIdentity;
@@ -237,7 +240,9 @@ bool writeSteps(MainWindow& w, int cur, int last)
     }
     showPlayTokens(w);
     try {
-        w.playbookIdentity = rewritePlaySteps(rewrite, w.PlaybookTitle(), lines);
+        SavedEdit saved = playStepsEdit(rewrite, w.PlaybookTitle(), lines);
+        w.playbookIdentity = saved.identity;
+        edits.push_back(std::move(saved.edit));
     } catch (const StepRewriteError&) {
         // Failed after the swap: the playbook is this save's, not someone else's.
         if (rewrite.swappedIn())
@@ -326,27 +331,12 @@ void reloadStep(MainWindow& w, int index)
         steps.click();  // selecting the selected entry again still reloads it
 }
 
-} // namespace
-
-void SaveCurrentStep(MainWindow& w)
+// The save of steps `cur` to `last` and what it shows after; `edits` gets what it wrote.
+void saveShownSteps(MainWindow& w, int cur, int last, const EditedStep& edited, std::vector<PlaybookEdit>& edits)
 {
-    ComboBox& steps = w.stepList();
-    if (steps.listIndex() == -1) {
-        w.platform.messageBox("Press <NEW> first to create your first play");
-        return;
-    }
-    w.lblxy[0].Visible = false;
-    w.lblxy[1].Visible = false;
-    w.PlayNotFound().clear();
-    if (w.ListGuard() == "skip")
-        return;
-
-    const int cur = steps.listIndex();
-    const int last = w.chkQuiz1[AutoUpdateBox].value() == 1 ? steps.listCount() - 1 : cur;
-    const EditedStep edited = captureEditedStep(w);
     bool changedOutside = false;
     try {
-        changedOutside = writeSteps(w, cur, last);
+        changedOutside = writeSteps(w, cur, last, edits);
     } catch (const StepRewriteError& e) {
         if (e.phase == SaveFailure::Refused) {
             // Locked by another writer, write-protected, or no file at all: nothing was
@@ -387,6 +377,35 @@ void SaveCurrentStep(MainWindow& w)
     ShowCourtTokens(w, 1);
     if (w.cmdSave[2].Caption != "Lines")
         DrawStepLines(w);
+}
+
+
+} // namespace
+
+void SaveCurrentStep(MainWindow& w)
+{
+    ComboBox& steps = w.stepList();
+    if (steps.listIndex() == -1) {
+        w.platform.messageBox("Press <NEW> first to create your first play");
+        return;
+    }
+    w.lblxy[0].Visible = false;
+    w.lblxy[1].Visible = false;
+    w.PlayNotFound().clear();
+    if (w.ListGuard() == "skip")
+        return;
+
+    const int cur = steps.listIndex();
+    const int last = w.chkQuiz1[AutoUpdateBox].value() == 1 ? steps.listCount() - 1 : cur;
+    const EditedStep edited = captureEditedStep(w);
+    CourtState before = captureCourt(w);
+    std::vector<PlaybookEdit> edits;
+    w.history->runQuiet([&] {
+        saveShownSteps(w, cur, last, edited, edits);
+        // What was written can be undone.
+        w.history->recordFileChange("Save Step " + std::to_string(cur + 1), std::move(edits), std::move(before),
+                                    captureCourt(w));
+    });
 }
 
 void reselectLoadedStep(MainWindow& w)

@@ -689,7 +689,10 @@ SavedEdit playStepsEdit(PlaybookRewrite& rewrite, const std::string& title, cons
     if (!missing.empty())
         edit.insertLines(scan.size, std::move(missing));
     SavedEdit saved{edit.finish(), {}};
-    inSavePhase(SaveFailure::WriteWork, [&] { writeWork(rewrite, saved.edit); });
+    inSavePhase(SaveFailure::WriteWork, [&] {
+        writeWork(rewrite, saved.edit);
+        rewrite.work().commit();  // a full disk shows here, before the swap
+    });
     saved.identity = inSavePhase(SaveFailure::Rename, [&] { return rewrite.commit(); });
     return saved;
 }

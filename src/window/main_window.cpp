@@ -28,6 +28,7 @@ MainWindow::MainWindow(Platform& platform_, Canvas& courtCanvas)
     : Form("frmTeamsOpen"), platform(platform_), court(courtCanvas)
 {
     createControls();
+    createMenus();
 }
 
 MainWindow::LoadedValues MainWindow::loadedValues() const
@@ -159,6 +160,22 @@ void MainWindow::createControls()
     add(lblSteps, p);
     place(lblSteps, 510, 1240, 465, 240);
     lblSteps.Caption = "1";
+
+    // Between the play list and the step list, right of the step count.
+    const struct {
+        Button* button;
+        double left;
+        const char* caption;
+        const char* tip;
+    } authoring[] = {{&cmdNewPlay, 1020, "New", "Create a new play"},
+                     {&cmdAddStep, 1605, "Add", "Add a step at the end of this play"},
+                     {&cmdSaveStep, 2190, "Save", "Save the changes to this step"}};
+    for (const auto& a : authoring) {
+        add(*a.button, p);
+        place(*a.button, a.left, 1200, 555, 375);
+        a.button->Caption = a.caption;
+        a.button->ToolTip = a.tip;
+    }
 
     auto& steps = add(Combo2.create(0), p);
     place(steps, 930, 1740, 825, 420);
@@ -341,6 +358,38 @@ void MainWindow::createControls()
     add(lblStatusLine, p);
     place(lblStatusLine, 0, 5190, 2775, 465);
     lblStatusLine.BackColor = colours::grey;
+}
+
+void MainWindow::createMenus()
+{
+    Menu& file = menuBar.addMenu("File");
+    file.add(mnuOpenPlaybook);
+    file.addSeparator();
+    file.add(mnuExit);
+
+    Menu& edit = menuBar.addMenu("Edit");
+    edit.add(mnuUndo);
+    edit.add(mnuRedo);
+    edit.addSeparator();
+    edit.add(mnuSaveStep);
+
+    Menu& play = menuBar.addMenu("Play");
+    for (MenuEntry* entry : {&mnuNewPlay, &mnuRenamePlay, &mnuDuplicatePlay, &mnuDeletePlay, &mnuMirrorPlay})
+        play.add(*entry);
+    play.addSeparator();
+    play.add(mnuMovePlayUp);
+    play.add(mnuMovePlayDown);
+
+    Menu& step = menuBar.addMenu("Step");
+    for (MenuEntry* entry : {&mnuAddStep, &mnuInsertStep, &mnuDeleteStep})
+        step.add(*entry);
+    step.addSeparator();
+    step.add(mnuMoveStepEarlier);
+    step.add(mnuMoveStepLater);
+
+    Menu& help = menuBar.addMenu("Help");
+    help.add(mnuCreatingPlays);
+    help.add(mnuAbout);
 }
 
 } // namespace velkaro

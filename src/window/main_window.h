@@ -21,6 +21,8 @@
 
 namespace velkaro {
 
+class EditHistory;
+
 // The members of chkQuiz1 and optLine, and the value of a ticked check box.
 constexpr int ShowDefenseBox = 0;
 constexpr int FullCourtBox = 1;
@@ -91,6 +93,31 @@ public:
     ControlArray<Button> cmdSave{"cmdSave"};
     Button cmdExit{"cmdExit"};
     Label lblStatusLine{"lblStatusLine"};
+    // The authoring buttons beside the lists: New play, Add step, Save step.
+    Button cmdNewPlay{"cmdNewPlay"};
+    Button cmdAddStep{"cmdAddStep"};
+    Button cmdSaveStep{"cmdSaveStep"};
+
+    // The menu bar's entries; each behaviour folder wires the ones it owns.
+    MenuEntry mnuOpenPlaybook{"Open Playbook...", {"Ctrl+O"}};
+    MenuEntry mnuExit{"Exit", {"Ctrl+Q"}};
+    MenuEntry mnuUndo{"Undo", {"Ctrl+Z"}};
+    MenuEntry mnuRedo{"Redo", {"Ctrl+Shift+Z", "Ctrl+Y"}};
+    MenuEntry mnuSaveStep{"Save Step", {"Ctrl+S"}};
+    MenuEntry mnuNewPlay{"New Play...", {"Ctrl+N"}};
+    MenuEntry mnuRenamePlay{"Rename..."};
+    MenuEntry mnuDuplicatePlay{"Duplicate"};
+    MenuEntry mnuDeletePlay{"Delete..."};
+    MenuEntry mnuMirrorPlay{"Mirror"};
+    MenuEntry mnuMovePlayUp{"Move Up"};
+    MenuEntry mnuMovePlayDown{"Move Down"};
+    MenuEntry mnuAddStep{"Add Step"};
+    MenuEntry mnuInsertStep{"Insert Step After"};
+    MenuEntry mnuDeleteStep{"Delete Step..."};
+    MenuEntry mnuMoveStepEarlier{"Move Earlier"};
+    MenuEntry mnuMoveStepLater{"Move Later"};
+    MenuEntry mnuCreatingPlays{"Creating Plays"};
+    MenuEntry mnuAbout{"About"};
 
     // State held in control properties.
     std::string& PlaybookBase() { return lblVelkaro[1].Tag; }
@@ -116,6 +143,8 @@ public:
 
     // The secondary window frmScale (the dialogs' StyleHolder), loaded on demand.
     std::unique_ptr<Form> frmScale;
+    // The undo history of the open playbook, owned by the wired window.
+    EditHistory* history = nullptr;
 
     // Set by the exit: the program ends once the handler returns.
     bool unloaded = false;
@@ -127,7 +156,11 @@ protected:
 
 private:
     void createControls();
+    void createMenus();
 };
+
+// The play list's text when the playbook has no plays.
+inline constexpr const char* NoPlaysText = "Click <NEW> to create";
 
 // Path of the open playbook file.
 std::string playbookPath(MainWindow& w);

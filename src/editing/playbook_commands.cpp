@@ -1,0 +1,244 @@
+#include "editing/playbook_commands.h"
+
+#include "window/main_window.h"
+#include "editing/command_buttons.h"
+#include "editing/edit_history.h"
+#include "editing/play_lists.h"
+#include "editing/save_step.h"
+#include "platform/text_file.h"
+#include "storage/playbook_edits.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace velkaro {
+
+namespace {
+
+// Commands wait for the animation to end, and for an unsaved step to be saved or dropped.
+bool readyForCommand(MainWindow& w)
+{
+    return !w.playbackRunning() && AskSaveChanges(w);
+}
+
+// The play number shown; nullopt, with the user told, when there is none.
+std::optional<long> shownPlay(MainWindow& w)
+{
+    const ComboBox& plays = w.playList();
+    if (plays.listIndex() < 0) {
+        w.platform.messageBox("Press <NEW> first to create your first play");
+        return std::nullopt;
+    }
+    return plays.itemData(plays.listIndex());
+}
+
+std::string quoted(const std::string& name)
+{
+    return "\"" + name + "\"";
+}
+
+// Writes the command's edit, shows what it made and records it for undo.
+void applyCommand(MainWindow& w, const std::string& text, const std::function<EditOutcome()>& edit)
+{
+    EditHistory& history = *w.history;
+    history.runQuiet([&] {
+        CourtState before = captureCourt(w);
+        EditOutcome outcome;
+        try {
+            outcome = edit();
+        } catch (const EditError& e) {
+            w.platform.messageBox(e.what());
+            return;
+        } catch (const FileError&) {
+            reportCommandFailure(w);
+            return;
+        }
+        showPlayStep(w, outcome.stepCount > 0 ? outcome.playNumber : -1, static_cast<int>(outcome.step));
+        std::vector<PlaybookEdit> edits;
+        edits.push_back(std::move(outcome.edit));
+        history.recordFileChange(text, std::move(edits), std::move(before), captureCourt(w));
+    });
+}
+
+std::optional<std::string> askName(MainWindow& w, const std::string& prompt, const std::string& title,
+                                   const std::string& initial)
+{
+    std::optional<std::string> name = w.platform.inputText(prompt, title, initial);
+    if (name && name->empty())
+        name = std::string(defaultPlayName);
+    return name;
+}
+
+NewPlaySettings newPlaySettings(MainWindow& w, std::string name)
+{
+    NewPlaySettings play;
+    play.name = std::move(name);
+    play.showDefense = w.chkQuiz1[ShowDefenseBox].value();
+    play.fullCourt = w.chkQuiz1[FullCourtBox].value();
+    // A playbook without plays has no counts chosen yet: a new play starts with five
+    // players and no cones, so there is someone to drag.
+    if (w.cmbNumber[0].listIndex() >= 0)
+        play.players = w.cmbNumber[0].listIndex();
+    if (w.cmbNumber[1].listIndex() >= 0)
+        play.cones = w.cmbNumber[1].listIndex();
+    play.uniformNumbers = w.chkQuiz1[UniformNumbersBox].value();
+    for (int i = 0; i <= TokenMax; ++i) {
+        const auto row = static_cast<size_t>(i);
+        play.x[row] = toFileUnits(w.imgInfielder[i].Left, w.model.ScaleX);
+        play.y[row] = toFileUnits(w.imgInfielder[i].Top, w.model.ScaleY);
+    }
+    return play;
+}
+
+std::string stepText(const std::string& what, int step)
+{
+    return what + " Step " + std::to_string(step + 1);
+}
+
+void deleteShownPlay(MainWindow& w, long play)
+{
+    applyCommand(w, "Delete Play", [&] { return deletePlay(w.PlaybookBase(), play); });
+}
+
+} // namespace
+
+void newPlayCommand(MainWindow& w)
+{
+    if (!readyForCommand(w))
+        return;
+    const auto name = askName(w, "Name of the new play:", "New Play", std::string(defaultPlayName));
+    if (!name)
+        return;
+    const NewPlaySettings play = newPlaySettings(w, *name);
+    applyCommand(w, "New Play", [&] { return newPlay(w.PlaybookBase(), play); });
+}
+
+void renamePlayCommand(MainWindow& w)
+{
+    if (!readyForCommand(w))
+        return;
+    const auto play = shownPlay(w);
+    if (!play)
+        return;
+    const auto name = askName(w, "New name of the play:", "Rename Play", w.playList().Caption);
+    if (!name)
+        return;
+    applyCommand(w, "Rename Play", [&] { return renamePlay(w.PlaybookBase(), *play, *name); });
+}
+
+void duplicatePlayCommand(MainWindow& w)
+{
+    if (!readyForCommand(w))
+        return;
+    if (const auto play = shownPlay(w))
+        applyCommand(w, "Duplicate Play", [&] { return duplicatePlay(w.PlaybookBase(), *play); });
+}
+
+void deletePlayCommand(MainWindow& w)
+{
+    if (!readyForCommand(w))
+        return;
+    const auto play = shownPlay(w);
+    if (!play)
+        return;
+    if (w.platform.messageBox("Delete the play " + quoted(w.playList().Caption) + "?", MessageButtons::YesNo)
+        == MessageResult::Yes)
+        deleteShownPlay(w, *play);
+}
+
+void mirrorPlayCommand(MainWindow& w)
+{
+    if (!readyForCommand(w))
+        return;
+    if (const auto play = shownPlay(w))
+        applyCommand(w, "Mirror Play", [&] { return mirrorPlay(w.PlaybookBase(), *play); });
+}
+
+void movePlayCommand(MainWindow& w, int by)
+{
+    if (!readyForCommand(w))
+        return;
+    const auto play = shownPlay(w);
+    if (!play)
+        return;
+    const int to = w.playList().listIndex() + by;
+    if (to < 0 || to >= w.playList().listCount())
+        return;
+    applyCommand(w, by < 0 ? "Move Play Up" : "Move Play Down", [&] { return movePlay(w.PlaybookBase(), *play, to); });
+}
+
+void addStepCommand(MainWindow& w)
+{
+    if (!readyForCommand(w))
+        return;
+    if (const auto play = shownPlay(w))
+        applyCommand(w, "Add Step", [&] { return addStep(w.PlaybookBase(), *play); });
+}
+
+void insertStepCommand(MainWindow& w)
+{
+    if (!readyForCommand(w))
+        return;
+    const auto play = shownPlay(w);
+    const int step = w.stepList().listIndex();
+    if (!play || step < 0)
+        return;
+    applyCommand(w, stepText("Insert", step + 1), [&] { return insertStepAfter(w.PlaybookBase(), *play, step); });
+}
+
+void deleteStepCommand(MainWindow& w)
+{
+    if (!readyForCommand(w))
+        return;
+    const auto play = shownPlay(w);
+    const int step = w.stepList().listIndex();
+    if (!play || step < 0)
+        return;
+    const std::string name = quoted(w.playList().Caption);
+    if (w.stepList().listCount() == 1) {
+        // A play keeps at least one step.
+        if (w.platform.messageBox(name + " has only one step.  Delete the play?", MessageButtons::YesNo)
+            == MessageResult::Yes)
+            deleteShownPlay(w, *play);
+        return;
+    }
+    if (w.platform.messageBox("Delete step " + std::to_string(step + 1) + " of " + name + "?", MessageButtons::YesNo)
+        == MessageResult::Yes)
+        applyCommand(w, stepText("Delete", step), [&] { return deleteStep(w.PlaybookBase(), *play, step); });
+}
+
+void moveStepCommand(MainWindow& w, int by)
+{
+    if (!readyForCommand(w))
+        return;
+    const auto play = shownPlay(w);
+    const int step = w.stepList().listIndex();
+    const int to = step + by;
+    if (!play || step < 0 || to < 0 || to >= w.stepList().listCount())
+        return;
+    applyCommand(w, stepText("Move", step) + (by < 0 ? " Earlier" : " Later"),
+                 [&] { return moveStep(w.PlaybookBase(), *play, step, to); });
+}
+
+void wirePlaybookCommands(MainWindow& w)
+{
+    const auto both = [](Control& button, MenuEntry& entry, std::function<void()> command) {
+        button.onClick = command;
+        entry.onChoose = std::move(command);
+    };
+    both(w.cmdNewPlay, w.mnuNewPlay, [&w] { newPlayCommand(w); });
+    both(w.cmdAddStep, w.mnuAddStep, [&w] { addStepCommand(w); });
+    w.mnuRenamePlay.onChoose = [&w] { renamePlayCommand(w); };
+    w.mnuDuplicatePlay.onChoose = [&w] { duplicatePlayCommand(w); };
+    w.mnuDeletePlay.onChoose = [&w] { deletePlayCommand(w); };
+    w.mnuMirrorPlay.onChoose = [&w] { mirrorPlayCommand(w); };
+    w.mnuMovePlayUp.onChoose = [&w] { movePlayCommand(w, -1); };
+    w.mnuMovePlayDown.onChoose = [&w] { movePlayCommand(w, 1); };
+    w.mnuInsertStep.onChoose = [&w] { insertStepCommand(w); };
+    w.mnuDeleteStep.onChoose = [&w] { deleteStepCommand(w); };
+    w.mnuMoveStepEarlier.onChoose = [&w] { moveStepCommand(w, -1); };
+    w.mnuMoveStepLater.onChoose = [&w] { moveStepCommand(w, 1); };
+}
+
+} // namespace velkaro
