@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace velkaro {
@@ -104,6 +105,14 @@ public:
 
     // The secondary windows, loaded on demand.
     std::unique_ptr<StyleHolder> frmScale;
+
+    // Where the pen stroke being drawn has reached, and with which button, so that
+    // its next point joins on; empty between strokes.
+    struct StrokeEnd {
+        double x = 0, y = 0;
+        int button = 0;
+    };
+    std::optional<StrokeEnd> strokeEnd;
 
     // Set by the exit: the program ends once the handler returns.
     bool unloaded = false;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QProgressDialog>
 
 #include <algorithm>
 #include <cmath>
