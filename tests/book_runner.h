@@ -1,13 +1,12 @@
 #pragma once
 
-// Runs velkaro-book, the real program, and collects what it prints.
+// Runs the real velkaro-book program and collects what it prints.
 
 #include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <stdexcept>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace velkaro::testing {

@@ -6,6 +6,7 @@
 #include "editing/command_buttons.h"
 #include "model/tokens.h"
 #include "storage/playbook_format.h"
+#include "book_runner.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>

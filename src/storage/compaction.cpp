@@ -5,7 +5,6 @@
 #include "storage/playbook_format.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -30,21 +29,6 @@ constexpr std::uint64_t joinGap = 4096;
 constexpr std::uint64_t maxJoinedRead = 1 << 20;
 // The output is gathered this many bytes of lines at a time.
 constexpr std::size_t gatherBytes = 8 << 20;
-
-// The number a key's play number text stands for when it is written trimmed, the only
-// form that belongs to a play: "071", "-0" and "+7" belong to none.
-std::optional<long> trimmedKeyNumber(std::string_view text)
-{
-    const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
-    if (digits.empty() || (digits[0] == '0' && text.size() > 1))
-        return std::nullopt;
-    long number = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, number);
-    if (error != std::errc() || stop != end)
-        return std::nullopt;
-    return number;
-}
 
 // One pass over the playbook: where the kept lines of every listed play number are.
 std::unordered_map<long, PlayLines> indexPlays(const std::string& path, const std::vector<PlayListEntry>& plays)

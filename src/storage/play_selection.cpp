@@ -16,7 +16,6 @@ namespace {
 
 constexpr int StepListIndex = 0;
 constexpr int PlayListIndex = 2;
-constexpr double MaxStepCount = 32767;
 
 // A statement of the selection handling that the lists refuse (no such entry, a tag
 // that is not a list position) is skipped and the handling goes on.
@@ -67,7 +66,7 @@ void rebuildStepLists(MainWindow& w)
     w.lstLines.addItem("1");
     // Step indexes are 16-bit numbers: a header that counts more steps (a damaged file)
     // lists as many as can be addressed instead of exhausting the memory.
-    const long count = static_cast<long>(std::clamp(val(w.StepCount()), 0.0, MaxStepCount));
+    const long count = static_cast<long>(std::clamp(val(w.StepCount()), 0.0, static_cast<double>(maxStepCount)));
     for (long n = 2; n <= count; ++n) {
         steps.addItem(std::to_string(n));
         w.lstLines.addItem(std::to_string(n));

@@ -111,6 +111,19 @@ std::optional<std::string_view> keyPlayNumber(std::string_view key)
     return key.substr(colon + 1);
 }
 
+std::optional<long> trimmedKeyNumber(std::string_view text)
+{
+    const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+    if (digits.empty() || (digits[0] == '0' && text.size() > 1))
+        return std::nullopt;
+    long number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return number;
+}
+
 std::optional<std::string_view> FieldCursor::next()
 {
     std::size_t separator = rest_.find('|');

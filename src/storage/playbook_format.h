@@ -13,6 +13,9 @@ namespace velkaro {
 
 inline constexpr int fileTokenCount = 21;  // tokens per line: 0..TokenMax
 
+// Step indexes are 16-bit numbers: a play has at most this many steps.
+inline constexpr long maxStepCount = 32767;
+
 // The key of a line: the text before its first "|", the whole line when it has none.
 std::string_view lineKey(std::string_view line);
 
@@ -42,6 +45,10 @@ bool belongsToPlay(std::string_view key, long playNumber);
 // The play number text a key ends with (after its last ":0:" when no ":" follows), or
 // nothing; a key belongs to play n exactly when this equals trimmedNumber(n).
 std::optional<std::string_view> keyPlayNumber(std::string_view key);
+
+// The number `text` stands for when it is written trimmed, the only form a key's numbers
+// take: "071", "-0", "+7" and " 7" stand for none.
+std::optional<long> trimmedKeyNumber(std::string_view text);
 
 // Takes the "|"-terminated fields of a line from left to right.
 class FieldCursor {

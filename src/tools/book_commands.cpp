@@ -1,6 +1,5 @@
 #include "tools/book_commands.h"
 
-#include "editing/command_buttons.h"
 #include "model/tokens.h"
 #include "platform/text_file.h"
 #include "storage/compaction.h"
@@ -181,16 +180,7 @@ int moveCommand(const CommandLine& line, std::ostream& out, std::ostream& notes)
     moved.move(left, top);
     if (isOffensivePlayer(token))
         w.lblFielder[token].move(left, top);
-    w.chkQuiz1[AutoUpdateBox].setValue(line.autoUpdate ? 1 : 0);
-
-    const size_t before = book.platform.messages.size();
-    cmdSave_Click(w, 0);
-    std::string shown;
-    for (const std::string& message : book.messagesFrom(before))
-        shown += (shown.empty() ? "" : "; ") + utf8(message);
-    // A save that fails keeps the step unsaved on the court.
-    if (w.EditMode() == "SAVE")
-        throw BookError("the step was not saved" + (shown.empty() ? std::string() : ": " + shown));
+    const std::string shown = book.saveShownStep(line.autoUpdate);
     if (!shown.empty())
         notes << "velkaro-book: the save showed: " << shown << "\n";
 

@@ -3,8 +3,10 @@
 #include "app/offscreen_play.h"
 #include "app/startup.h"
 #include "court/court_view.h"
+#include "editing/command_buttons.h"
 #include "platform/text_file.h"
 #include "tools/book_error.h"
+#include "tools/utf8.h"
 
 #include <exception>
 
@@ -71,6 +73,20 @@ void BookWindow::selectStep(long step)
     const int index = static_cast<int>(step - 1);
     if (steps.listIndex() != index)
         steps.setListIndex(index);
+}
+
+std::string BookWindow::saveShownStep(bool autoUpdate)
+{
+    w.chkQuiz1[AutoUpdateBox].setValue(autoUpdate ? 1 : 0);
+    const size_t before = platform.messages.size();
+    cmdSave_Click(w, 0);
+    std::string shown;
+    for (const std::string& message : messagesFrom(before))
+        shown += (shown.empty() ? "" : "; ") + utf8(message);
+    // A save that fails keeps the step unsaved on the court.
+    if (w.EditMode() == "SAVE")
+        throw BookError("the step was not saved" + (shown.empty() ? std::string() : ": " + shown));
+    return shown;
 }
 
 std::vector<std::string> BookWindow::messagesFrom(size_t from) const

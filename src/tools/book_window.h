@@ -34,6 +34,11 @@ public:
     // Selects step `step` (from 1) in the step list, as a click on it does.
     void selectStep(long step);
 
+    // Runs the step save as the EDIT/SAVE button does, with Auto Update on or off, and
+    // returns the texts of the message boxes it showed, joined by "; " (UTF-8). Throws
+    // BookError when the step stays unsaved.
+    std::string saveShownStep(bool autoUpdate);
+
     // The texts of the message boxes shown from message number `from` on.
     std::vector<std::string> messagesFrom(size_t from) const;
 };

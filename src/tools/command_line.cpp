@@ -12,7 +12,8 @@ namespace {
 
 const std::set<std::string_view> flagOptions{"--json", "--auto-update", "--uniform-numbers", "--paper",
                                              "--court-colours"};
-const std::set<std::string_view> valueOptions{"--scale", "-o", "--paths", "--width", "--fps", "--frames-per-move"};
+const std::set<std::string_view> valueOptions{"--scale", "-o", "--paths", "--width", "--json-in", "--fps",
+                                              "--frames-per-move"};
 
 bool isOption(std::string_view argument)
 {
@@ -70,6 +71,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
                 line.output = value;
             else if (argument == "--paths")
                 line.paths = value;
+            else if (argument == "--json-in")
+                line.jsonIn = value;
             else if (argument == "--fps")
                 line.fps = value;
             else if (argument == "--frames-per-move")
@@ -137,10 +140,15 @@ const char* usageText()
       the plays in play-list order with their step counts and settings
   velkaro-book show FILE PLAY STEP [--scale S] [--json]
       what loading step STEP (from 1) of play number PLAY puts into the window
+  velkaro-book show FILE PLAY STEP PLAY STEP ... [--scale S] [--json]
+      the steps chosen one after another in one window; --json prints a list
   velkaro-book compact FILE
       regroups the playbook play by play, as switching playbooks does (FILE.bak kept)
   velkaro-book move FILE PLAY STEP TOKEN X Y [--auto-update] [--scale S]
       puts token TOKEN (0-20) at file position X, Y and saves the step as the window does
+  velkaro-book edit FILE PLAY STEP --json-in F|- [--auto-update] [--scale S]
+      sets the play's name and the fields show --json prints from the JSON object in F
+      (- reads standard input; null keeps a value as loaded) and saves as the window does
   velkaro-book check FILE
       lines the readers skip or that would break; exit status 1 when there are any
   velkaro-book render FILE PLAY STEP -o OUT.png|.svg|.pdf [--paths FIRST-LAST] [--width PX]
@@ -155,7 +163,20 @@ const char* usageText()
       the play as the window animates it, the first step held a second before it starts
       and the last held at the end; --paths draws each move's paths
 
-PLAY is a play number as `list` shows it. Errors exit with status 2.
+Changing plays (each is one rewrite of FILE, the previous file kept as FILE.bak):
+  velkaro-book new-play FILE NAME          a play of one step, the tokens at their start places
+  velkaro-book add-step FILE PLAY          a copy of the last step as a new last step
+  velkaro-book insert-step FILE PLAY STEP  a copy of step STEP right after it
+  velkaro-book delete-step FILE PLAY STEP  the later steps move up; a play keeps one step
+  velkaro-book move-step FILE PLAY STEP TO step STEP becomes step TO
+  velkaro-book rename FILE PLAY NAME
+  velkaro-book duplicate-play FILE PLAY [NAME]   a copy under a new number, named NAME
+                                                 or the play's name and (copy)
+  velkaro-book delete-play FILE PLAY
+  velkaro-book mirror FILE PLAY            every step reflected left to right
+  velkaro-book move-play FILE PLAY POSITION      the play's place in the play list, from 1
+
+PLAY is a play number as `list` shows it; STEP counts from 1. Errors exit with status 2.
 )";
 }
 

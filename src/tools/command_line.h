@@ -18,7 +18,7 @@ struct CommandLine {
     bool autoUpdate = false;
     bool uniformNumbers = false;
     bool paper = false, courtColours = false;
-    std::optional<std::string> scale, output, paths, width, fps, framesPerMove;
+    std::optional<std::string> scale, output, paths, width, jsonIn, fps, framesPerMove;
     std::set<std::string> optionsGiven;  // as typed: "--json", "-o"
 };
 

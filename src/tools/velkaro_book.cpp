@@ -5,8 +5,10 @@
 #include "tools/book_commands.h"
 #include "tools/book_error.h"
 #include "tools/command_line.h"
+#include "tools/edit_commands.h"
 #include "tools/playbook_print.h"
 #include "tools/render_command.h"
+#include "tools/step_edit_command.h"
 
 #include <QGuiApplication>
 
@@ -49,13 +51,17 @@ int run(const char* program, const std::vector<std::string>& arguments)
     if (line.command == "list")
         return listCommand(line, std::cout);
     if (line.command == "show")
-        return showCommand(line, std::cout);
+        return line.operands.size() > 3 ? showStepsCommand(line, std::cout) : showCommand(line, std::cout);
+    if (line.command == "edit")
+        return editStepCommand(line, std::cout, std::cerr);
     if (line.command == "compact")
         return compactCommand(line, std::cout);
     if (line.command == "move")
         return moveCommand(line, std::cout, std::cerr);
     if (line.command == "check")
         return checkCommand(line, std::cout);
+    if (isEditCommand(line.command))
+        return editCommand(line, std::cout);
     if (line.command == "render")
         return withGuiApplication(program, renderCommand, line);
     if (line.command == "print")

@@ -1,0 +1,656 @@
+#include "storage/playbook_edits.h"
+
+#include "model/play_model.h"
+#include "model/tokens.h"
+#include "platform/file_system.h"
+#include "platform/text_file.h"
+#include "storage/compaction.h"
+#include "storage/play_list.h"
+#include "storage/step_reader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+
+namespace velkaro {
+
+namespace {
+
+constexpr std::string_view lineEnd = "\r\n";
+// Unchanged stretches of the playbook are copied this many bytes at a time.
+constexpr std::size_t copyBlock = 1 << 20;
+
+std::uint64_t fileSize(const std::string& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        throwFileError(error.value(), "Cannot read", path);
+    return size;
+}
+
+// A line of the playbook the command looks at.
+struct ScannedLine {
+    std::uint64_t offset = 0;
+    std::uint64_t end = 0;  // past its line end
+    std::string text;       // without the line end
+    long play = 0;
+    std::optional<long> step;  // -1 for a header key, the index for a step key, unset for other keys of the play
+};
+
+// A header line of any play, and where the run of that play's lines around it starts.
+struct ListedHeader {
+    long play;
+    std::uint64_t offset, runStart;
+};
+
+struct Scan {
+    std::uint64_t size = 0;
+    bool lastLineEnded = true;  // the file is empty or its last line has a line end
+    ScannedLine title;          // offset 0; empty text and end 0 in an empty file
+    long highestPlay = 0;       // of any key, at least 0
+    std::vector<ScannedLine> lines;     // the lines kept, in file order
+    std::vector<ListedHeader> headers;  // every header line, in file order
+};
+
+// Play and step of a key "s:0:n" whose numbers are written trimmed; a key that ends with
+// ":0:" and a trimmed number but starts otherwise belongs to the play without a step.
+std::optional<std::pair<long, std::optional<long>>> keyParts(std::string_view key)
+{
+    const std::optional<std::string_view> numberText = keyPlayNumber(key);
+    const std::optional<long> play = numberText ? trimmedKeyNumber(*numberText) : std::nullopt;
+    if (!play)
+        return std::nullopt;
+    std::optional<long> step = trimmedKeyNumber(key.substr(0, key.size() - numberText->size() - 3));
+    if (step && *step < -1)
+        step.reset();
+    return std::pair{*play, step};
+}
+
+// One pass over `path`: the lines `keep(play, step, text)` selects, the title line and the headers.
+template <typename Keep>
+Scan scanPlaybook(const std::string& path, Keep keep)
+{
+    Scan scan;
+    scan.size = fileSize(path);
+    LineReader reader(path);
+    std::string text;
+    ScannedLine* awaitingEnd = nullptr;  // the line read last, when it was kept
+    std::optional<long> runPlay;
+    std::uint64_t runStart = 0, lastTextEnd = 0;
+    bool first = true;
+    while (reader.readLine(text)) {
+        const std::uint64_t offset = reader.lineOffset();
+        if (awaitingEnd)
+            awaitingEnd->end = offset;
+        awaitingEnd = nullptr;
+        lastTextEnd = offset + text.size();
+        if (first) {
+            first = false;
+            scan.title = {offset, offset, text, 0, std::nullopt};
+            awaitingEnd = &scan.title;
+            continue;
+        }
+        const auto parts = keyParts(lineKey(text));
+        if (!parts) {
+            runPlay.reset();
+            continue;
+        }
+        const auto [play, step] = *parts;
+        scan.highestPlay = std::max(scan.highestPlay, play);
+        if (runPlay != play) {
+            runPlay = play;
+            runStart = offset;
+        }
+        if (step == -1)
+            scan.headers.push_back({play, offset, runStart});
+        if (keep(play, step, text)) {
+            scan.lines.push_back({offset, offset, text, play, step});
+            awaitingEnd = &scan.lines.back();
+        }
+    }
+    if (awaitingEnd)
+        awaitingEnd->end = scan.size;
+    scan.lastLineEnded = lastTextEnd < scan.size || scan.size == 0;
+    return scan;
+}
+
+Scan scanPlay(const std::string& path, long play)
+{
+    return scanPlaybook(path, [play](long linePlay, std::optional<long>, std::string_view) { return linePlay == play; });
+}
+
+// Collects the changes of one command against the scanned file.
+class EditBuilder {
+public:
+    EditBuilder(std::string path, const Scan& scan) : path_(std::move(path)), scan_(scan) {}
+
+    // Field `field` of `line` (its text up to the next "|" or the line end) becomes `value`;
+    // a line without that field stays as it is.
+    void replaceField(const ScannedLine& line, int field, std::string_view value)
+    {
+        std::size_t start = 0;
+        for (int i = 0; i < field; ++i) {
+            const std::size_t separator = line.text.find('|', start);
+            if (separator == std::string::npos)
+                return;
+            start = separator + 1;
+        }
+        const std::size_t end = std::min(line.text.find('|', start), line.text.size());
+        replaceBytes(line.offset + start, std::string_view(line.text).substr(start, end - start), std::string(value));
+    }
+
+    void replaceLine(const ScannedLine& line, std::string text)
+    {
+        replaceBytes(line.offset, line.text, std::move(text));
+    }
+
+    void replaceBytes(std::uint64_t offset, std::string_view before, std::string after)
+    {
+        if (before != after)
+            changes_.push_back({offset, std::string(before), std::move(after)});
+    }
+
+    // Removes the line with its line end.
+    void removeLine(const ScannedLine& line)
+    {
+        if (!source_)
+            source_.emplace(path_);
+        std::string raw;
+        source_->readAt(line.offset, static_cast<std::size_t>(line.end - line.offset), raw);
+        if (line.end == scan_.size)
+            lastLineRemoved_ = true;
+        changes_.push_back({line.offset, std::move(raw), {}});
+    }
+
+    // `lines` (each ended by CR LF) go in at `offset`, the start of a line or the end of the file.
+    void insertLines(std::uint64_t offset, std::string lines)
+    {
+        if (offset == scan_.size && !scan_.lastLineEnded && !lastLineRemoved_)
+            lines.insert(0, lineEnd);
+        changes_.push_back({offset, {}, std::move(lines)});
+    }
+
+    PlaybookEdit finish()
+    {
+        // At one offset, what is inserted goes before what is replaced there.
+        std::stable_sort(changes_.begin(), changes_.end(), [](const ByteChange& a, const ByteChange& b) {
+            return a.offset != b.offset ? a.offset < b.offset : a.before.empty() && !b.before.empty();
+        });
+        PlaybookEdit edit;
+        edit.sizeBefore = scan_.size;
+        for (ByteChange& change : changes_) {
+            if (!edit.changes.empty()) {
+                ByteChange& last = edit.changes.back();
+                const std::uint64_t lastEnd = last.offset + last.before.size();
+                if (change.offset < lastEnd)
+                    throw std::logic_error("overlapping playbook changes");
+                if (change.offset == lastEnd) {
+                    last.before += change.before;
+                    last.after += change.after;
+                    continue;
+                }
+            }
+            edit.changes.push_back(std::move(change));
+        }
+        return edit;
+    }
+
+private:
+    const std::string path_;
+    const Scan& scan_;
+    std::optional<PositionedReader> source_;
+    std::vector<ByteChange> changes_;
+    bool lastLineRemoved_ = false;
+};
+
+std::string playbookPath(const std::string& base)
+{
+    return base + ".sit";
+}
+
+// The one rewrite every command ends with: the playbook with the changes of `edit`
+// through the work file, then the swap.
+void writeEdited(const std::string& base, const PlaybookEdit& edit)
+{
+    const std::string path = playbookPath(base);
+    const std::string workPath = base + ".tmp";
+    if (fileSize(path) != edit.sizeBefore)
+        throw OutsideChangeError("The playbook was changed outside Velkaro");
+    {
+        PositionedReader source(path);
+        LineWriter work(workPath);
+        std::string block;
+        auto copyUpTo = [&](std::uint64_t& at, std::uint64_t to) {
+            while (at < to) {
+                const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(copyBlock, to - at));
+                source.readAt(at, length, block);
+                work.writeBytes(block);
+                at += length;
+            }
+        };
+        std::uint64_t at = 0;
+        for (const ByteChange& change : edit.changes) {
+            copyUpTo(at, change.offset);
+            source.readAt(change.offset, change.before.size(), block);
+            if (block != change.before) {
+                deleteFile(workPath);
+                throw OutsideChangeError("The playbook was changed outside Velkaro");
+            }
+            work.writeBytes(change.after);
+            at += change.before.size();
+        }
+        copyUpTo(at, edit.sizeBefore);
+        work.commit();
+    }
+    replacePlaybook(base, ".tmp");
+}
+
+// Lines of the play, and its first header; EditError when the play list has no such play.
+struct PlayLines {
+    Scan scan;
+    const ScannedLine* header = nullptr;
+    long stepCount = 1;
+    std::string name;
+
+    // The first line of step `step`, if it has one.
+    const ScannedLine* stepLine(long step) const
+    {
+        for (const ScannedLine& line : scan.lines) {
+            if (line.step == step)
+                return &line;
+        }
+        return nullptr;
+    }
+};
+
+PlayLines readPlay(const std::string& base, long play)
+{
+    PlayLines lines;
+    lines.scan = scanPlay(playbookPath(base), play);
+    for (const ScannedLine& line : lines.scan.lines) {
+        if (line.step == -1) {
+            lines.header = &line;
+            break;
+        }
+    }
+    if (!lines.header)
+        throw EditError("Play " + trimmedNumber(play) + " is not in the playbook");
+    FieldCursor fields(lines.header->text);
+    fields.next();
+    // A header that counts no steps still shows its first one.
+    if (std::optional<std::string_view> count = fields.next())
+        lines.stepCount = std::max(1L, static_cast<long>(std::clamp(val(*count), 0.0, static_cast<double>(maxStepCount))));
+    lines.name = playListEntry(lines.header->text, play).name;
+    return lines;
+}
+
+void checkStep(const PlayLines& lines, long play, long step)
+{
+    if (step < 0 || step >= lines.stepCount)
+        throw EditError("Play " + trimmedNumber(play) + " has no step " + trimmedNumber(step + 1));
+}
+
+long newPlayNumber(const Scan& scan)
+{
+    if (scan.highestPlay == std::numeric_limits<long>::max())
+        throw EditError("No play number is left in this playbook");
+    return scan.highestPlay + 1;
+}
+
+// A copy of `source` (a step line of the play, or none: the tokens at their design places
+// as a load shows a missing step) as step `step`, with style codes "0" and no notes.
+std::string copiedStep(const ScannedLine* source, const std::string& name, long play, long step)
+{
+    StepLineData copy;
+    copy.stepIndex = step;
+    copy.playNumber = play;
+    copy.stepCaption = trimmedNumber(step + 1);
+    copy.name = name;
+    copy.styles.fill("0");
+    const ParsedStep parsed = source ? parseStep(source->text) : ParsedStep{};
+    for (int i = 0; i < fileTokenCount; ++i) {
+        const std::optional<double> x = parsed.coords[2 * i], y = parsed.coords[2 * i + 1];
+        copy.x[i] = x ? toFileUnits(*x, 1) : static_cast<long>(TokenDesigns[i].left);
+        copy.y[i] = y ? toFileUnits(*y, 1) : static_cast<long>(TokenDesigns[i].top);
+    }
+    copy.combine = parsed.combine ? 1 : 0;
+    return buildStepLine(copy);
+}
+
+// Rewrites the key and the step number of a step line for step `step`.
+void renumber(EditBuilder& edit, const ScannedLine& line, long step)
+{
+    edit.replaceField(line, 0, stepKey(step, line.play));
+    edit.replaceField(line, 1, trimmedNumber(step + 1));
+}
+
+void setStepCount(EditBuilder& edit, const PlayLines& lines, long count)
+{
+    edit.replaceField(*lines.header, 1, trimmedNumber(count));
+}
+
+EditOutcome applied(const std::string& base, EditBuilder& builder, long play, long stepCount, long step)
+{
+    EditOutcome outcome{builder.finish(), play, stepCount, step};
+    applyEdit(base, outcome.edit);
+    return outcome;
+}
+
+// A token standing at its design place off the court: the cones and extra balls wait at
+// the edge of the court panel, partly beyond the reference court.
+bool parkedOffCourt(int token, double x, double y)
+{
+    const TokenDesign& design = TokenDesigns[static_cast<std::size_t>(token)];
+    const bool offCourt = design.left + design.width > ReferenceCourtWidth ||
+                          design.top + design.height > ReferenceCourtHeight;
+    return offCourt && x == design.left && y == design.top;
+}
+
+// The coordinate fields of a step line with every x reflected across the middle of the
+// court, or nothing for a line without coordinates.
+void mirrorStepLine(EditBuilder& edit, const ScannedLine& line)
+{
+    FieldCursor fields(line.text);
+    for (int field = 0; field < 5; ++field) {
+        if (!fields.next())
+            return;
+    }
+    const std::size_t start = line.text.size() - fields.rest().size();
+    std::string mirrored;
+    for (int i = 0; i < fileTokenCount; ++i) {
+        const std::optional<std::string_view> x = fields.next();
+        if (!x)
+            break;
+        const std::optional<std::string_view> y = fields.next();
+        const double xValue = val(*x);
+        if (y && parkedOffCourt(i, xValue, val(*y)))
+            mirrored += *x;
+        else
+            mirrored += numberText(ReferenceCourtWidth - xValue - TokenDesigns[static_cast<std::size_t>(i)].width);
+        mirrored += '|';
+        if (!y)
+            break;
+        mirrored += *y;
+        mirrored += '|';
+    }
+    const std::size_t end = line.text.size() - fields.rest().size();
+    edit.replaceBytes(line.offset + start, std::string_view(line.text).substr(start, end - start), std::move(mirrored));
+}
+
+std::string withLineEnd(std::string line)
+{
+    line += lineEnd;
+    return line;
+}
+
+} // namespace
+
+std::uint64_t PlaybookEdit::sizeAfter() const
+{
+    std::uint64_t size = sizeBefore;
+    for (const ByteChange& change : changes)
+        size = size - change.before.size() + change.after.size();
+    return size;
+}
+
+std::size_t PlaybookEdit::memoryBytes() const
+{
+    std::size_t bytes = sizeof(*this) + changes.capacity() * sizeof(ByteChange);
+    for (const ByteChange& change : changes)
+        bytes += change.before.capacity() + change.after.capacity();
+    return bytes;
+}
+
+PlaybookEdit inverted(PlaybookEdit edit)
+{
+    const std::uint64_t sizeAfter = edit.sizeAfter();
+    std::int64_t shift = 0;  // how far the earlier changes moved this one
+    for (ByteChange& change : edit.changes) {
+        const std::int64_t grows = static_cast<std::int64_t>(change.after.size()) - static_cast<std::int64_t>(change.before.size());
+        change.offset = static_cast<std::uint64_t>(static_cast<std::int64_t>(change.offset) + shift);
+        change.before.swap(change.after);
+        shift += grows;
+    }
+    edit.sizeBefore = sizeAfter;
+    return edit;
+}
+
+void applyEdit(const std::string& base, const PlaybookEdit& edit)
+{
+    if (edit.changes.empty())
+        return;
+    try {
+        writeEdited(base, edit);
+    } catch (const std::bad_alloc&) {
+        throw FileError(errors::outOfMemory, "Out of memory changing \"" + playbookPath(base) + "\"");
+    }
+}
+
+EditOutcome newPlay(const std::string& base, const NewPlaySettings& play)
+{
+    const std::string path = playbookPath(base);
+    const Scan scan = scanPlaybook(path, [](long, std::optional<long>, std::string_view) { return false; });
+    const long number = newPlayNumber(scan);
+
+    HeaderData header;
+    header.playNumber = number;
+    header.stepCount = 1;
+    header.showDefense = play.showDefense;
+    header.fullCourt = play.fullCourt;
+    header.name = sanitizeNotes(play.name);
+    header.players = play.players;
+    header.cones = play.cones;
+    header.styles.fill("0");
+    header.uniformNumbers = play.uniformNumbers;
+
+    StepLineData step;
+    step.playNumber = number;
+    step.stepCaption = "1";
+    step.name = header.name;
+    step.x = play.x;
+    step.y = play.y;
+    step.styles.fill("0");
+
+    std::string lines = scan.size == 0 ? std::string(lineEnd) : std::string();  // an empty title line
+    lines += withLineEnd(buildHeaderLine(header));
+    lines += withLineEnd(buildStepLine(step));
+    EditBuilder edit(path, scan);
+    edit.insertLines(scan.size, std::move(lines));
+    return applied(base, edit, number, 1, 0);
+}
+
+EditOutcome addStep(const std::string& base, long playNumber)
+{
+    const PlayLines lines = readPlay(base, playNumber);
+    if (lines.stepCount >= maxStepCount)
+        throw EditError("Play " + trimmedNumber(playNumber) + " has as many steps as a play can have");
+    const long step = lines.stepCount;
+    EditBuilder edit(playbookPath(base), lines.scan);
+    edit.insertLines(lines.scan.lines.back().end,
+                     withLineEnd(copiedStep(lines.stepLine(step - 1), lines.name, playNumber, step)));
+    setStepCount(edit, lines, step + 1);
+    return applied(base, edit, playNumber, step + 1, step);
+}
+
+EditOutcome insertStepAfter(const std::string& base, long playNumber, long step)
+{
+    const PlayLines lines = readPlay(base, playNumber);
+    checkStep(lines, playNumber, step);
+    if (lines.stepCount >= maxStepCount)
+        throw EditError("Play " + trimmedNumber(playNumber) + " has as many steps as a play can have");
+    const ScannedLine* source = lines.stepLine(step);
+    EditBuilder edit(playbookPath(base), lines.scan);
+    for (const ScannedLine& line : lines.scan.lines) {
+        if (line.step && *line.step > step)
+            renumber(edit, line, *line.step + 1);
+    }
+    edit.insertLines(source ? source->end : lines.scan.lines.back().end,
+                     withLineEnd(copiedStep(source, lines.name, playNumber, step + 1)));
+    setStepCount(edit, lines, lines.stepCount + 1);
+    return applied(base, edit, playNumber, lines.stepCount + 1, step + 1);
+}
+
+EditOutcome deleteStep(const std::string& base, long playNumber, long step)
+{
+    const PlayLines lines = readPlay(base, playNumber);
+    checkStep(lines, playNumber, step);
+    if (lines.stepCount == 1)
+        throw EditError("A play keeps at least one step");
+    EditBuilder edit(playbookPath(base), lines.scan);
+    for (const ScannedLine& line : lines.scan.lines) {
+        if (line.step == step)
+            edit.removeLine(line);
+        else if (line.step && *line.step > step)
+            renumber(edit, line, *line.step - 1);
+    }
+    setStepCount(edit, lines, lines.stepCount - 1);
+    return applied(base, edit, playNumber, lines.stepCount - 1, std::min(step, lines.stepCount - 2));
+}
+
+EditOutcome moveStep(const std::string& base, long playNumber, long step, long to)
+{
+    const PlayLines lines = readPlay(base, playNumber);
+    checkStep(lines, playNumber, step);
+    checkStep(lines, playNumber, to);
+    EditBuilder edit(playbookPath(base), lines.scan);
+    const long low = std::min(step, to), high = std::max(step, to);
+    const long shift = step < to ? -1 : 1;  // of the steps between
+    // The moved step's lines go next to the lines of the step whose place they take, so
+    // a file in step order stays in step order; without such a line they stay where they are.
+    const ScannedLine* target = lines.stepLine(to);
+    std::string moved;
+    for (const ScannedLine& line : lines.scan.lines) {
+        if (!line.step || *line.step < low || *line.step > high)
+            continue;
+        if (*line.step != step) {
+            renumber(edit, line, *line.step + shift);
+        } else if (!target) {
+            renumber(edit, line, to);
+        } else {
+            edit.removeLine(line);
+            FieldCursor fields(line.text);
+            fields.next();
+            fields.next();
+            const std::string text = stepKey(to, playNumber) + "|" + trimmedNumber(to + 1) + "|" + std::string(fields.rest());
+            moved += withLineEnd(text);
+        }
+    }
+    if (target && !moved.empty())
+        edit.insertLines(step < to ? target->end : target->offset, std::move(moved));
+    return applied(base, edit, playNumber, lines.stepCount, to);
+}
+
+EditOutcome renamePlay(const std::string& base, long playNumber, std::string_view name)
+{
+    const PlayLines lines = readPlay(base, playNumber);
+    const std::string cleaned = sanitizeNotes(name);
+    EditBuilder edit(playbookPath(base), lines.scan);
+    for (const ScannedLine& line : lines.scan.lines)
+        edit.replaceField(line, line.text.starts_with("-1") ? 4 : 3, cleaned);
+    return applied(base, edit, playNumber, lines.stepCount, 0);
+}
+
+EditOutcome duplicatePlay(const std::string& base, long playNumber, std::optional<std::string_view> name)
+{
+    const PlayLines lines = readPlay(base, playNumber);
+    const long number = newPlayNumber(lines.scan);
+    const std::string copyName = sanitizeNotes(name ? *name : lines.name + std::string(copySuffix));
+    const std::string suffix = ":0:" + trimmedNumber(playNumber);
+    std::string copies;
+    for (const ScannedLine& line : lines.scan.lines) {
+        const std::string_view key = lineKey(line.text);
+        std::string copy = std::string(key.substr(0, key.size() - suffix.size())) + ":0:" + trimmedNumber(number) +
+                           line.text.substr(key.size());
+        copies += withLineEnd(withPlayName(copy, copyName));
+    }
+    EditBuilder edit(playbookPath(base), lines.scan);
+    edit.insertLines(lines.scan.lines.back().end, std::move(copies));
+    return applied(base, edit, number, lines.stepCount, 0);
+}
+
+EditOutcome deletePlay(const std::string& base, long playNumber)
+{
+    const PlayLines lines = readPlay(base, playNumber);
+    EditBuilder edit(playbookPath(base), lines.scan);
+    for (const ScannedLine& line : lines.scan.lines)
+        edit.removeLine(line);
+    return applied(base, edit, playNumber, 0, 0);
+}
+
+EditOutcome mirrorPlay(const std::string& base, long playNumber)
+{
+    const PlayLines lines = readPlay(base, playNumber);
+    EditBuilder edit(playbookPath(base), lines.scan);
+    for (const ScannedLine& line : lines.scan.lines) {
+        if (line.step && *line.step >= 0)
+            mirrorStepLine(edit, line);
+    }
+    return applied(base, edit, playNumber, lines.stepCount, 0);
+}
+
+EditOutcome movePlay(const std::string& base, long playNumber, long position)
+{
+    const PlayLines lines = readPlay(base, playNumber);
+    std::vector<ListedHeader> others;
+    for (const ListedHeader& header : lines.scan.headers) {
+        if (header.play != playNumber)
+            others.push_back(header);
+    }
+    if (position < 0 || position > static_cast<long>(others.size()))
+        throw EditError("The play list has no place " + trimmedNumber(position + 1));
+    // Where the play stands now: after the headers of the other plays before its own.
+    long now = 0;
+    while (now < static_cast<long>(others.size()) && others[static_cast<std::size_t>(now)].offset < lines.header->offset)
+        ++now;
+    EditBuilder edit(playbookPath(base), lines.scan);
+    if (position != now) {
+        std::string block;
+        for (const ScannedLine& line : lines.scan.lines) {
+            edit.removeLine(line);
+            block += withLineEnd(line.text);
+        }
+        const std::uint64_t at = position < static_cast<long>(others.size())
+                                     ? others[static_cast<std::size_t>(position)].runStart
+                                     : lines.scan.size;
+        edit.insertLines(at, std::move(block));
+    }
+    return applied(base, edit, playNumber, lines.stepCount, 0);
+}
+
+PlaybookEdit saveStepEdit(const std::string& base, const std::string& title, const StepRewrite& rewrite,
+                          bool& headerWritten)
+{
+    const std::string path = playbookPath(base);
+    const Scan scan = scanPlaybook(path, [&rewrite](long, std::optional<long>, std::string_view text) {
+        const std::string_view key = lineKey(text);
+        return key == rewrite.headerKey || key == rewrite.stepKey;
+    });
+    EditBuilder edit(path, scan);
+    if (scan.size == 0)
+        edit.insertLines(0, withLineEnd(title));
+    else
+        edit.replaceLine(scan.title, title);
+    bool headerDone = headerWritten, stepDone = false;
+    for (const ScannedLine& line : scan.lines) {
+        const std::string_view key = lineKey(line.text);
+        if (key == rewrite.headerKey && !headerDone) {
+            edit.replaceLine(line, rewrite.headerLine);
+            headerDone = true;
+        } else if (key == rewrite.stepKey) {
+            edit.replaceLine(line, rewrite.stepLine);
+            stepDone = true;
+        }
+    }
+    if (!stepDone)
+        edit.insertLines(scan.size, withLineEnd(rewrite.stepLine));
+    PlaybookEdit result = edit.finish();
+    applyEdit(base, result);
+    headerWritten = headerDone;
+    return result;
+}
+
+} // namespace velkaro

@@ -1,0 +1,281 @@
+#include "tools/step_edit_command.h"
+
+#include "model/tokens.h"
+#include "storage/playbook_edits.h"
+#include "tools/book_commands.h"
+#include "tools/book_error.h"
+#include "tools/book_window.h"
+#include "tools/step_report.h"
+#include "tools/utf8.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+#include <iostream>
+#include <iterator>
+#include <set>
+
+namespace velkaro {
+
+namespace {
+
+// What `edit` may set; null, or a field left out, keeps the value as loaded.
+struct StepChanges {
+    std::optional<std::string> name, notes;  // Windows-1252
+    std::optional<long> stepCount;
+    std::optional<bool> showDefense, fullCourt, combine;
+    std::optional<int> players, cones;
+    std::array<std::optional<long>, 2 * TokenCount> coordinates;  // file units: x0, y0, x1, y1 ...
+    std::array<std::optional<std::string>, TokenCount> styles;
+};
+
+// The fields `show --json` prints that describe the load rather than the step: accepted
+// so that its output can be fed back, and left alone.
+const std::set<QString> reportOnly{"play", "step", "scale", "title", "playNotFound", "messages"};
+
+std::string cp1252(const QString& text)
+{
+    return toCp1252(text);
+}
+
+[[noreturn]] void badField(const QString& field, const std::string& wanted)
+{
+    throw BookError("the JSON field " + field.toStdString() + " must be " + wanted);
+}
+
+long wholeIn(const QJsonValue& value, const QString& field, long low, long high)
+{
+    const double number = value.toDouble(std::nan(""));
+    if (!value.isDouble() || number != std::floor(number) || number < static_cast<double>(low) ||
+        number > static_cast<double>(high))
+        badField(field, "a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+    return static_cast<long>(number);
+}
+
+bool flag(const QJsonValue& value, const QString& field)
+{
+    if (!value.isBool())
+        badField(field, "true, false or null");
+    return value.toBool();
+}
+
+std::string text(const QJsonValue& value, const QString& field)
+{
+    if (!value.isString())
+        badField(field, "a text or null");
+    return cp1252(value.toString());
+}
+
+// A list of one entry per token.
+QJsonArray perToken(const QJsonValue& value, const QString& field)
+{
+    if (!value.isArray() || value.toArray().size() != TokenCount)
+        badField(field, "a list of " + std::to_string(TokenCount) + " entries or null");
+    return value.toArray();
+}
+
+StepChanges parseChanges(const QByteArray& bytes)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw BookError("the JSON input is not valid: " + error.errorString().toStdString() + " at character " +
+                        std::to_string(error.offset));
+    if (!document.isObject())
+        throw BookError("the JSON input must be an object");
+    // Coordinates of a file line are whole numbers well inside this range.
+    constexpr long coordinateLimit = 1000000000;
+    StepChanges changes;
+    const QJsonObject fields = document.object();
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        const QString& field = it.key();
+        const QJsonValue value = it.value();
+        if (value.isNull() || reportOnly.contains(field))
+            continue;
+        if (field == "name")
+            changes.name = text(value, field);
+        else if (field == "notes")
+            changes.notes = text(value, field);
+        else if (field == "stepCount")
+            changes.stepCount = wholeIn(value, field, 1, maxStepCount);
+        else if (field == "showDefense")
+            changes.showDefense = flag(value, field);
+        else if (field == "fullCourt")
+            changes.fullCourt = flag(value, field);
+        else if (field == "combineWithNextStep")
+            changes.combine = flag(value, field);
+        else if (field == "players")
+            changes.players = static_cast<int>(wholeIn(value, field, 0, 5));
+        else if (field == "cones")
+            changes.cones = static_cast<int>(wholeIn(value, field, 0, 10));
+        else if (field == "positions") {
+            const QJsonArray places = perToken(value, field);
+            for (qsizetype i = 0; i < places.size(); ++i) {
+                if (places[i].isNull())
+                    continue;
+                const QJsonArray place = places[i].toArray();
+                if (!places[i].isArray() || place.size() != 2)
+                    badField(field, "a list of [x, y] pairs, each x, y or pair null");
+                for (qsizetype c = 0; c < 2; ++c) {
+                    if (!place[c].isNull())
+                        changes.coordinates[static_cast<std::size_t>(2 * i + c)] =
+                            wholeIn(place[c], field, -coordinateLimit, coordinateLimit);
+                }
+            }
+        } else if (field == "styles") {
+            const QJsonArray styles = perToken(value, field);
+            for (qsizetype i = 0; i < styles.size(); ++i) {
+                if (!styles[i].isNull())
+                    changes.styles[static_cast<std::size_t>(i)] = sanitizeNotes(text(styles[i], field));
+            }
+        } else {
+            throw BookError("the JSON field " + field.toStdString() + " is not one edit can set");
+        }
+    }
+    return changes;
+}
+
+QByteArray readJsonInput(const std::string& source)
+{
+    if (source == "-") {
+        const std::string all{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+        return QByteArray::fromStdString(all);
+    }
+    QFile file(QString::fromStdString(source));
+    if (!file.open(QIODevice::ReadOnly))
+        throw BookError("cannot read " + source + ": " + file.errorString().toStdString());
+    return file.readAll();
+}
+
+// Puts the changes into the window as a coach's clicks and drags would.
+void applyChanges(MainWindow& w, const StepChanges& changes)
+{
+    if (changes.stepCount)
+        w.StepCount() = trimmedNumber(*changes.stepCount);
+    if (changes.showDefense)
+        w.chkQuiz1[ShowDefenseBox].setValue(*changes.showDefense ? Checked : 0);
+    if (changes.fullCourt)
+        w.chkQuiz1[FullCourtBox].setValue(*changes.fullCourt ? Checked : 0);
+    if (changes.players)
+        w.cmbNumber[0].setListIndex(*changes.players);
+    if (changes.cones)
+        w.cmbNumber[1].setListIndex(*changes.cones);
+    if (changes.notes)
+        w.txtSituations.setText(*changes.notes);
+    if (changes.combine)
+        w.chkQuiz1[CombineBox].setValue(*changes.combine ? Checked : 0);
+    for (int i = 0; i <= TokenMax; ++i) {
+        const auto row = static_cast<std::size_t>(i);
+        if (changes.styles[row])
+            w.model.TokenAttr[row][1] = *changes.styles[row];
+        Image& token = w.imgInfielder[i];
+        const std::optional<long> x = changes.coordinates[2 * row], y = changes.coordinates[2 * row + 1];
+        const double left = x ? static_cast<double>(*x) * w.model.ScaleX : token.Left;
+        const double top = y ? static_cast<double>(*y) * w.model.ScaleY : token.Top;
+        token.move(left, top);
+        if (isOffensivePlayer(i))
+            w.lblFielder[i].move(left, top);
+    }
+    w.EditMode() = "SAVE";
+}
+
+// The window's state after a load, as `show` reports it.
+StepReport reportOfWindow(BookWindow& book, long play, long step, double scale, std::size_t messagesBefore)
+{
+    MainWindow& w = book.w;
+    StepReport report;
+    report.play = play;
+    report.step = step;
+    report.scale = scale;
+    report.title = w.PlaybookTitle();
+    report.playNotFound = w.PlayNotFound() == "N";
+    report.stepCount = val(w.StepCount());
+    report.showDefense = w.chkQuiz1[ShowDefenseBox].value() == Checked;
+    report.fullCourt = w.chkQuiz1[FullCourtBox].value() == Checked;
+    report.players = w.cmbNumber[0].listIndex();
+    report.cones = w.cmbNumber[1].listIndex();
+    report.notes = w.txtSituations.text();
+    for (std::size_t c = 0; c < report.coordinates.size(); ++c)
+        report.coordinates[c] = toFileUnits(w.model.StepPos[c / 2][1 + c % 2], c % 2 == 0 ? w.model.ScaleX : w.model.ScaleY);
+    for (int i = 0; i <= TokenMax; ++i)
+        report.styles[static_cast<std::size_t>(i)] = w.model.TokenAttr[static_cast<std::size_t>(i)][1];
+    report.combine = w.chkQuiz1[CombineBox].value() == Checked;
+    report.messages = book.messagesFrom(messagesBefore);
+    return report;
+}
+
+void requireRead(const MainWindow& w, long play, long step)
+{
+    // After a load that failed on the way, the window holds something other than the file.
+    if (w.model.unreadLoads != 0)
+        throw BookError("the playbook could not be read at step " + std::to_string(step) + " of play " +
+                        std::to_string(play));
+}
+
+} // namespace
+
+int editStepCommand(const CommandLine& line, std::ostream& out, std::ostream& notes)
+{
+    expectArguments(line, {"FILE", "PLAY", "STEP"}, {"--json-in", "--auto-update", "--scale"});
+    if (!line.jsonIn)
+        throw BookError("edit needs --json-in F, or --json-in - for standard input");
+    const std::string& path = line.operands[0];
+    const std::string base = playbookBaseOf(path);
+    const long play = wholeNumber(line.operands[1], "PLAY");
+    const long step = wholeNumberIn(line.operands[2], "STEP", 1, maxStepCount);
+    const double scale = scaleOption(line);
+    requireReadable(path);
+    const StepChanges changes = parseChanges(readJsonInput(*line.jsonIn));
+
+    // The name goes into every line of the play, as Rename does; the save then writes it too.
+    if (changes.name)
+        renamePlay(base, play, *changes.name);
+    BookWindow book(scale);
+    book.openPlaybook(path);
+    book.selectPlay(play);
+    book.selectStep(step);
+    requireRead(book.w, play, step);
+    applyChanges(book.w, changes);
+    const std::string shown = book.saveShownStep(line.autoUpdate);
+    if (!shown.empty())
+        notes << "velkaro-book: the save showed: " << shown << "\n";
+    out << path << ": saved step " << step << " of play " << play
+        << (line.autoUpdate ? ", moved tokens carried into the later steps where they stood at their old places" : "")
+        << "\n";
+    return 0;
+}
+
+int showStepsCommand(const CommandLine& line, std::ostream& out)
+{
+    expectArguments(line, std::vector<std::string_view>(line.operands.size(), "PLAY STEP"), {"--scale", "--json"});
+    if (line.operands.size() % 2 == 0)
+        throw BookError("show takes FILE and then PLAY STEP pairs");
+    const std::string& path = line.operands[0];
+    const double scale = scaleOption(line);
+    playbookBaseOf(path);
+    requireReadable(path);
+    BookWindow book(scale);
+    book.openPlaybook(path);
+    Json::Array reports;
+    for (std::size_t i = 1; i < line.operands.size(); i += 2) {
+        const long play = wholeNumber(line.operands[i], "PLAY");
+        const long step = wholeNumberIn(line.operands[i + 1], "STEP", 1, maxStepCount);
+        const std::size_t before = book.platform.messages.size();
+        book.selectPlay(play);
+        book.selectStep(step);
+        requireRead(book.w, play, step);
+        const StepReport report = reportOfWindow(book, play, step, scale, before);
+        if (line.json)
+            reports.push_back(stepReportJson(report));
+        else
+            out << stepReportText(report) << "\n";
+    }
+    if (line.json)
+        out << Json(reports).text();
+    return 0;
+}
+
+} // namespace velkaro
