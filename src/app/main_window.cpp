@@ -4,6 +4,7 @@
 #include "court/court_view.h"
 #include "court/display_options.h"
 #include "court/layout.h"
+#include "dialogs/help.h"
 #include "dialogs/open_playbook.h"
 #include "dialogs/style_holder.h"
 #include "editing/command_buttons.h"
@@ -41,6 +42,7 @@ MainWindow::MainWindow(Platform& platform_, Canvas& courtCanvas)
     : Form("frmTeamsOpen"), platform(platform_), court(courtCanvas)
 {
     createControls();
+    createMenus();
     wireStartup(*this);
     wireLayout(*this);
     wirePlaySelection(*this);
@@ -52,6 +54,7 @@ MainWindow::MainWindow(Platform& platform_, Canvas& courtCanvas)
     wirePassOptions(*this);
     wireSketch(*this);
     wireOpenPlaybook(*this);
+    wireHelp(*this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -352,6 +355,25 @@ void MainWindow::createControls()
     add(lblStatusLine, p);
     place(lblStatusLine, 0, 5190, 2775, 465);
     lblStatusLine.BackColor = colours::grey;
+}
+
+void MainWindow::createMenus()
+{
+    Menu& file = menuBar.addMenu("File");
+    file.add(mnuOpenPlaybook);
+    file.addSeparator();
+    file.add(mnuExit);
+
+    Menu& edit = menuBar.addMenu("Edit");
+    edit.add(mnuUndo);
+    edit.add(mnuRedo);
+    edit.addSeparator();
+    edit.add(mnuSaveStep);
+    // Nothing to undo until the history exists.
+    mnuUndo.Enabled = mnuRedo.Enabled = false;
+
+    Menu& help = menuBar.addMenu("Help");
+    help.add(mnuAbout);
 }
 
 } // namespace velkaro

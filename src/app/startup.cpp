@@ -116,6 +116,7 @@ void exitProgram(MainWindow& w)
 void wireStartup(MainWindow& w)
 {
     w.cmdExit.onClick = [&w] { exitProgram(w); };
+    w.mnuExit.onChoose = [&w] { exitProgram(w); };
     w.onCloseRequest = [&w] { exitProgram(w); };
 }
 

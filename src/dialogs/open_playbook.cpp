@@ -23,6 +23,7 @@ bool listsHoldPlaybookBase(MainWindow& w)
 void wireOpenPlaybook(MainWindow& w)
 {
     w.cmdOpenPlaybook.onClick = [&w] { openPlaybookCommand(w); };
+    w.mnuOpenPlaybook.onChoose = [&w] { openPlaybookCommand(w); };
 }
 
 void openPlaybookCommand(MainWindow& w)

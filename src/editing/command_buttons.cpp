@@ -33,6 +33,7 @@ void wireCommandButtons(MainWindow& w)
         w.cmdSave[index].onClick = [&w, index] { cmdSave_Click(w, index); };
         w.cmdSave[index].onMouseMove = [&w, status](const MouseEvent&) { w.setStatus(status); };
     }
+    w.mnuSaveStep.onChoose = [&w] { saveStepCommand(w); };
 }
 
 void reportCommandFailure(MainWindow& w)
@@ -66,6 +67,13 @@ void cmdSave_Click(MainWindow& w, int index)
     } catch (const std::exception&) {
         reportCommandFailure(w);
     }
+}
+
+void saveStepCommand(MainWindow& w)
+{
+    // As leaving the step saves it: the lists point at the edited step again first.
+    reselectLoadedStep(w);
+    cmdSave_Click(w, 0);
 }
 
 } // namespace velkaro

@@ -8,6 +8,8 @@ class MainWindow;
 
 void wireCommandButtons(MainWindow& w);
 void cmdSave_Click(MainWindow& w, int index);
+// Save Step: stores the shown step now, as leaving it with Yes to the save prompt would.
+void saveStepCommand(MainWindow& w);
 // The one message for any failure inside a command of the array.
 void reportCommandFailure(MainWindow& w);
 

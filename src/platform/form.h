@@ -5,6 +5,7 @@
 
 #include "platform/colour.h"
 #include "platform/controls.h"
+#include "platform/menu_bar.h"
 
 #include <functional>
 #include <string>
@@ -28,6 +29,9 @@ public:
     Colour BackColor = colours::grey;
     Font font;
     MousePointer Pointer = MousePointer::Default;
+    // Shown above the controls when it has menus; Width and Height are the area
+    // below it.
+    MenuBar menuBar;
     // The buttons that Enter and Esc press.
     Control* defaultButton = nullptr;
     Control* cancelButton = nullptr;

@@ -27,6 +27,17 @@ MessageResult HeadlessPlatform::messageBox(const std::string& text, MessageButto
     return MessageResult::Cancel;
 }
 
+std::optional<std::string> HeadlessPlatform::inputText(const std::string& prompt, const std::string& title,
+                                                       const std::string& initial)
+{
+    prompts.push_back({prompt, title, initial});
+    if (textAnswers.empty())
+        return std::nullopt;
+    std::optional<std::string> result = std::move(textAnswers.front());
+    textAnswers.pop_front();
+    return result;
+}
+
 void HeadlessPlatform::showModal(Form& form)
 {
     form.Visible = true;

@@ -46,6 +46,9 @@ public:
     // A modal message box. The text is shown exactly; an empty title shows none.
     virtual MessageResult messageBox(const std::string& text, MessageButtons buttons = MessageButtons::Ok,
                                      const std::string& title = {}) = 0;
+    // Asks for a line of text, offering initial; nothing when the user cancels.
+    virtual std::optional<std::string> inputText(const std::string& prompt, const std::string& title,
+                                                 const std::string& initial) = 0;
     // Shows the form modally; returns once it is hidden.
     virtual void showModal(Form& form) = 0;
     // Lets pending window events run (they may run other handlers).
@@ -78,12 +81,22 @@ struct ShownMessage {
     MessageButtons buttons;
 };
 
+struct ShownPrompt {
+    std::string prompt;
+    std::string title;
+    std::string initial;
+};
+
 // Scripted user for tests: answers message boxes from a queue (OK, or No / Cancel
-// when nothing is queued), records every box shown, runs a scripted action inside
-// each modal window, and runs frame hooks so tests can press keys mid-animation.
+// when nothing is queued) and text requests from another, records every box and
+// request shown, runs a scripted action inside each modal window, and runs frame
+// hooks so tests can press keys mid-animation.
 class HeadlessPlatform : public Platform {
 public:
     MessageResult messageBox(const std::string& text, MessageButtons buttons, const std::string& title) override;
+    // Answers from textAnswers; cancels when nothing is queued.
+    std::optional<std::string> inputText(const std::string& prompt, const std::string& title,
+                                         const std::string& initial) override;
     void showModal(Form& form) override;
     void doEvents() override;
     void refresh() override { ++refreshes; }
@@ -103,6 +116,8 @@ public:
 
     std::deque<MessageResult> answers;
     std::vector<ShownMessage> messages;
+    std::deque<std::optional<std::string>> textAnswers;
+    std::vector<ShownPrompt> prompts;
     // Run inside showModal; they act as the user in the modal window, which must
     // end hidden. One entry per modal window shown, in order.
     std::deque<std::function<void(Form&)>> modalActions;

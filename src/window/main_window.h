@@ -81,6 +81,14 @@ public:
     Button cmdExit{"cmdExit"};
     Label lblStatusLine{"lblStatusLine"};
 
+    // The menu bar's entries; each behaviour folder wires the ones it owns.
+    MenuEntry mnuOpenPlaybook{"Open Playbook...", {"Ctrl+O"}};
+    MenuEntry mnuExit{"Exit", {"Ctrl+Q"}};
+    MenuEntry mnuUndo{"Undo", {"Ctrl+Z"}};
+    MenuEntry mnuRedo{"Redo", {"Ctrl+Shift+Z", "Ctrl+Y"}};
+    MenuEntry mnuSaveStep{"Save Step", {"Ctrl+S"}};
+    MenuEntry mnuAbout{"About"};
+
     // State held in control properties.
     std::string& PlaybookBase() { return lblVelkaro[1].Tag; }
     std::string& PlaybookTitle() { return lblVelkaro[2].Caption; }
@@ -119,6 +127,7 @@ public:
 
 private:
     void createControls();
+    void createMenus();
 };
 
 // Path of the open playbook file.

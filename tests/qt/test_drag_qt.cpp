@@ -78,9 +78,12 @@ TEST_F(DragOnWindowTest, PressMoveReleaseMovesThePlayerToTheCourtWithItsNumber)
     // An empty place of the court, a quarter of the way in from its top left.
     const QPoint from = middleOf(player);
     QWidget* courtWidget = view.widgetOf(w.panelField);
-    const QPoint to = courtWidget->mapTo(&view, QPoint(courtWidget->width() / 4, courtWidget->height() / 4));
-    const double dropX = to.x() * 15.0 - w.panelField.formLeft();
-    const double dropY = to.y() * 15.0 - w.panelField.formTop();
+    const QPoint quarter(courtWidget->width() / 4, courtWidget->height() / 4);
+    const QPoint to = courtWidget->mapTo(&view, quarter);
+    // The form's coordinates start below the menu bar, where its controls lie.
+    const QPoint onForm = courtWidget->mapTo(courtWidget->parentWidget(), quarter);
+    const double dropX = onForm.x() * 15.0 - w.panelField.formLeft();
+    const double dropY = onForm.y() * 15.0 - w.panelField.formTop();
     for (int i = 0; i <= TokenMax; ++i) {
         const Image& t = w.imgInfielder[i];
         const bool covers = t.Visible && dropX >= t.Left && dropX < t.Left + t.Width && dropY >= t.Top

@@ -8,7 +8,9 @@
 #include "platform/qt/qt_platform.h"
 #include "window_fixture.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -69,6 +71,48 @@ TEST_F(MainWindowQtTest, ChoosingAPlayInTheComboLoadsItsFirstStep)
     const QPoint at = view.widgetOf(player)->pos();
     EXPECT_NEAR(at.x(), player.Left / twipsPerPixel, 1);
     EXPECT_NEAR(at.y(), player.Top / twipsPerPixel, 1);
+}
+
+TEST_F(MainWindowQtTest, MenuBarLiesAboveTheAreaTheLayoutMeasures)
+{
+    auto* bar = view.findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GT(bar->height(), 0);
+    QWidget* panel = view.widgetOf(w.panelSituations[0]);
+    EXPECT_EQ(panel->mapTo(&view, QPoint(0, 0)).y(), bar->height() + static_cast<int>(w.panelSituations[0].Top / twipsPerPixel));
+    EXPECT_EQ(view.height() - bar->height(), static_cast<int>(std::lround(w.Height / twipsPerPixel)));
+
+    // Growing the form grows the window by as much, below the bar.
+    w.Height += 600;
+    platform.sync();
+    EXPECT_EQ(view.height() - bar->height(), static_cast<int>(std::lround(w.Height / twipsPerPixel)));
+}
+
+TEST_F(MainWindowQtTest, MenuActionsFollowTheirEntries)
+{
+    QAction* saveStep = nullptr;
+    QAction* redo = nullptr;
+    for (QAction* action : view.findChildren<QAction*>()) {
+        if (action->text() == "Save Step")
+            saveStep = action;
+        if (action->text() == "Redo")
+            redo = action;
+    }
+    ASSERT_NE(saveStep, nullptr);
+    ASSERT_NE(redo, nullptr);
+    EXPECT_EQ(saveStep->shortcut(), QKeySequence("Ctrl+S"));
+    EXPECT_EQ(redo->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+
+    int chosen = 0;
+    w.mnuSaveStep.onChoose = [&] { ++chosen; };
+    saveStep->trigger();
+    EXPECT_EQ(chosen, 1);
+
+    w.mnuSaveStep.Caption = "Save Step & Go";
+    w.mnuSaveStep.Enabled = false;
+    platform.sync();
+    EXPECT_EQ(saveStep->text(), "Save Step && Go");
+    EXPECT_FALSE(saveStep->isEnabled());
 }
 
 } // namespace

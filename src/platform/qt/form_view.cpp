@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -88,6 +89,11 @@ protected:
 
 FormView::FormView(QtPlatform& platform, Form& form) : platform_(platform), form_(form)
 {
+    if (!form_.menuBar.empty()) {
+        buildMenuBar();
+        client_ = new QWidget(this);
+        placeClient();
+    }
     buildMissingPeers();
 }
 
@@ -120,7 +126,7 @@ Peer& FormView::peerFor(Control& control)
     const auto& registered = form_.controls();
     if (std::find(registered.begin(), registered.end(), &control) == registered.end())
         throw std::logic_error(control.displayName() + " is not a control of " + form_.name());
-    QWidget* parent = control.parent ? peerFor(*control.parent).widget() : this;
+    QWidget* parent = control.parent ? peerFor(*control.parent).widget() : client_;
     std::unique_ptr<Peer> peer = createPeer(*this, control, parent);
     Peer& built = *peer;
     peers_[&control] = &built;
@@ -141,6 +147,7 @@ void FormView::sync()
 {
     buildMissingPeers();
     syncWindow();
+    syncMenuBar();
     bool stackingChanged = false;
     for (const auto& peer : peerList_) {
         peer->sync();
@@ -192,8 +199,8 @@ void FormView::syncWindow()
 
     if (form_.Width > 0 && form_.Height > 0) {
         const QSize size(pixels(form_.Width), pixels(form_.Height));
-        if (this->size() != size)
-            resize(size);
+        if (client_->size() != size)
+            resize(size.width(), size.height() + menuBarHeight(size.width()));
     }
     const QPointF position(form_.Left, form_.Top);
     if (position != placedAt_) {
@@ -221,6 +228,69 @@ void FormView::restack()
 }
 
 // ---------------------------------------------------------------------------------
+// The menu bar.
+
+namespace {
+
+QString entryText(const std::string& caption)
+{
+    // A play's name may hold "&", which must not become a mnemonic.
+    return fromCp1252(caption).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+} // namespace
+
+void FormView::buildMenuBar()
+{
+    menuBar_ = new QMenuBar(this);
+    for (const auto& menu : form_.menuBar.menus()) {
+        QMenu* qmenu = menuBar_->addMenu(QLatin1Char('&') + fromCp1252(menu->Caption));
+        for (MenuEntry* entry : menu->entries()) {
+            if (!entry) {
+                qmenu->addSeparator();
+                continue;
+            }
+            QAction* action = qmenu->addAction(entryText(entry->Caption));
+            QList<QKeySequence> keys;
+            for (const std::string& shortcut : entry->shortcuts)
+                keys.append(QKeySequence::fromString(QString::fromStdString(shortcut), QKeySequence::PortableText));
+            action->setShortcuts(keys);
+            QObject::connect(action, &QAction::triggered, this,
+                             [this, entry] { platform_.deliver([entry] { entry->choose(); }); });
+            actions_.emplace_back(action, entry);
+        }
+    }
+}
+
+void FormView::syncMenuBar()
+{
+    for (auto& [action, entry] : actions_) {
+        const QString text = entryText(entry->Caption);
+        if (action->text() != text)
+            action->setText(text);
+        if (action->isEnabled() != entry->Enabled)
+            action->setEnabled(entry->Enabled);
+    }
+}
+
+int FormView::menuBarHeight(int width) const
+{
+    if (!menuBar_)
+        return 0;
+    // The bar wraps onto more rows in a narrow window.
+    return std::max(menuBar_->heightForWidth(width), menuBar_->sizeHint().height());
+}
+
+void FormView::placeClient()
+{
+    if (!menuBar_)
+        return;
+    const int barHeight = menuBarHeight(width());
+    menuBar_->setGeometry(0, 0, width(), barHeight);
+    client_->setGeometry(0, barHeight, width(), std::max(height() - barHeight, 0));
+}
+
+// ---------------------------------------------------------------------------------
 // Window events.
 
 void FormView::closeEvent(QCloseEvent* event)
@@ -238,8 +308,9 @@ void FormView::closeEvent(QCloseEvent* event)
 void FormView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    form_.Width = width() * twipsPerPixel;
-    form_.Height = height() * twipsPerPixel;
+    placeClient();
+    form_.Width = client_->width() * twipsPerPixel;
+    form_.Height = client_->height() * twipsPerPixel;
     platform_.deliver([this] {
         if (form_.onResize)
             form_.onResize();
@@ -279,7 +350,7 @@ void FormView::keyPressEvent(QKeyEvent* event)
 
 bool FormView::mouseInput(Control& control, QWidget* widget, QMouseEvent* event)
 {
-    const QPointF pointer = widget->mapTo(this, event->position());
+    const QPointF pointer = widget->mapTo(client_, event->position());
     const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
 
     // A press with no other button held means the release that should have ended a
@@ -347,7 +418,7 @@ void FormView::beginDrag(Control& source)
 {
     // From a press handler the drag starts where the press was; otherwise where the
     // pointer is now.
-    const QPointF pointer = pressed_ ? pressPos_ : QPointF(mapFromGlobal(QCursor::pos()));
+    const QPointF pointer = pressed_ ? pressPos_ : QPointF(client_->mapFromGlobal(QCursor::pos()));
     startDrag(source, pointer);
 }
 
@@ -356,7 +427,7 @@ void FormView::startDrag(Control& source, QPointF pointer)
     const QPointF sourceTopLeft(source.formLeft() / twipsPerPixel, source.formTop() / twipsPerPixel);
     drag_ = Drag{&source, pointer - sourceTopLeft, nullptr};
     if (!dragOutline_)
-        dragOutline_ = new DragOutline(this);
+        dragOutline_ = new DragOutline(client_);
     dragOutline_->resize(pixels(source.Width), pixels(source.Height));
     dragOutline_->move((pointer - drag_->grabOffset).toPoint());
     dragOutline_->raise();
@@ -409,9 +480,9 @@ Control* FormView::dropTarget(QPointF pointer) const
 {
     // The front-most widget under the pointer, then up to the first control that is
     // enabled: a disabled control lets the drop fall through to its container.
-    QWidget* widget = childAt(QPoint(static_cast<int>(std::floor(pointer.x())), static_cast<int>(std::floor(pointer.y()))));
+    QWidget* widget = client_->childAt(QPoint(static_cast<int>(std::floor(pointer.x())), static_cast<int>(std::floor(pointer.y()))));
     Control* control = nullptr;
-    for (; widget && widget != this && !control; widget = widget->parentWidget())
+    for (; widget && widget != client_ && !control; widget = widget->parentWidget())
         if (auto it = peerOfWidget_.find(widget); it != peerOfWidget_.end())
             control = &it->second->control();
     while (control && !enabledOnForm(*control))

@@ -4,7 +4,8 @@
 // the controls, kept in step with them by sync(). Mouse input on labels, images and
 // picture boxes becomes the controls' mouse events; drags are tracked here from the
 // real pointer, without a system drag loop, and delivered as drag-over and drop
-// events to the controls under the pointer.
+// events to the controls under the pointer. A form with menus gets a menu bar, and
+// its controls lie in the area below it.
 
 #include "platform/form.h"
 
@@ -17,7 +18,9 @@
 #include <unordered_map>
 #include <vector>
 
+class QAction;
 class QEventLoop;
+class QMenuBar;
 class QMouseEvent;
 
 namespace velkaro {
@@ -76,6 +79,11 @@ private:
     void buildMissingPeers();
     void syncWindow();
     void restack();
+    void buildMenuBar();
+    void syncMenuBar();
+    int menuBarHeight(int width) const;
+    // The menu bar across the top, the controls' area below it.
+    void placeClient();
 
     void startDrag(Control& source, QPointF pointer);
     void trackDrag(QPointF pointer);
@@ -85,6 +93,11 @@ private:
 
     QtPlatform& platform_;
     Form& form_;
+    // The widget the form's own controls lie on: this window, or the area below the
+    // menu bar.
+    QWidget* client_ = this;
+    QMenuBar* menuBar_ = nullptr;
+    std::vector<std::pair<QAction*, MenuEntry*>> actions_;
     std::vector<std::unique_ptr<Peer>> peerList_;  // in the order the controls were registered
     std::unordered_map<const Control*, Peer*> peers_;
     std::unordered_map<const QWidget*, Peer*> peerOfWidget_;

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
 
@@ -136,6 +137,18 @@ MessageResult QtPlatform::messageBox(const std::string& text, MessageButtons but
     default:
         return fallback;
     }
+}
+
+std::optional<std::string> QtPlatform::inputText(const std::string& prompt, const std::string& title,
+                                                 const std::string& initial)
+{
+    sync();
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), fromCp1252(title), fromCp1252(prompt),
+                                               QLineEdit::Normal, fromCp1252(initial), &ok);
+    if (!ok)
+        return std::nullopt;
+    return toCp1252(text);
 }
 
 void QtPlatform::showModal(Form& form)

@@ -43,6 +43,8 @@ public:
 
     MessageResult messageBox(const std::string& text, MessageButtons buttons = MessageButtons::Ok,
                              const std::string& title = {}) override;
+    std::optional<std::string> inputText(const std::string& prompt, const std::string& title,
+                                         const std::string& initial) override;
     // Shows the form application-modal and returns once a handler hides it. A form
     // without a window gets one for the time it is shown.
     void showModal(Form& form) override;

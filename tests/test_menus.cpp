@@ -1,0 +1,117 @@
+// The main window's menu bar: its menus and shortcuts, and what its entries run.
+
+#include "manipulation_fixture.h"
+
+#include <filesystem>
+
+namespace velkaro::testing {
+
+namespace {
+
+std::vector<std::string> captionsOf(const Menu& menu)
+{
+    std::vector<std::string> captions;
+    for (const MenuEntry* entry : menu.entries())
+        captions.push_back(entry ? entry->Caption : "-");
+    return captions;
+}
+
+} // namespace
+
+TEST_F(WindowTest, MenuBarHoldsTheMenusInOrderWithTheirShortcuts)
+{
+    std::vector<std::string> menus;
+    for (const auto& menu : w.menuBar.menus())
+        menus.push_back(menu->Caption);
+    EXPECT_EQ(menus, (std::vector<std::string>{"File", "Edit", "Help"}));
+    EXPECT_EQ(captionsOf(*w.menuBar.menus()[0]), (std::vector<std::string>{"Open Playbook...", "-", "Exit"}));
+    EXPECT_EQ(captionsOf(*w.menuBar.menus()[1]), (std::vector<std::string>{"Undo", "Redo", "-", "Save Step"}));
+
+    const struct {
+        const char* menu;
+        const char* entry;
+        std::vector<std::string> shortcuts;
+    } expected[] = {{"File", "Open Playbook...", {"Ctrl+O"}},
+                    {"File", "Exit", {"Ctrl+Q"}},
+                    {"Edit", "Undo", {"Ctrl+Z"}},
+                    {"Edit", "Redo", {"Ctrl+Shift+Z", "Ctrl+Y"}},
+                    {"Edit", "Save Step", {"Ctrl+S"}}};
+    for (const auto& e : expected) {
+        const MenuEntry* entry = w.menuBar.find(e.menu, e.entry);
+        ASSERT_NE(entry, nullptr) << e.entry;
+        EXPECT_EQ(entry->shortcuts, e.shortcuts) << e.entry;
+    }
+}
+
+TEST_F(WindowTest, DisabledEntryRunsNothing)
+{
+    MenuEntry entry("Undo", {"Ctrl+Z"});
+    int runs = 0;
+    entry.onChoose = [&] { ++runs; };
+    entry.Enabled = false;
+    EXPECT_FALSE(entry.choose());
+    entry.Enabled = true;
+    EXPECT_TRUE(entry.choose());
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(w.menuBar.pressShortcut("Ctrl+Alt+Delete"));
+}
+
+TEST_F(WindowTest, ExitShortcutEndsTheProgramAndKeepsThePlaybookName)
+{
+    writeLines("plays.sit", TwoPlays);
+    start();
+    EXPECT_TRUE(w.menuBar.pressShortcut("Ctrl+Q"));
+    EXPECT_TRUE(platform.quitRequested);
+    EXPECT_EQ(readLines("AutoLoad"), std::vector<std::string>{w.PlaybookBase()});
+}
+
+class MenuSaveTest : public ManipulationTest {
+protected:
+    // Drags player 1 down by dy twips and returns its new y in file units.
+    std::string movePlayerDown(double dy)
+    {
+        press(token(1), 100, 100);
+        dragOver(token(1), token(1), 100, 100 + dy);
+        drop(token(1), token(1), 100, 100 + dy);
+        return std::to_string(static_cast<long>(token(1).Top / w.model.ScaleY));
+    }
+};
+
+TEST_F(MenuSaveTest, SaveStepStoresTheShownStepWithAutoUpdate)
+{
+    // Player 1 stands at the same place in both steps' y; moved down in step 1, Auto
+    // Update carries the new y into step 2 too.
+    const std::string oldY = savedField("1:0:1", 8);
+    const std::string newY = movePlayerDown(600);
+    ASSERT_EQ(w.EditMode(), "SAVE");
+
+    EXPECT_TRUE(w.menuBar.pressShortcut("Ctrl+S"));
+
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(w.EditMode(), "EDIT");
+    EXPECT_EQ(savedField("0:0:1", 8), newY);
+    EXPECT_NE(oldY, newY);
+    EXPECT_EQ(savedField("1:0:1", 8), newY);
+}
+
+TEST_F(MenuSaveTest, SaveStepAfterChoosingAnotherStepInTheListStoresTheEditedStep)
+{
+    const std::string newY = movePlayerDown(600);
+    // The list moved without loading the step (as the program's own list moves do).
+    w.ListGuard() = "skip";
+    w.stepList().setListIndex(1);
+    w.ListGuard() = "";
+
+    w.mnuSaveStep.choose();
+
+    EXPECT_EQ(savedField("0:0:1", 8), newY);
+}
+
+TEST_F(WindowTest, AboutNamesTheProgram)
+{
+    ASSERT_TRUE(w.menuBar.find("Help", "About")->choose());
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].title, "About Velkaro");
+}
+
+} // namespace velkaro::testing
