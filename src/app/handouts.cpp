@@ -73,6 +73,14 @@ void print(MainWindow& w, HandoutRenderer& renderer, const PlayListFile& list)
 
 } // namespace
 
+void wireHandouts(MainWindow& w, HandoutRenderer& renderer)
+{
+    w.mnuExportPicture.onChoose = [&w, &renderer] { exportPicture(w, renderer); };
+    w.mnuExportAnimation.onChoose = [&w, &renderer] { exportAnimation(w, renderer); };
+    w.mnuPrintPlay.onChoose = [&w, &renderer] { printPlay(w, renderer); };
+    w.mnuPrintPlaybook.onChoose = [&w, &renderer] { printPlaybook(w, renderer); };
+}
+
 void exportPicture(MainWindow& w, HandoutRenderer& renderer)
 {
     const std::optional<PlayListEntry> play = shownPlay(w);

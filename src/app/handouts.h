@@ -9,6 +9,9 @@ namespace velkaro {
 class MainWindow;
 class HandoutRenderer;
 
+// Gives the File menu's hand-out entries their handlers, drawing with `renderer`.
+void wireHandouts(MainWindow& w, HandoutRenderer& renderer);
+
 // File > Export Picture...: the court as it shows now (tokens, paths, ink).
 void exportPicture(MainWindow& w, HandoutRenderer& renderer);
 // File > Export Animation...: the shown play as the window plays it, with its paths

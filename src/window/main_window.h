@@ -83,6 +83,10 @@ public:
 
     // The menu bar's entries; each behaviour folder wires the ones it owns.
     MenuEntry mnuOpenPlaybook{"Open Playbook...", {"Ctrl+O"}};
+    MenuEntry mnuExportPicture{"Export Picture..."};
+    MenuEntry mnuExportAnimation{"Export Animation..."};
+    MenuEntry mnuPrintPlay{"Print Play...", {"Ctrl+P"}};
+    MenuEntry mnuPrintPlaybook{"Print Playbook..."};
     MenuEntry mnuExit{"Exit", {"Ctrl+Q"}};
     MenuEntry mnuUndo{"Undo", {"Ctrl+Z"}};
     MenuEntry mnuRedo{"Redo", {"Ctrl+Shift+Z", "Ctrl+Y"}};

@@ -137,6 +137,19 @@ TEST_F(HandoutsTest, PrintGoesToThePdfOfThePrintDialog)
     EXPECT_TRUE(platform.messages.empty());
 }
 
+TEST_F(HandoutsTest, FileMenuEntriesRunTheHandOuts)
+{
+    wireHandouts(w, renderer);
+    platform.saveChoices = {std::nullopt, std::nullopt};
+    w.menuBar.find("File", "Export Picture...")->choose();
+    w.menuBar.find("File", "Export Animation...")->choose();
+    ASSERT_EQ(platform.saveRequests.size(), 2u);
+    EXPECT_EQ(platform.saveRequests[1].title, "Export Animation");
+    EXPECT_TRUE(w.menuBar.pressShortcut("Ctrl+P"));
+    w.menuBar.find("File", "Print Playbook...")->choose();
+    EXPECT_EQ(platform.printedDocuments.size(), 2u);
+}
+
 TEST_F(HandoutsTest, PaperStyleHasNoFloorColour)
 {
     const CourtScene scene = courtScene(w);
