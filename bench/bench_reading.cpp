@@ -1,10 +1,9 @@
 // Opening a playbook (its play list) and loading the last step of its last play, each
-// against reading the same file once line by line, the least any reader can do.
+// against reading the same file once with plain read() calls in large blocks.
 
 #include "window/main_window.h"
 #include "app/startup.h"
 #include "bench_support.h"
-#include "platform/text_file.h"
 #include "storage/load_play_step.h"
 #include "storage/play_list.h"
 
@@ -21,12 +20,7 @@ using bench::timed;
 
 void readOnce(const std::string& path)
 {
-    LineReader reader(path);
-    std::string line;
-    std::size_t bytes = 0;
-    while (reader.readLine(line))
-        bytes += line.size();
-    benchmark::DoNotOptimize(bytes);
+    benchmark::DoNotOptimize(bench::readRaw(path));
 }
 
 // Reports the baseline's time and the ratio of the operation's time to it.
@@ -87,11 +81,13 @@ void BM_LoadLastStep(benchmark::State& state)
 BENCHMARK(BM_OpenPlayList)
     ->Arg(bench::TypicalPlays)
     ->Arg(bench::LargePlays)
+    ->Apply(bench::medianAndRange<21>)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLastStep)
     ->Arg(bench::TypicalPlays)
     ->Arg(bench::LargePlays)
+    ->Apply(bench::medianAndRange<21>)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

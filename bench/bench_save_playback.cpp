@@ -1,6 +1,6 @@
 // The cost of one animation frame in the real window (offscreen), of the court redraw
 // that starts every move, and of an Auto Update save over 20 steps of a large playbook
-// against copying that file 20 times.
+// against copying that file 20 times, each copy synced with its folder.
 
 #include "window/main_window.h"
 #include "bench_application.h"
@@ -122,7 +122,7 @@ void BM_AutoUpdateSave(benchmark::State& state)
     for (auto _ : state) {
         copySeconds += bench::timed([&] {
                             for (int i = 0; i < SaveSteps; ++i)
-                                copyFile(setup.pristine(), "plays.sit");
+                                bench::copyAndSync(setup.pristine(), "plays.sit");
                         }).wall;
 
         w.stepList().setListIndex(1);
@@ -142,7 +142,7 @@ void BM_AutoUpdateSave(benchmark::State& state)
 
 BENCHMARK(BM_PlaybackFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CourtRedraw)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AutoUpdateSave)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoUpdateSave)->Apply(bench::medianAndRange<7>)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace velkaro

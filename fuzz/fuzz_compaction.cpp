@@ -8,6 +8,7 @@
 
 #include "../bench/compaction_reference.h"
 #include "fuzz_support.h"
+#include "platform/text_file.h"
 #include "storage/compaction.h"
 #include "storage/play_list.h"
 #include "storage/playbook_format.h"

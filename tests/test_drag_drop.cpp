@@ -43,50 +43,41 @@ TEST_F(DragDropTest, DropOnItsOwnPlaceMovesTokenAndLabelByThePointersTravel)
     EXPECT_GT(label.zOrder, player.zOrder);
 }
 
-TEST_F(DragDropTest, DropOnAnotherTokenCentresTheDraggedTokenUnderThePointer)
+TEST_F(DragDropTest, DropOnAnotherTokenOrTheCourtCentresTheTokenUnderThePointerWhereverItWasGrabbed)
 {
-    Image& player = token(4);
-    Image& ball = token(BallToken);
-    const double ballLeft = ball.Left, ballTop = ball.Top;
+    const struct {
+        const char* what;
+        int dragged;
+        int target;  // a token, or -1 for the court
+        double grabX, grabY, dropX, dropY;
+    } cases[] = {
+        {"player on the ball", 4, BallToken, 30, 40, 100, 150},
+        {"player on the court, grabbed at its corner", 4, -1, 0, 0, 2500, 1800},
+        {"player on the court, grabbed inside", 4, -1, 300, 50, 2500, 1800},
+        {"defender on the court", 8, -1, 10, 10, 1000, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image& dragged = token(c.dragged);
+        Control& target = c.target < 0 ? static_cast<Control&>(w.panelField) : token(c.target);
+        // A drop point is inside the target: from a token's corner, or a place on the court.
+        const double originX = c.target < 0 ? 0 : target.Left, originY = c.target < 0 ? 0 : target.Top;
+        const double targetLeft = target.Left, targetTop = target.Top;
 
-    press(player, 30, 40);
-    dragOver(ball, player, 100, 150);
-    drop(ball, player, 100, 150);
+        press(dragged, c.grabX, c.grabY);
+        dragOver(target, dragged, c.dropX, c.dropY);
+        drop(target, dragged, c.dropX, c.dropY);
 
-    EXPECT_EQ(player.Left + player.Width / 2, ballLeft + 100);
-    EXPECT_EQ(player.Top + player.Height / 2, ballTop + 150);
-    EXPECT_EQ(ball.Left, ballLeft);
-    EXPECT_EQ(ball.Top, ballTop);
-    EXPECT_EQ(w.lblFielder[4].Left, player.Left);
-}
-
-TEST_F(DragDropTest, DropOnTheCourtCentresTheTokenAtTheDropPointWhereverItWasGrabbed)
-{
-    for (auto [grabX, grabY] : {std::pair{0.0, 0.0}, std::pair{300.0, 50.0}}) {
-        Image& player = token(4);
-        press(player, grabX, grabY);
-        drop(w.panelField, player, 2500, 1800);
-
-        EXPECT_EQ(player.Left + player.Width / 2, 2500);
-        EXPECT_EQ(player.Top + player.Height / 2, 1800);
-        Label& label = w.lblFielder[4];
-        EXPECT_EQ(label.Left, player.Left);
-        EXPECT_EQ(label.Top, player.Top);
-        EXPECT_GT(label.zOrder, player.zOrder) << "the number stands in front of its player";
+        EXPECT_EQ(dragged.Left + dragged.Width / 2, originX + c.dropX);
+        EXPECT_EQ(dragged.Top + dragged.Height / 2, originY + c.dropY);
+        EXPECT_EQ(target.Left, targetLeft);
+        EXPECT_EQ(target.Top, targetTop);
+        for (int k = 1; k <= 5; ++k) {
+            EXPECT_EQ(w.lblFielder[k].Left, token(k).Left) << "number label " << k;
+            EXPECT_EQ(w.lblFielder[k].Top, token(k).Top) << "number label " << k;
+            EXPECT_GT(w.lblFielder[k].zOrder, token(k).zOrder) << "the number stands in front of its player " << k;
+        }
         EXPECT_TRUE(w.lblBench.Enabled);
-    }
-}
-
-TEST_F(DragDropTest, DefenderDroppedOnTheCourtLeavesTheNumberLabelsWithTheirPlayers)
-{
-    Image& defender = token(8);
-    press(defender, 10, 10);
-    drop(w.panelField, defender, 1000, 1000);
-
-    EXPECT_EQ(defender.Left, 1000 - defender.Width / 2);
-    for (int k = 1; k <= 5; ++k) {
-        EXPECT_EQ(w.lblFielder[k].Left, token(k).Left) << k;
-        EXPECT_EQ(w.lblFielder[k].Top, token(k).Top) << k;
     }
 }
 

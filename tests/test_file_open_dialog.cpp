@@ -31,6 +31,14 @@ protected:
         FileOpen(w, fileName, pathName, defaultExt, title, colours::black, colours::white, 0, cancel);
     }
 
+    // The dialog ended without a choice: the name and folder passed in come back as they were.
+    void expectNothingChosen(const std::string& name = "", const std::string& path = "")
+    {
+        EXPECT_TRUE(cancel);
+        EXPECT_EQ(fileName, name);
+        EXPECT_EQ(pathName, path);
+    }
+
     static void typeAndOk(FileOpenDialog& d, const std::string& text)
     {
         d.txtOpenFile.setText(text);
@@ -67,7 +75,7 @@ TEST_F(FileOpenDialogTest, LoadsCentredOverTheMainWindowWithTheRequestApplied)
         EXPECT_TRUE(d.cmbFileTypes.items().empty());
         d.cmdOpenCancel.click();
     });
-    EXPECT_TRUE(cancel);
+    expectNothingChosen();
 }
 
 TEST_F(FileOpenDialogTest, CancelAndCloseLeaveTheNameAndFolderAsTheyWere)
@@ -99,6 +107,7 @@ TEST_F(FileOpenDialogTest, EmptyRequestDefaultsToOpenAndAllFiles)
         EXPECT_EQ(d.filOpenList.items(), (std::vector<std::string>{"Forms.SIT", "notes.txt", "plays.sit"}));
         d.cmdOpenCancel.click();
     });
+    expectNothingChosen();
 }
 
 TEST_F(FileOpenDialogTest, ATypedPatternBecomesTheUpperCaseListPattern)
@@ -114,7 +123,7 @@ TEST_F(FileOpenDialogTest, ATypedPatternBecomesTheUpperCaseListPattern)
         EXPECT_TRUE(platform.messages.empty());
         d.cmdOpenCancel.click();
     });
-    EXPECT_TRUE(cancel);
+    expectNothingChosen();
 }
 
 TEST_F(FileOpenDialogTest, AnUnknownNameIsNotFoundAndThePatternStays)
@@ -131,7 +140,7 @@ TEST_F(FileOpenDialogTest, AnUnknownNameIsNotFoundAndThePatternStays)
         EXPECT_EQ(platform.focused, &d.txtOpenFile);
         d.cmdOpenCancel.click();
     });
-    EXPECT_TRUE(cancel);
+    expectNothingChosen();
 }
 
 TEST_F(FileOpenDialogTest, ATypedNameAcceptsTheFileUnderItsRealName)
@@ -232,6 +241,7 @@ TEST_F(FileOpenDialogTest, FolderListHighlightsOnClickAndOpensOnDoubleClickOrOk)
         EXPECT_EQ(d.txtOpenFile.text(), "*.SIT");
         d.cmdOpenCancel.click();
     });
+    expectNothingChosen();
 }
 
 TEST_F(FileOpenDialogTest, FailuresOfTheListsAreReportedAndTheListsStay)
@@ -265,6 +275,7 @@ TEST_F(FileOpenDialogTest, FailuresOfTheListsAreReportedAndTheListsStay)
         EXPECT_EQ(d.folderListPath(), here);
         d.cmdOpenCancel.click();
     });
+    expectNothingChosen();
 }
 
 TEST_F(FileOpenDialogTest, DriveListMovesToTheDrivesFolderAndFollowsTheFolder)
@@ -284,6 +295,7 @@ TEST_F(FileOpenDialogTest, DriveListMovesToTheDrivesFolderAndFollowsTheFolder)
         EXPECT_EQ(d.txtOpenFile.text(), "*.SIT");
         d.cmdOpenCancel.click();
     });
+    expectNothingChosen();
 }
 
 TEST_F(FileOpenDialogTest, FocusHintsAndSelection)
@@ -297,6 +309,7 @@ TEST_F(FileOpenDialogTest, FocusHintsAndSelection)
         EXPECT_EQ(d.txtOpenFile.selLength, 9);
         d.cmdOpenCancel.click();
     });
+    expectNothingChosen();
 }
 
 } // namespace

@@ -181,6 +181,8 @@ TEST_F(FormationTest, ListsHoldNoChangeThenThePlaysInFileOrder)
         EXPECT_EQ(s.PreviewArmed(), "Y");
         s.cmdOkFormation[1].click();
     });
+    expectTokensAt(0, 10, BoxShift);
+    EXPECT_EQ(w.txtSituations.text(), "Start");
 }
 
 TEST_F(FormationTest, ViewMovesOnlyThePreviewMarksAndCancelKeepsTheStep)

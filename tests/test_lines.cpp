@@ -251,64 +251,55 @@ protected:
         canvas.forget();
         w.chkQuiz1[3].setValue(1);
     }
-
-    using Moves = std::vector<std::pair<int, int>>;
 };
 
-TEST_F(StepRangeTest, TurningOnShowsStepOneAndDrawsItsMove)
-{
-    startWithSteps(4);
-    w.stepList().setListIndex(2);
-    pressLines();
+// Player 1 moves 1000 to the right in every step; which of his moves are drawn.
+struct RangeCase {
+    const char* what;
+    int steps;
+    int combineOnStep;          // 0: none
+    int shownBefore;            // the step list's entry when the paths are turned on
+    std::vector<int> selected;  // entries of the line step list in "Multi Step" mode; none: "Single Step"
+    int redrawOn;               // -1: no redraw after turning on
+    std::vector<std::pair<int, int>> moves;  // (from step, to step)
+    bool oneArrowhead;          // not counted after a redraw: "Show  Defense" adds the defenders' paths
+    int shownAfter;             // the step list's entry, and the step on the court, afterwards
+};
 
-    EXPECT_EQ(movesDrawn(), (Moves{{1, 2}}));
-    EXPECT_EQ(arrowheadsDrawn(), 1);
-    EXPECT_EQ(w.stepList().listIndex(), 0);
-    EXPECT_EQ(w.LoadedStepIndex(), "0");
-    EXPECT_EQ(w.imgInfielder[1].Left, 1000);
+class StepRangeCases : public StepRangeTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(StepRangeCases, DrawsTheMovesOfTheRangeWithAnArrowheadAtItsEnd)
+{
+    const RangeCase& c = GetParam();
+    startWithSteps(c.steps, c.combineOnStep);
+    w.stepList().setListIndex(c.shownBefore);
+    if (!c.selected.empty()) {
+        w.optLine[2].setValue(true);
+        for (int i : c.selected)
+            w.lstLines.setSelected(i, true);
+    }
+    pressLines();
+    if (c.redrawOn >= 0)
+        redrawOnStep(c.redrawOn);
+
+    EXPECT_EQ(movesDrawn(), c.moves);
+    if (c.oneArrowhead) {
+        EXPECT_EQ(arrowheadsDrawn(), 1);
+    }
+    EXPECT_EQ(w.stepList().listIndex(), c.shownAfter);
+    EXPECT_EQ(w.LoadedStepIndex(), std::to_string(c.shownAfter));
+    EXPECT_EQ(w.imgInfielder[1].Left, 1000 * (c.shownAfter + 1));
 }
 
-TEST_F(StepRangeTest, SingleStepRedrawDrawsTheMoveToTheNextStep)
-{
-    startWithSteps(4);
-    pressLines();
-    redrawOnStep(2);
-
-    EXPECT_EQ(movesDrawn(), (Moves{{3, 4}}));
-    EXPECT_EQ(w.stepList().listIndex(), 2);
-    EXPECT_EQ(w.imgInfielder[1].Left, 3000);
-}
-
-TEST_F(StepRangeTest, CombineDrawsTwoMovesWithOneArrowheadAtTheEnd)
-{
-    startWithSteps(4, 1);
-    pressLines();
-
-    EXPECT_EQ(movesDrawn(), (Moves{{1, 2}, {2, 3}}));
-    EXPECT_EQ(arrowheadsDrawn(), 1);
-}
-
-TEST_F(StepRangeTest, CombineNearTheEndStopsAtTheLastStep)
-{
-    startWithSteps(5, 4);
-    pressLines();
-    redrawOnStep(3);
-
-    EXPECT_EQ(movesDrawn(), (Moves{{4, 5}}));
-}
-
-TEST_F(StepRangeTest, MultiStepDrawsFromSelectedStepToSelectedStep)
-{
-    startWithSteps(5);
-    w.optLine[2].setValue(true);
-    for (int i : {0, 2, 3})
-        w.lstLines.setSelected(i, true);
-    pressLines();
-
-    EXPECT_EQ(movesDrawn(), (Moves{{1, 3}, {3, 4}}));
-    EXPECT_EQ(arrowheadsDrawn(), 1);
-    EXPECT_EQ(w.stepList().listIndex(), 0);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, StepRangeCases,
+    ::testing::Values(
+        RangeCase{"TurningOnShowsStepOneAndDrawsItsMove", 4, 0, 2, {}, -1, {{1, 2}}, true, 0},
+        RangeCase{"SingleStepRedrawDrawsTheMoveToTheNextStep", 4, 0, 0, {}, 2, {{3, 4}}, false, 2},
+        RangeCase{"CombineDrawsTwoMoves", 4, 1, 0, {}, -1, {{1, 2}, {2, 3}}, true, 0},
+        RangeCase{"CombineNearTheEndStopsAtTheLastStep", 5, 4, 0, {}, 3, {{4, 5}}, false, 3},
+        RangeCase{"MultiStepDrawsFromSelectedStepToSelectedStep", 5, 0, 0, {0, 2, 3}, -1, {{1, 3}, {3, 4}}, true, 0}),
+    [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.what); });
 
 TEST_F(StepRangeTest, MultiStepWithNothingSelectedDrawsNothingAndSaysSo)
 {

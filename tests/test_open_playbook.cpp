@@ -99,6 +99,7 @@ TEST_F(OpenPlaybookTest, OpensTheChosenPlaybookAndCompactsOnlyAPlaybookWithSever
         }
         EXPECT_EQ(readLines("forms.sit"), Formations);
         EXPECT_TRUE(user.messages.empty());
+        expectScriptUsed(user);
     }
 }
 
@@ -109,7 +110,6 @@ TEST_F(OpenPlaybookTest, ACancelledDialogChangesNothing)
     inDialog([](FileOpenDialog& d) { d.cmdOpenCancel.click(); });
     w.cmdOpenPlaybook.click();
 
-    EXPECT_TRUE(platform.modalActions.empty());
     EXPECT_EQ(w.model.PlaybookDir, "");
     EXPECT_EQ(w.PlaybookBase(), "plays");
     EXPECT_EQ(w.Caption, "Current Playbook File: plays.sit");
@@ -150,7 +150,6 @@ TEST_F(OpenPlaybookTest, ANameWithoutADotFailsToOpenAndAsksAgain)
     w.cmdOpenPlaybook.click();
 
     // Cancelled: the window still holds the playbook it had, compacted when it was left.
-    EXPECT_TRUE(platform.modalActions.empty());
     EXPECT_EQ(w.PlaybookBase(), "plays");
     EXPECT_EQ(w.Caption, "Current Playbook File: plays.sit");
     EXPECT_EQ(w.playList().listCount(), 2);
@@ -201,19 +200,19 @@ TEST_F(OpenPlaybookTest, AnUnsavedStepIsSavedIntoThePlaybookBeingLeftOrDropped)
         window.imgInfielder[1].Left += 600;  // a dragged player
         window.EditMode() = "SAVE";
         user.answer(c.answer);
-        user.answer(MessageResult::Yes);  // would answer a second prompt, were there one
-        bool dialogShown = false;
-        user.modalActions.push_back([&](Form& form) {
-            dialogShown = true;
-            auto& d = dynamic_cast<FileOpenDialog&>(form);
-            c.pickFile ? choose(d, "forms.sit") : d.cmdOpenCancel.click();
-        });
+        // Cancel keeps the dialog from coming up: showing it without a script fails.
+        if (c.answer != MessageResult::Cancel) {
+            user.modalActions.push_back([&](Form& form) {
+                auto& d = dynamic_cast<FileOpenDialog&>(form);
+                c.pickFile ? choose(d, "forms.sit") : d.cmdOpenCancel.click();
+            });
+        }
         window.cmdOpenPlaybook.click();
+        expectScriptUsed(user);
 
         ASSERT_EQ(user.messages.size(), 1u);
         EXPECT_EQ(user.messages[0].text, "Do you want to save changes to the current play?");
         EXPECT_EQ(user.messages[0].buttons, MessageButtons::YesNoCancel);
-        EXPECT_EQ(dialogShown, c.answer != MessageResult::Cancel);
         EXPECT_EQ(firstStepLine("plays.sit") != savedStep, c.stepSaved);
         EXPECT_EQ(readLines("forms.sit"), Formations);
         const std::string expectedBase = c.base == std::string("plays") ? "plays" : here + "/" + c.base;

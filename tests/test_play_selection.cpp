@@ -81,58 +81,59 @@ TEST_F(PlaySelectionTest, ChoosingAStepLoadsItWithoutAskingAboutChanges)
     EXPECT_EQ(w.EditMode(), "EDIT");
 }
 
-TEST_F(PlaySelectionTest, CancelKeepsTheEditedStepOnTheCourt)
+// Another play chosen with the shown step edited: the answer to the save prompt.
+struct PromptCase {
+    const char* answerName;
+    MessageResult answer;
+    int playShown;           // the play list's entry afterwards
+    const char* loadedPlay;  // LoadedPlayIndex afterwards
+    long player1Left;        // file units
+    const char* notes;
+    std::vector<std::string> steps;
+    const char* editMode;
+    bool saved;  // the edited step is in the file; otherwise the file is as it was
+};
+
+class SavePromptTest : public PlaySelectionTest, public ::testing::WithParamInterface<PromptCase> {};
+
+TEST_P(SavePromptTest, AnswerDecidesWhetherTheStepIsSavedAndWhichPlayIsShown)
 {
+    const PromptCase& c = GetParam();
     editShownStep();
-    platform.answer(MessageResult::Cancel);
+    platform.answer(c.answer);
 
     w.playList().setListIndex(1);
 
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, SavePrompt);
     EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNoCancel);
-    EXPECT_EQ(w.playList().listIndex(), 1);
-    EXPECT_EQ(w.LoadedPlayIndex(), "0");
-    EXPECT_EQ(fileLeft(1), 2222);
-    EXPECT_EQ(w.txtSituations.text(), "Box start");
-    EXPECT_EQ(w.EditMode(), "SAVE");
-    EXPECT_EQ(readLines("plays.sit"), Playbook);
-}
-
-TEST_F(PlaySelectionTest, NoDropsTheChangesAndLoadsTheChosenPlay)
-{
-    editShownStep();
-    platform.answer(MessageResult::No);
-
-    w.playList().setListIndex(1);
-
-    EXPECT_EQ(platform.messageTexts(), (std::vector<std::string>{SavePrompt}));
-    EXPECT_EQ(w.txtSituations.text(), "Horns start");
-    EXPECT_EQ(fileLeft(1), 1000);
-    EXPECT_EQ(w.EditMode(), "EDIT");
-    EXPECT_EQ(readLines("plays.sit"), Playbook);
-}
-
-TEST_F(PlaySelectionTest, YesSavesTheEditedStepAndStaysOnItsPlay)
-{
-    editShownStep();
-    platform.answer(MessageResult::Yes);
-
-    w.playList().setListIndex(1);
-
-    EXPECT_EQ(platform.messages.front().text, SavePrompt);
-    // The saved step is in the file; the lists went back to the play that was saved.
-    bool saved = false;
-    for (const std::string& line : readLines("plays.sit"))
-        saved = saved || (line.rfind("0:0:7|", 0) == 0 && line.find("|2222|3333|") != std::string::npos);
-    EXPECT_TRUE(saved);
-    EXPECT_EQ(w.playList().listIndex(), 0);
-    EXPECT_EQ(w.stepList().items(), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(w.playList().listIndex(), c.playShown);
+    EXPECT_EQ(w.LoadedPlayIndex(), c.loadedPlay);
+    EXPECT_EQ(fileLeft(1), c.player1Left);
+    EXPECT_EQ(w.txtSituations.text(), c.notes);
+    EXPECT_EQ(w.stepList().items(), c.steps);
     EXPECT_EQ(w.stepList().listIndex(), 0);
-    EXPECT_EQ(fileLeft(1), 2222);
-    EXPECT_EQ(w.LoadedPlayIndex(), "0");
-    EXPECT_EQ(w.EditMode(), "EDIT");
+    EXPECT_EQ(w.EditMode(), c.editMode);
+    if (c.saved) {
+        bool saved = false;
+        for (const std::string& line : readLines("plays.sit"))
+            saved = saved || (line.starts_with("0:0:7|") && line.find("|2222|3333|") != std::string::npos);
+        EXPECT_TRUE(saved);
+    } else {
+        EXPECT_EQ(readLines("plays.sit"), Playbook);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SavePromptTest,
+    ::testing::Values(
+        // Cancel keeps the edited step on the court, though the list shows the chosen play.
+        PromptCase{"Cancel", MessageResult::Cancel, 1, "0", 2222, "Box start", {"1", "2", "3"}, "SAVE", false},
+        // No drops the changes and loads the chosen play.
+        PromptCase{"No", MessageResult::No, 1, "1", 1000, "Horns start", {"1"}, "EDIT", false},
+        // Yes saves the step and stays on its play.
+        PromptCase{"Yes", MessageResult::Yes, 0, "0", 2222, "Box start", {"1", "2", "3"}, "EDIT", true}),
+    [](const ::testing::TestParamInfo<PromptCase>& info) { return std::string(info.param.answerName); });
 
 TEST_F(PlaySelectionTest, ChoosingAPlayTurnsShownPathsOff)
 {

@@ -3,6 +3,7 @@
 #include "storage/playbook_format.h"
 #include "window_fixture.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -343,15 +344,33 @@ TEST_F(PlaybackTest, StepNotInTheFileMustBeSavedFirst)
     expectIdleButtons();
 }
 
-TEST_F(PlaybackTest, SingleStepPathsAreDrawnForTheStepReached)
+TEST_F(PlaybackTest, SingleStepForwardDrawsThePathsFromTheStepReachedToTheNext)
 {
     w.panelLineControl.Visible = true;
     ASSERT_TRUE(w.optLine[0].value());
     selectStep(0);
+    canvas.forget();
     w.pctLineUp[Forward].click();
 
     EXPECT_EQ(w.cmdSave[2].Caption, "Off");
     EXPECT_EQ(w.stepList().listIndex(), 1);
+    // Step 2 reached: players 2 to 5 cut in solid lines from the centres of their tokens
+    // in step 2 to those in step 3, each ending in an arrowhead.
+    const std::vector<Primitive>& drawn = canvas.primitives();
+    for (int i = 2; i <= 5; ++i) {
+        const Image& token = w.imgInfielder[i];
+        Primitive cut{Primitive::Kind::Line};
+        cut.x1 = s * fileX(1, i) + token.Width / 2;
+        cut.y1 = s * fileY(1, i) + token.Height / 2;
+        cut.x2 = s * fileX(2, i) + token.Width / 2;
+        cut.y2 = s * fileY(2, i) + token.Height / 2;
+        cut.pen = {colours::black, 1, PenStyle::Solid};
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), cut), drawn.end()) << "path of token " << i;
+        const auto endsAtTheCentre = [&](const Primitive& p) {
+            return p.kind == Primitive::Kind::Line && p.x1 == cut.x2 && p.y1 == cut.y2 && p != cut;
+        };
+        EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), endsAtTheCentre), 2) << "arrowhead of token " << i;
+    }
 }
 
 TEST_F(PlaybackTest, HoverFramesTheButtonUnderThePointer)

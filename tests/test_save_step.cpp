@@ -342,9 +342,10 @@ TEST_F(SaveStepTest, FailedWorkFileKeepsPlaybookAndStepUnsaved)
     expectUnsavedFirstStep();
 }
 
-TEST_F(SaveStepTest, FileSizeLimitMidWriteKeepsPlaybookAndStepUnsaved)
+TEST_F(SaveStepTest, FileSizeLimitMidWriteKeepsPlaybookBackupAndStepUnsaved)
 {
     const std::string before = fileBytes("plays.sit");
+    writeBytes("plays.bak", "backup");
     moveTokensOfFirstStep();
 
     const int status = exitCodeWithFileSizeLimit(before.size() / 2, [&] {
@@ -354,6 +355,7 @@ TEST_F(SaveStepTest, FileSizeLimitMidWriteKeepsPlaybookAndStepUnsaved)
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(fileBytes("plays.sit"), before);
+    EXPECT_EQ(fileBytes("plays.bak"), "backup");
 }
 
 TEST_F(SaveStepTest, FailureInALaterStepRestoresTheEditedStepAndARetryCompletes)

@@ -1,8 +1,11 @@
 #include "window_fixture.h"
 
 #include "app/startup.h"
+#include "platform/text_file.h"
 
+#include <cerrno>
 #include <filesystem>
+#include <string>
 
 namespace velkaro::testing {
 namespace {
@@ -175,6 +178,26 @@ TEST_F(StartupTest, ADiskFullCompactionShowsTheDiskFullMessage)
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(fileBytes("plays.sit"), before);
+}
+
+// Whatever the system reports, the user reads a message of its kind: disk full, write
+// protected, not ready, or the general one with the number.
+TEST(WriteErrors, EveryErrorOfTheSystemReachesTheUserWithAMessage)
+{
+    for (int err = 1; err <= EHWPOISON; ++err) {
+        const int number = errorNumberFromErrno(err);
+        const std::string text = writeErrorText(number);
+        SCOPED_TRACE("errno " + std::to_string(err) + ": " + text);
+        EXPECT_GT(number, 0);
+        if (number == 61)
+            EXPECT_TRUE(text.starts_with("Error:  The disk is full."));
+        else if (number == 70)
+            EXPECT_TRUE(text.starts_with("Error:  Make sure the disk is ready and not write protected."));
+        else if (number == 71)
+            EXPECT_TRUE(text.starts_with("Error:  Make sure the disk is in the drive."));
+        else
+            EXPECT_TRUE(text.starts_with("An error occured number " + std::to_string(number) + " saving playbook file."));
+    }
 }
 
 } // namespace

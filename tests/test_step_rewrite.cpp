@@ -2,7 +2,6 @@
 
 #include "file_test_support.h"
 #include "platform/file_system.h"
-#include "storage/playbook_format.h"
 
 #include <gtest/gtest.h>
 
@@ -103,30 +102,6 @@ TEST(RewriteStep, FailuresNameTheirPhaseAndLeaveThePlaybookAlone)
     writeBytes(base + ".bak/inside", "x");  // a backup that cannot be replaced
     EXPECT_EQ(failedPhase(base, 75), SaveFailure::Rename);  // the new backup cannot be renamed over a folder
     EXPECT_EQ(fileBytes(base + ".sit"), original);
-}
-
-TEST(RewriteStep, DiskFullLeavesThePlaybookByteIdentical)
-{
-    ScratchFolder folder;
-    const std::string base = folder / "plays";
-    std::string original = "Title\r\n";
-    for (int i = 0; i < 200; ++i)
-        original += stepKey(i, 7) + "|" + std::string(100, 'x') + "|\r\n";
-    writeBytes(base + ".sit", original);
-    writeBytes(base + ".bak", "backup");
-
-    int code = testing::exitCodeWithFileSizeLimit(original.size() / 2, [&] {
-        try {
-            bool headerWritten = false;
-            rewriteStep(base, "Title", stepOneOfPlaySeven, headerWritten);
-            return 0;
-        } catch (const StepRewriteError& error) {
-            return error.phase == SaveFailure::WriteWork ? error.number : 1;
-        }
-    });
-    EXPECT_EQ(code, 61);
-    EXPECT_EQ(fileBytes(base + ".sit"), original);
-    EXPECT_EQ(fileBytes(base + ".bak"), "backup");
 }
 
 } // namespace

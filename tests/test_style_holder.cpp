@@ -19,14 +19,20 @@ int selectedOption(StyleHolder& holder)
 TEST_F(StyleHolderTest, LoadsHiddenOverTheCourtHoldingNoToken)
 {
     ASSERT_FALSE(w.frmScale);
+    w.Left = 1000;
+    w.Top = 500;
+    w.panelField.move(2000, 100);
+    w.panelField.Width = 6000;
+    w.panelField.Height = 5000;
     StyleHolder& holder = loadStyleHolder(w);
 
     EXPECT_EQ(holder.Caption, "Style Selector");
     EXPECT_FALSE(holder.Visible);
     EXPECT_EQ(holder.lblIndex.Caption, "0");
     EXPECT_EQ(holder.StyleLive(), "");
-    EXPECT_EQ(holder.Left, w.panelField.Left + w.Left + w.panelField.Width / 2 - holder.Width / 2);
-    EXPECT_EQ(holder.Top, w.panelField.Top + w.Top + w.panelField.Height / 2 - holder.Height / 2 + 1420);
+    // Centred across the court panel on the screen, 1420 twips below its middle.
+    EXPECT_EQ(holder.Left + holder.Width / 2, 1000 + 2000 + 3000);
+    EXPECT_EQ(holder.Top + holder.Height / 2, 500 + 100 + 2500 + 1420);
     EXPECT_EQ(&loadStyleHolder(w), &holder) << "loaded once";
 }
 

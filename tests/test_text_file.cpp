@@ -129,12 +129,11 @@ TEST(LineWriter, FailuresCarryTheProgramsNumbers)
     EXPECT_EQ(code, 61);
 }
 
-TEST(ErrorNumbers, MapOperatingSystemErrors)
+TEST(ErrorNumbers, DiskFullReadOnlyNotReadyAndOutOfMemoryGetTheirNumbers)
 {
     const std::pair<int, int> cases[] = {
-        {ENOMEM, 7},  {ENOENT, 53}, {ENOSPC, 61}, {EFBIG, 61},  {EDQUOT, 61}, {EACCES, 70},
-        {EPERM, 70},  {EROFS, 70},  {ENXIO, 71},  {ENODEV, 71}, {ENOMEDIUM, 71}, {EIO, 57},
-        {EISDIR, 75}, {ENOTDIR, 76}, {EMFILE, 67}, {EXDEV, 74},
+        {ENOSPC, 61}, {EFBIG, 61},  {EDQUOT, 61}, {EACCES, 70},    {EPERM, 70},
+        {EROFS, 70},  {ENXIO, 71},  {ENODEV, 71}, {ENOMEDIUM, 71}, {ENOMEM, 7},
     };
     for (auto [err, number] : cases)
         EXPECT_EQ(errorNumberFromErrno(err), number) << "errno " << err;

@@ -43,6 +43,13 @@ std::string header(long number, long steps, const std::string& name, int players
     return buildHeaderLine(h);
 }
 
+// The design places of the 21 tokens, file units.
+constexpr std::array<std::array<long, 2>, fileTokenCount> DesignPlaces{{
+    {1530, 2580}, {1800, 2940}, {1680, 960},  {3570, 2760}, {5340, 3000}, {5340, 960},  {1530, 2130},
+    {1530, 480},  {3000, 1890}, {4380, 2160}, {4320, 450},  {90, 4830},   {630, 4830},  {1170, 4830},
+    {1650, 4830}, {4290, 4830}, {4770, 4830}, {5220, 4830}, {5670, 4830}, {6210, 4890}, {6210, 4650},
+}};
+
 // Every token of the step `shift` file units right of its design place, token 3 at `player3`.
 std::string step(long number, long index, const std::string& name, const std::string& notes, long shift,
                  std::array<long, 2> player3)
@@ -54,8 +61,8 @@ std::string step(long number, long index, const std::string& name, const std::st
     s.name = name;
     s.notes = notes;
     for (size_t i = 0; i < fileTokenCount; ++i) {
-        s.x[i] = static_cast<long>(TokenDesigns[i].left) + shift;
-        s.y[i] = static_cast<long>(TokenDesigns[i].top);
+        s.x[i] = DesignPlaces[i][0] + shift;
+        s.y[i] = DesignPlaces[i][1];
     }
     s.x[3] = player3[0];
     s.y[3] = player3[1];
@@ -126,12 +133,10 @@ TEST_F(VelkaroBook, ListsThePlaysAsTheOpenDoesWithTheSettingsOfEachHeader)
                         "       3  Follows 3      0  no       no                5      0\n");
 }
 
-TEST_F(VelkaroBook, ShowGivesWhatTheWindowLoadsAtItsScale)
+TEST_F(VelkaroBook, ShowGivesTheStepInFileUnitsAtTheWindowsScale)
 {
     writeLines("plays.sit", twoPlays());
     start();
-    w.playList().setListIndex(0);  // play 7
-    w.stepList().setListIndex(1);
     const double scale = w.model.ScaleX;
     ASSERT_NE(scale, 1.0);
 
@@ -139,17 +144,20 @@ TEST_F(VelkaroBook, ShowGivesWhatTheWindowLoadsAtItsScale)
     std::snprintf(scaleText, sizeof scaleText, "%.17g", scale);
     const Outcome run = book({"show", "plays.sit", "7", "2", "--scale", scaleText, "--json"});
     ASSERT_EQ(run.status, 0) << run.err;
-    std::string positions = "\"positions\": [";
-    for (int i = 0; i <= TokenMax; ++i) {
-        const Image& token = w.imgInfielder[i];
-        positions += std::string(i ? "," : "") + "\n    [" + std::to_string(toFileUnits(token.Left, scale)) + ", " +
-                     std::to_string(toFileUnits(token.Top, scale)) + "]";
-    }
-    positions += "\n  ],";
-    EXPECT_NE(run.out.find(positions), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\"notes\": \"" + w.txtSituations.text() + "\""), std::string::npos);
+    // Step 2 of play 7: every token 20 right of its design place, token 3 at 3570, 2760.
+    EXPECT_NE(run.out.find("\"positions\": [\n"
+                           "    [1550, 2580],\n    [1820, 2940],\n    [1700, 960],\n    [3570, 2760],\n"
+                           "    [5360, 3000],\n    [5360, 960],\n    [1550, 2130],\n    [1550, 480],\n"
+                           "    [3020, 1890],\n    [4400, 2160],\n    [4340, 450],\n    [110, 4830],\n"
+                           "    [650, 4830],\n    [1190, 4830],\n    [1670, 4830],\n    [4310, 4830],\n"
+                           "    [4790, 4830],\n    [5240, 4830],\n    [5690, 4830],\n    [6230, 4890],\n"
+                           "    [6230, 4650]\n"
+                           "  ],"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\"notes\": \"Cut\""), std::string::npos);
     EXPECT_NE(run.out.find("\"styles\": [\"0\", \"0\", \"0\", \"1\", \"0\""), std::string::npos);
-    EXPECT_NE(run.out.find("\"stepCount\": " + w.StepCount() + ","), std::string::npos);
+    EXPECT_NE(run.out.find("\"stepCount\": 3,"), std::string::npos);
     EXPECT_NE(run.out.find("\"title\": \"Book \xC3\xA9t\xC3\xA9\""), std::string::npos);
 }
 
@@ -227,10 +235,21 @@ TEST_F(VelkaroBook, MoveSavesTheSameBytesAsTheWindow)
         EXPECT_EQ(fileBytes("book/plays.sit"), fileBytes("plays.sit"));
         EXPECT_EQ(fileBytes("book/plays.bak"), fileBytes("plays.bak"));
 
-        // Step 2 had player 3 where step 1 had it: only Auto Update carries the move there.
-        const std::string secondStep = readLines("book/plays.sit")[5];
-        ASSERT_EQ(lineKey(secondStep), "1:0:7");
-        EXPECT_EQ(secondStep.find("|2500|1500|") != std::string::npos, autoUpdate) << secondStep;
+        // Player 3 at 2500, 1500 in step 1, every other place as it was; the header takes
+        // the step's style codes. Step 2 had him where step 1 had him: only Auto Update
+        // carries the move there. It rewrites the file once per step of the play, so its
+        // backup is the file before the third rewrite, which changed nothing.
+        std::vector<std::string> expected = twoPlays();
+        expected[2] = "-1:0:7|3| 1| 0|Box \xE9| 5| 0|0|0|0|1|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|" + std::string(63, '|') + " 0|";
+        expected[1] = "0:0:7|1|0|Box \xE9|Start|1530|2580|1800|2940|1680|960|2500|1500|5340|3000|5340|960|1530|2130|"
+                      "1530|480|3000|1890|4380|2160|4320|450|90|4830|630|4830|1170|4830|1650|4830|4290|4830|4770|4830|"
+                      "5220|4830|5670|4830|6210|4890|6210|4650|0|0|0|1|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|";
+        if (autoUpdate)
+            expected[5] = "1:0:7|2|0|Box \xE9|Cut|1550|2580|1820|2940|1700|960|2500|1500|5360|3000|5360|960|1550|2130|"
+                          "1550|480|3020|1890|4400|2160|4340|450|110|4830|650|4830|1190|4830|1670|4830|4310|4830|4790|"
+                          "4830|5240|4830|5690|4830|6230|4890|6230|4650|0|0|0|1|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|";
+        EXPECT_EQ(readLines("book/plays.sit"), expected);
+        EXPECT_EQ(readLines("book/plays.bak"), autoUpdate ? expected : twoPlays());
     }
 }
 

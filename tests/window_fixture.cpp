@@ -42,6 +42,12 @@ std::vector<std::string> readLines(const std::string& path)
     return lines;
 }
 
+void expectScriptUsed(const HeadlessPlatform& platform)
+{
+    EXPECT_EQ(platform.modalActions.size(), 0u) << "scripted modal windows never shown";
+    EXPECT_EQ(platform.answers.size(), 0u) << "scripted message box answers never used";
+}
+
 void WindowTest::start()
 {
     startUp(w);

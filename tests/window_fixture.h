@@ -44,6 +44,10 @@ void writeLines(const std::string& path, const std::vector<std::string>& lines);
 // Splits a file into lines at CR LF.
 std::vector<std::string> readLines(const std::string& path);
 
+// Fails the test when a scripted modal action or message box answer was never used:
+// the window the script was written for never came up.
+void expectScriptUsed(const HeadlessPlatform& platform);
+
 class WindowTest : public ::testing::Test {
 protected:
     TempFolder folder;
@@ -53,6 +57,7 @@ protected:
 
     // Runs the window's load as the program does at start.
     void start();
+    void TearDown() override { expectScriptUsed(platform); }
 };
 
 } // namespace velkaro::testing

@@ -66,25 +66,6 @@ void reportEmptyPlaybook(MainWindow& w)
     w.ListGuard().clear();
 }
 
-std::string writeErrorText(int number)
-{
-    const std::string retry =
-        "Press <Yes> to try to save again or <No> to abort save.  You will loose your last edits if you press no.";
-    switch (number) {
-    case errors::diskFull:
-        return "Error:  The disk is full.  Empty your Recycle bin or clear some available space and then press "
-               "<Yes> to try to save again or <No> to abort save.  You will loose your last edits if you press no.";
-    case errors::permissionDenied:
-        return "Error:  Make sure the disk is ready and not write protected.  The tab in the disk must be closed. " +
-               retry;
-    case errors::diskNotReady:
-        return "Error:  Make sure the disk is in the drive.  " + retry;
-    default:
-        return "An error occured number " + std::to_string(number) +
-               " saving playbook file.  Make sure the disk is ready and has available space.  " + retry;
-    }
-}
-
 void exitProgram(MainWindow& w)
 {
     if (w.EditMode() == "SAVE") {
@@ -112,6 +93,25 @@ void exitProgram(MainWindow& w)
 }
 
 } // namespace
+
+std::string writeErrorText(int number)
+{
+    const std::string retry =
+        "Press <Yes> to try to save again or <No> to abort save.  You will loose your last edits if you press no.";
+    switch (number) {
+    case errors::diskFull:
+        return "Error:  The disk is full.  Empty your Recycle bin or clear some available space and then press "
+               "<Yes> to try to save again or <No> to abort save.  You will loose your last edits if you press no.";
+    case errors::permissionDenied:
+        return "Error:  Make sure the disk is ready and not write protected.  The tab in the disk must be closed. " +
+               retry;
+    case errors::diskNotReady:
+        return "Error:  Make sure the disk is in the drive.  " + retry;
+    default:
+        return "An error occured number " + std::to_string(number) +
+               " saving playbook file.  Make sure the disk is ready and has available space.  " + retry;
+    }
+}
 
 void wireStartup(MainWindow& w)
 {

@@ -3,9 +3,14 @@
 // The life of the main window as far as data goes: start-up, opening a playbook and
 // building its play list, the compaction when it is left, and Exit.
 
+#include <string>
+
 namespace velkaro {
 
 class MainWindow;
+
+// The text of the Yes/No box that reports a failed write of the playbook with error `number`.
+std::string writeErrorText(int number);
 
 void wireStartup(MainWindow& w);
 // What the load prepares before it opens a playbook: the home table, the tables,

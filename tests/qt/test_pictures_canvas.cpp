@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 using namespace velkaro;
 
@@ -229,25 +230,29 @@ TEST(PainterCanvas, DrawsOntoAnotherPainterInTwips)
     EXPECT_EQ(image.pixelColor(50, 20), floorColour);
 }
 
-TEST(PicturesSheet, RendersForALook)
+// Stretched four times and scaled back down, every picture shows what it shows at its
+// natural size: drawn over the whole control, not at a corner or cut off. The mean
+// difference per channel allows for the smoothing of edges.
+TEST(Pictures, StretchedFourTimesShowTheSamePicture)
 {
-    // Every picture at its natural size and stretched four times, on grey.
-    QImage sheet(1000, 600, QImage::Format_RGB32);
-    sheet.fill(QColor(192, 192, 192));
-    QPainter painter(&sheet);
-    int x = 10, y = 10;
     for (const std::string& name : pictureNames()) {
+        SCOPED_TRACE(name);
         const QSize size = pictureSize(name);
-        if (x + size.width() * 4 > sheet.width()) {
-            x = 10;
-            y += 195;
+        const QImage stretched = renderPicture(name, size * 4);
+        ASSERT_EQ(stretched.size(), size * 4);
+        const QImage natural = renderPicture(name).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage shrunk = stretched.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        double difference = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = natural.pixel(x, y), b = shrunk.pixel(x, y);
+                difference += std::abs(qAlpha(a) - qAlpha(b)) + std::abs(qRed(a) - qRed(b)) +
+                              std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            }
         }
-        painter.drawImage(x, y, renderPicture(name));
-        painter.drawImage(x, y + 40, renderPicture(name, size * 4));
-        x += size.width() * 4 + 12;
+        EXPECT_LT(difference / (4.0 * 255 * size.width() * size.height()), 0.03);
     }
-    painter.end();
-    EXPECT_TRUE(sheet.save(tempFile("velkaro-pictures.png")));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "../file_test_support.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fstream>
@@ -118,8 +119,7 @@ ChildOutcome runWithFault(const std::vector<std::string>& command, const Injecte
                     options);
 }
 
-std::vector<TracedCall> operationCalls(const std::vector<std::string>& command, const std::string& marker,
-                                      const ChildOptions& options)
+std::vector<TracedCall> tracedCalls(const std::vector<std::string>& command, const ChildOptions& options)
 {
     ScratchFolder scratch;
     const std::string trace = scratch / "trace";
@@ -130,7 +130,6 @@ std::vector<TracedCall> operationCalls(const std::vector<std::string>& command, 
 
     std::vector<TracedCall> calls;
     std::map<std::string, int> seen;
-    bool inOperation = false;
     std::ifstream lines(trace);
     std::string line;
     while (std::getline(lines, line)) {
@@ -142,12 +141,20 @@ std::vector<TracedCall> operationCalls(const std::vector<std::string>& command, 
             line.compare(nameStart, 3, "+++") == 0 || line.compare(nameStart, 3, "---") == 0)
             continue;
         const std::string call = line.substr(nameStart, paren - nameStart);
-        const int occurrence = ++seen[call];
-        // The program's own command line may hold the marker too.
-        inOperation = inOperation || (call != "execve" && line.find(marker) != std::string::npos);
-        if (inOperation)
-            calls.push_back({call, occurrence, line.substr(nameStart)});
+        calls.push_back({call, ++seen[call], line.substr(nameStart)});
     }
+    return calls;
+}
+
+std::vector<TracedCall> operationCalls(const std::vector<std::string>& command, const std::string& marker,
+                                      const ChildOptions& options)
+{
+    std::vector<TracedCall> calls = tracedCalls(command, options);
+    // The program's own command line may hold the marker too.
+    const auto first = std::find_if(calls.begin(), calls.end(), [&](const TracedCall& call) {
+        return call.call != "execve" && call.text.find(marker) != std::string::npos;
+    });
+    calls.erase(calls.begin(), first);
     return calls;
 }
 

@@ -48,6 +48,9 @@ struct TracedCall {
     std::string text;  // the line strace wrote for it, descriptors followed by their file: read(3</f/plays.sit>, ...
 };
 
+// Runs `command` under strace and returns, in order, its file and descriptor calls.
+std::vector<TracedCall> tracedCalls(const std::vector<std::string>& command, const ChildOptions& options = {});
+
 // Runs `command` under strace and returns, in order, its file and descriptor calls from
 // the first one (after the program's own start) whose line holds `marker` on: the calls
 // of the operation, without those of loading the program.

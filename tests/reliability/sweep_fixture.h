@@ -34,6 +34,10 @@ protected:
     {
         return runWithFault(command, fault, {.workingDir = currentFolder.path()});
     }
+    std::vector<TracedCall> traced(const std::vector<std::string>& command) const
+    {
+        return tracedCalls(command, {.workingDir = currentFolder.path()});
+    }
     std::vector<TracedCall> callsOf(const std::vector<std::string>& command, const std::string& marker) const
     {
         return operationCalls(command, marker, {.workingDir = currentFolder.path()});

@@ -5,15 +5,19 @@
 #include "sweep_fixture.h"
 
 #include <iostream>
+#include <map>
 
 namespace velkaro::testing {
 namespace {
 
 class KillSweep : public SweepTest {
 protected:
-    // Kills the operation at each of its file-system calls in turn; returns how many.
+    // Kills the operation at each of its file-system calls in turn; returns how many. After
+    // each kill the operation runs again and must leave what `rerun` gives for the version
+    // the kill left: the file a run without a kill writes, when the kill left the playbook
+    // as it was.
     std::size_t sweep(const SweepPlaybook& playbook, const std::vector<std::string>& command,
-                      const std::vector<std::string>& history)
+                      const std::vector<std::string>& history, const std::map<std::string, std::string>& rerun)
     {
         restore(playbook);
         const std::vector<TracedCall> calls = callsOf(command, "\"" + folder.path());
@@ -22,10 +26,13 @@ protected:
             const ChildOutcome killed = runFaulted(command, {call.call, call.occurrence, "signal=SIGKILL"});
             EXPECT_TRUE(killed.killed()) << "not killed at " << call.text << ": " << killed.err;
             EXPECT_TRUE(holdsCompleteVersions(history)) << "killed at " << call.text;
+            const auto expected = rerun.find(fileBytes(sit()));
 
             const ChildOutcome again = run(command);
             EXPECT_EQ(again.exitCode, 0) << "after a kill at " << call.text << ": " << again.err;
             EXPECT_EQ(filesLeft(), (std::vector<std::string>{"plays.bak", "plays.sit"})) << "after a kill at " << call.text;
+            EXPECT_TRUE(expected != rerun.end() && fileBytes(sit()) == expected->second)
+                << "after a kill at " << call.text << " and a run: " << fileBytes(sit()).size() << " bytes";
         }
         return calls.size();
     }
@@ -39,8 +46,13 @@ TEST_F(KillSweep, Compaction)
     const std::string compacted = fileBytes(sit());
     ASSERT_TRUE(compacted != playbook.bytes);
     ASSERT_TRUE(fileBytes(bak()) == playbook.bytes);
+    // Compacting again changes the file: a play with two headers is regrouped again from what
+    // the first pass wrote.
+    ASSERT_EQ(run(compactCommand(sit())).exitCode, 0);
+    const std::string compactedTwice = fileBytes(sit());
 
-    const std::size_t points = sweep(playbook, compactCommand(sit()), {playbook.backup, playbook.bytes, compacted});
+    const std::size_t points = sweep(playbook, compactCommand(sit()), {playbook.backup, playbook.bytes, compacted},
+                                     {{playbook.bytes, compacted}, {compacted, compactedTwice}});
     std::cout << "[ kill sweep ] compaction of " << playbook.bytes.size() << " bytes: " << points << " kill points\n";
     EXPECT_GT(points, 10u);
 }
@@ -56,9 +68,14 @@ TEST_F(KillSweep, AutoUpdateSave)
     ASSERT_TRUE(history[history.size() - 2] == fileBytes(bak()));
     for (std::size_t i = 1; i < history.size(); ++i)
         ASSERT_TRUE(history[i] != history[i - 1]) << "rewrite " << i << " changed nothing";
+    // Run again after a kill that left a version it wrote, the save finds player 1 already
+    // in his new place in step 1, so Auto Update has no old place to follow: nothing changes.
+    std::map<std::string, std::string> rerun{{playbook.bytes, history.back()}};
+    for (std::size_t i = 1; i < history.size(); ++i)
+        rerun.emplace(history[i], history[i]);
     history.insert(history.begin(), playbook.backup);
 
-    const std::size_t points = sweep(playbook, autoUpdateMoveCommand(sit()), history);
+    const std::size_t points = sweep(playbook, autoUpdateMoveCommand(sit()), history, rerun);
     std::cout << "[ kill sweep ] Auto Update save over " << AutoUpdateSteps << " steps of " << playbook.bytes.size()
               << " bytes: " << points << " kill points\n";
     EXPECT_GT(points, 4u * 10u);
