@@ -131,6 +131,26 @@ TEST_F(PathsTest, DrawsDribblePassCutAndScreenOfTheRange)
     EXPECT_TRUE(w.panelField.Visible);
 }
 
+TEST_F(PathsTest, PassOptionSentBackOffTheCourtDrawsNoPath)
+{
+    const std::pair<long, long> home{6210, 4890};
+    startWith(playbookWith({
+        {{{0, {1000, 1000}}, {1, {1000, 1000}}, {19, home}}, {}, 1},
+        {{{0, {1000, 1000}}, {1, {1000, 1000}}, {19, {2000, 2000}}}, {{19, "2"}}},
+        {{{0, {1000, 1000}}, {1, {1000, 1000}}, {19, home}}, {}},
+    }));
+    pressLines();
+
+    const double homeX = 6210 + 82.5, homeY = 4890 + 82.5;
+    bool optionDrawn = false;
+    for (const Primitive& p : canvas.primitives()) {
+        EXPECT_FALSE(near(p.x2, homeX) && near(p.y2, homeY)) << describe(p);
+        EXPECT_FALSE(near(p.x1, homeX) && near(p.y1, homeY)) << describe(p);
+        optionDrawn = optionDrawn || (p.pen.style == PenStyle::Dot && near(p.x2, 2082.5) && near(p.y2, 2082.5));
+    }
+    EXPECT_TRUE(optionDrawn) << listing(canvas.primitives());
+}
+
 TEST_F(PathsTest, ThickDrawsEveryPathSolidTwoPixelsWide)
 {
     startWith(playbookWith(MotionPlay));

@@ -24,7 +24,9 @@ TEST_F(WindowTest, MenuBarHoldsTheMenusInOrderWithTheirShortcuts)
     for (const auto& menu : w.menuBar.menus())
         menus.push_back(menu->Caption);
     EXPECT_EQ(menus, (std::vector<std::string>{"File", "Edit", "Play", "Step", "Help"}));
-    EXPECT_EQ(captionsOf(*w.menuBar.menus()[0]), (std::vector<std::string>{"Open Playbook...", "-", "Exit"}));
+    EXPECT_EQ(captionsOf(*w.menuBar.menus()[0]),
+              (std::vector<std::string>{"Open Playbook...", "-", "Export Picture...", "Export Animation...", "-",
+                                        "Print Play...", "Print Playbook...", "-", "Exit"}));
     EXPECT_EQ(captionsOf(*w.menuBar.menus()[1]), (std::vector<std::string>{"Undo", "Redo", "-", "Save Step"}));
     EXPECT_EQ(captionsOf(*w.menuBar.menus()[2]), (std::vector<std::string>{"New Play...", "Rename...", "Duplicate",
                                                                            "Delete...", "Mirror", "-", "Move Up",
@@ -39,6 +41,7 @@ TEST_F(WindowTest, MenuBarHoldsTheMenusInOrderWithTheirShortcuts)
         const char* entry;
         std::vector<std::string> shortcuts;
     } expected[] = {{"File", "Open Playbook...", {"Ctrl+O"}},
+                    {"File", "Print Play...", {"Ctrl+P"}},
                     {"File", "Exit", {"Ctrl+Q"}},
                     {"Edit", "Undo", {"Ctrl+Z"}},
                     {"Edit", "Redo", {"Ctrl+Shift+Z", "Ctrl+Y"}},

@@ -58,7 +58,7 @@ TEST_F(PassOptionTest, ScreenDroppedOnAPlayerIsSavedAtOnceAndShown)
     EXPECT_EQ(savedStyle(5), "1");
     EXPECT_EQ(w.model.TokenAttr[5][1], "1");
     EXPECT_EQ(w.EditMode(), "EDIT") << "the step was just saved";
-    EXPECT_EQ(token(5).Picture, w.imgBlock[0].Picture);
+    EXPECT_EQ(token(5).Picture, "screen3");  // the screen picture with his number
     EXPECT_EQ(w.imgOptions[Screen].BorderStyle, 1);
     EXPECT_EQ(w.SelectedToken(), "5");
     EXPECT_EQ(w.lblSelected.Caption, "3");

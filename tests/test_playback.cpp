@@ -128,25 +128,27 @@ protected:
     std::function<void(int)> onCall;
 };
 
-TEST_F(PlaybackTest, StartAnimationGlidesThroughEveryStepAfterAnUnseenFirstPass)
+TEST_F(PlaybackTest, StartAnimationShowsStepOneAtOnceAndGlidesThroughEveryStep)
 {
     const int clearsBefore = canvas.clearCount();
     w.pctLineUp[Start].click();
 
-    ASSERT_EQ(shots.size(), 3u * F);
-    EXPECT_EQ(platform.frames, 3 * F);
+    // The first pass, from the design places to step 1, runs unseen and without frames.
+    ASSERT_EQ(shots.size(), 2u * F);
+    EXPECT_EQ(platform.frames, 2 * F);
     EXPECT_EQ(canvas.clearCount() - clearsBefore, 3);  // the court is redrawn for every pass
     EXPECT_EQ(platform.focused, &w.HScroll1);
+    const Snapshot& atOnce = shots.front();
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_NEAR(atOnce.left[static_cast<size_t>(i)], s * fileX(0, i), 1e-6) << i;
+        EXPECT_NEAR(atOnce.top[static_cast<size_t>(i)], s * fileY(0, i), 1e-6) << i;
+    }
+    EXPECT_TRUE(atOnce.visible[0]);
+    EXPECT_TRUE(atOnce.visible[1]);
     for (int f = 1; f < F; ++f) {
         SCOPED_TRACE(f);
-        // First pass: from the design places to step 1, with every token hidden.
-        const Snapshot& first = afterFrame(0, f);
-        for (size_t i = 0; i <= 20; ++i) {
-            EXPECT_FALSE(first.visible[i]) << i;
-            EXPECT_NEAR(first.left[i], between(w.model.HomePos[20 + i][1], fileX(0, static_cast<int>(i)), f), 1e-6);
-        }
-        // Second pass: step 1 to step 2 in sight; the pass option leaves from the ball.
-        const Snapshot& second = afterFrame(1, f);
+        // Step 1 to step 2 in sight; the pass option leaves from the ball.
+        const Snapshot& second = afterFrame(0, f);
         EXPECT_TRUE(second.visible[0]);
         EXPECT_TRUE(second.visible[1]);
         EXPECT_TRUE(second.visible[20]);
@@ -176,7 +178,7 @@ TEST_F(PlaybackTest, SpeedBarGivesTheFramesPerMove)
         w.HScroll1.setValue(speed);
         platform.frames = 0;
         w.pctLineUp[Forward].click();
-        EXPECT_EQ(platform.frames, 2 * frames);  // the unseen pass to step 1, then step 1 to 2
+        EXPECT_EQ(platform.frames, frames);  // the unseen pass to step 1 waits for no frame
         EXPECT_EQ(platform.focused, nullptr);
     }
 }
@@ -189,7 +191,7 @@ TEST_F(PlaybackTest, StepButtonsMoveOneStepWithinThePlay)
         int to;
         int passes;
     };
-    for (const Case c : {Case{Forward, 0, 1, 2}, Case{51, 1, 2, 2}, Case{Back, 2, 1, 2}, Case{50, 1, 0, 2},
+    for (const Case c : {Case{Forward, 0, 1, 1}, Case{51, 1, 2, 1}, Case{Back, 2, 1, 1}, Case{50, 1, 0, 1},
                          Case{Forward, 2, 2, 0}, Case{Back, 0, 0, 0}}) {
         SCOPED_TRACE(::testing::Message() << c.button << " from " << c.from);
         selectStep(c.from);
@@ -241,8 +243,8 @@ TEST_F(PlaybackTest, SpaceHoldsTheMoveAndSpaceAgainGoesOn)
     keysAt = {{2, keys::space}, {5, keys::space}};
     w.pctLineUp[Start].click();
 
-    EXPECT_EQ(shots.size(), 3u * F + 3);
-    EXPECT_EQ(platform.frames, 3 * F);  // a pause draws nothing
+    EXPECT_EQ(shots.size(), 2u * F + 3);
+    EXPECT_EQ(platform.frames, 2 * F);  // a pause draws nothing
     for (size_t call : {3u, 4u, 5u}) {
         EXPECT_EQ(shots[call - 1].status, "Press <spacebar> again to continue");
         EXPECT_EQ(shots[call - 1].left, shots[1].left);
@@ -257,10 +259,10 @@ TEST_F(PlaybackTest, SpaceHoldsTheMoveAndSpaceAgainGoesOn)
 TEST_F(PlaybackTest, EscapeCancelsWhereTheFrameLeftTheTokens)
 {
     selectStep(0);
-    keysAt = {{F + 2, keys::escape}};
+    keysAt = {{2, keys::escape}};
     w.pctLineUp[Forward].click();
 
-    EXPECT_EQ(shots.size(), static_cast<size_t>(F + 2));
+    EXPECT_EQ(shots.size(), 2u);
     EXPECT_NEAR(w.imgInfielder[3].Left, between(fileX(0, 3), fileX(1, 3), 1), 1e-6);
     // The start button is back; the step button of this run stays off until a run ends.
     expectIdleButtons(false, true);
@@ -276,7 +278,7 @@ TEST_F(PlaybackTest, FailureEndsTheRunWithTheButtonsUsable)
         if (call == 2)
             w.playList().clear();  // the next pass finds no play selected
     };
-    w.pctLineUp[Forward].click();
+    w.pctLineUp[Start].click();
 
     EXPECT_EQ(shots.size(), static_cast<size_t>(F));
     expectIdleButtons();

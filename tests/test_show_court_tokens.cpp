@@ -107,7 +107,7 @@ TEST_F(ShowCourtTokensTest, ScreenPictureOnlyForShownPlayersWithCodeOne)
     // Player number 2 is token 4; token 3 (number 5) is not shown with two players.
     setStyles({{4, "1"}, {3, "1"}, {1, "11"}});
     ShowCourtTokens(w, 0);
-    EXPECT_EQ(w.imgInfielder[4].Picture, "screen");
+    EXPECT_EQ(w.imgInfielder[4].Picture, "screen2");
     EXPECT_EQ(w.imgInfielder[1].Picture, "player1");
     EXPECT_EQ(w.imgInfielder[3].Picture, "player5");
     EXPECT_FALSE(w.imgInfielder[3].Visible);
@@ -116,6 +116,30 @@ TEST_F(ShowCourtTokensTest, ScreenPictureOnlyForShownPlayersWithCodeOne)
     setStyles({});
     ShowCourtTokens(w, 0);
     EXPECT_EQ(w.imgInfielder[4].Picture, "player2");
+}
+
+TEST_F(ShowCourtTokensTest, PassOptionBallOnAPlayerGoesBehindHisNumberedPicture)
+{
+    setPlay(5, 0, 0, 0);
+    Image& receiver = w.imgInfielder[3];  // number 5
+    Image& option = w.imgInfielder[19];
+    for (int k = 1; k <= 5; ++k)
+        w.imgInfielder[k].move(600.0 * k, 1000);
+    option.move(receiver.Left + receiver.Width / 2 - option.Width / 2, receiver.Top + receiver.Height / 2 - option.Height / 2);
+    setStyles({{19, "2"}});
+    ShowCourtTokens(w, 0);
+    EXPECT_EQ(receiver.Picture, "option5");
+    EXPECT_GT(receiver.zOrder, option.zOrder);
+    EXPECT_EQ(w.imgInfielder[1].Picture, "player1");
+
+    // Off the player, or switched off, the ball leaves his picture alone.
+    option.move(receiver.Left + receiver.Width + 10, receiver.Top);
+    ShowCourtTokens(w, 0);
+    EXPECT_EQ(receiver.Picture, "player5");
+    option.move(receiver.Left, receiver.Top);
+    setStyles({{19, "0"}});
+    ShowCourtTokens(w, 0);
+    EXPECT_EQ(receiver.Picture, "player5");
 }
 
 TEST_F(ShowCourtTokensTest, ConesAndExtraBallsFollowTheCountAndThePassOptionCodes)

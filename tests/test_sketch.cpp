@@ -1,6 +1,7 @@
 #include "window_fixture.h"
 
 #include <string>
+#include <tuple>
 
 namespace velkaro::testing {
 namespace {
@@ -90,12 +91,37 @@ TEST_F(SketchTest, OnlyExactlyOneButtonDraws)
         EXPECT_EQ(dots(), m.drawn) << "buttons " << m.buttons;
     }
 
-    // Every move is a dot of its own, where the pointer is.
+}
+
+TEST_F(SketchTest, AStrokeIsOneLineHoweverFastThePointerMoves)
+{
+    tool(Red);
+    const Pen red{Colour{128, 0, 0}, 6};
     move(mouse::left, 100, 200);
     move(mouse::left, 900, 700);
-    ASSERT_EQ(canvas.primitives().size(), 2u);
-    EXPECT_EQ(canvas.primitives()[1].x1, 900);
-    EXPECT_EQ(canvas.primitives()[1].y1, 700);
+    move(mouse::left, 2000, 700);
+    w.panelField.mouseUp({mouse::left, 0, 2000, 700});
+    move(mouse::left, 3000, 300);  // a new stroke
+    move(mouse::right, 3100, 300); // another button: a stroke of its own
+    move(mouse::right, 3200, 400);
+    move(0, 3300, 400);
+    move(mouse::right, 3400, 400);
+
+    const struct {
+        double x1, y1, x2, y2;
+        Pen pen;
+    } expected[] = {
+        {100, 200, 100, 200, red},      {100, 200, 900, 700, red},        {900, 700, 2000, 700, red},
+        {3000, 300, 3000, 300, red},    {3100, 300, 3100, 300, {w.panelField.BackColor, 10}},
+        {3100, 300, 3200, 400, {w.panelField.BackColor, 10}}, {3400, 400, 3400, 400, {w.panelField.BackColor, 10}},
+    };
+    ASSERT_EQ(canvas.primitives().size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const Primitive& p = canvas.primitives()[i];
+        EXPECT_EQ(std::tie(p.x1, p.y1, p.x2, p.y2), std::tie(expected[i].x1, expected[i].y1, expected[i].x2, expected[i].y2))
+            << i;
+        EXPECT_EQ(p.pen, expected[i].pen) << i;
+    }
 }
 
 TEST_F(SketchTest, EraserKeepsTheCourtColourOfWhenItWasChosen)

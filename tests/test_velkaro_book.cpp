@@ -2,6 +2,7 @@
 // compared with the window doing the same thing through its handlers.
 
 #include "app/startup.h"
+#include "book_runner.h"
 #include "dialogs/open_playbook.h"
 #include "editing/command_buttons.h"
 #include "model/tokens.h"

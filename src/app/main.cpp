@@ -1,7 +1,9 @@
+#include "app/handouts.h"
 #include "app/wired_window.h"
 #include "app/startup.h"
 #include "platform/qt/form_view.h"
 #include "platform/qt/painter_canvas.h"
+#include "platform/qt/qt_handout_renderer.h"
 #include "platform/qt/qt_platform.h"
 
 #include <QApplication>
@@ -12,6 +14,8 @@ int main(int argc, char* argv[])
     velkaro::QtPlatform platform;
     velkaro::ImageCanvas court;
     velkaro::WiredWindow window(platform, court);
+    velkaro::QtHandoutRenderer handouts;
+    velkaro::wireHandouts(window, handouts);
     velkaro::FormView& view = platform.addForm(window);
     view.attachCanvas(window.panelField, court);
     velkaro::startUp(window);

@@ -5,6 +5,7 @@
 #include "model/tokens.h"
 
 #include <algorithm>
+#include <string>
 
 namespace velkaro {
 
@@ -13,6 +14,22 @@ namespace {
 // Tokens 11..20: cones 1..10, the last two doubling as the extra pass-option balls.
 constexpr int FirstConeToken = TokenMax - 10;
 constexpr int ConeCount = 10;
+
+const std::string PassOptionPicture = "option";
+
+// Whether a pass option ball of this step stands with its centre on the player.
+bool passOptionOn(MainWindow& w, const Control& player)
+{
+    for (int option : {SecondPassOptionToken, ThirdPassOptionToken}) {
+        const Control& ball = w.imgInfielder[option];
+        if (w.model.TokenAttr[static_cast<size_t>(option)][1] != "2")
+            continue;
+        const double x = ball.Left + ball.Width / 2, y = ball.Top + ball.Height / 2;
+        if (x > player.Left && x < player.Left + player.Width && y > player.Top && y < player.Top + player.Height)
+            return true;
+    }
+    return false;
+}
 
 void showPlayers(MainWindow& w)
 {
@@ -34,13 +51,20 @@ void showPlayers(MainWindow& w)
             w.imgInfielder[k + 5].Visible = true;
     }
 
-    // A screen in this step shows on the player's own token.
+    // A screen in this step shows on the player's own token, and so does a pass
+    // option ball resting on him (it goes behind him); both keep his number.
     for (int k = 1; k <= 5; ++k)
         w.imgInfielder[k].Picture = w.imgBlock[k].Picture;
     for (int n = 0; n < players; ++n) {
         const int k = ShowOrder[static_cast<size_t>(n)];
-        if (w.model.TokenAttr[static_cast<size_t>(k)][1] == "1")
-            w.imgInfielder[k].Picture = w.imgBlock[0].Picture;
+        const std::string number = std::to_string(UniformNumber[static_cast<size_t>(k)]);
+        Image& player = w.imgInfielder[k];
+        if (w.model.TokenAttr[static_cast<size_t>(k)][1] == "1") {
+            player.Picture = w.imgBlock[0].Picture + number;
+        } else if (passOptionOn(w, player)) {
+            player.Picture = PassOptionPicture + number;
+            player.bringToFront();
+        }
     }
 }
 
@@ -79,6 +103,20 @@ void MakeCourt(MainWindow& w)
     w.court.setBackColour(w.panelField.BackColor);
     w.court.clear();
     drawCourt(w.court, width, height, w.chkQuiz1[FullCourtBox].value() == Checked);
+}
+
+CourtScene courtScene(MainWindow& w)
+{
+    CourtScene scene{w.panelField.Width, w.panelField.Height, w.court.backColour(), w.court.drawn(), {}};
+    for (int i = 0; i <= TokenMax; ++i)
+        if (w.imgInfielder[i].Visible)
+            scene.tokens.push_back(&w.imgInfielder[i]);
+    for (int k = 1; k <= 5; ++k)
+        if (w.lblFielder[k].Visible)
+            scene.tokens.push_back(&w.lblFielder[k]);
+    std::stable_sort(scene.tokens.begin(), scene.tokens.end(),
+                     [](const Control* a, const Control* b) { return a->zOrder < b->zOrder; });
+    return scene;
 }
 
 void ShowCourtTokens(MainWindow& w, int which)

@@ -2,6 +2,8 @@
 
 // The court panel's drawing and which tokens stand on it.
 
+#include "platform/court_scene.h"
+
 namespace velkaro {
 
 class MainWindow;
@@ -10,5 +12,7 @@ class MainWindow;
 void MakeCourt(MainWindow& w);
 // which = 0: players and defenders by the player count; 1: cones and extra balls.
 void ShowCourtTokens(MainWindow& w, int which);
+// What the court panel shows now: its drawing, and the visible tokens and number labels.
+CourtScene courtScene(MainWindow& w);
 
 } // namespace velkaro

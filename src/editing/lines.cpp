@@ -226,8 +226,19 @@ private:
         return isOffensivePlayer(token) && w_.lblFielder[token].Visible;
     }
 
+    // Cones and extra balls wait off the court; one sent back there is put away, not moved.
+    bool putAway(int i) const
+    {
+        const Image& token = w_.imgInfielder[i];
+        const auto& home = w_.model.HomePos[row(20 + i)];
+        return i > LastDefensiveToken && token.Left == w_.model.ScaleX * home[1] &&
+               token.Top == w_.model.ScaleY * home[2];
+    }
+
     void drawToken(int i, bool lastOfRange, int holderBefore, int holderAfter)
     {
+        if (putAway(i))
+            return;
         const Image& token = w_.imgInfielder[i];
         const Point from = centreOf(previous_[row(i)], token);
         const Point to = centreOf(placeOf(token), token);

@@ -54,11 +54,18 @@ void sketchToolClick(MainWindow& w, int t)
     }
 }
 
-// A dot: a line from the point to itself is painted as a disc of the pen width.
-void dot(MainWindow& w, const MouseEvent& e, int width, Colour colour)
+// A stroke goes on from where it reached, so it stays one line however fast the
+// pointer moves; its first point is a dot (a line from the point to itself, which
+// is painted as a disc of the pen width).
+void ink(MainWindow& w, const MouseEvent& e, int width, Colour colour)
 {
     w.court.setPenWidth(width);
-    w.court.line(e.x, e.y, e.x, e.y, colour);
+    const auto& from = w.strokeEnd;
+    if (from && from->button == e.button)
+        w.court.line(from->x, from->y, e.x, e.y, colour);
+    else
+        w.court.line(e.x, e.y, e.x, e.y, colour);
+    w.strokeEnd = MainWindow::StrokeEnd{e.x, e.y, e.button};
 }
 
 } // namespace
@@ -67,7 +74,10 @@ void wireSketch(MainWindow& w)
 {
     for (int t = 0; t <= ClearCourtTool; ++t)
         w.SSSketch[t].onClick = [&w, t] { sketchToolClick(w, t); };
-    w.panelField.onMouseUp = [&w](const MouseEvent&) { w.court.setPenWidth(1); };
+    w.panelField.onMouseUp = [&w](const MouseEvent&) {
+        w.court.setPenWidth(1);
+        w.strokeEnd.reset();
+    };
 }
 
 void sketchOnCourt(MainWindow& w, const MouseEvent& e)
@@ -75,16 +85,18 @@ void sketchOnCourt(MainWindow& w, const MouseEvent& e)
     for (int b : {14, 15, 51})
         w.pctLineUp[b].BorderStyle = 0;
 
-    const std::string& ink = w.SketchColour();
-    if (ink.empty())
-        return;
+    const std::string& colour = w.SketchColour();
     const Colour back = w.panelField.BackColor;
     // Exactly one button: with both held nothing is drawn.
-    if (e.button == mouse::left) {
-        const long inkNumber = static_cast<long>(val(ink));
-        dot(w, e, inkNumber == back.number() ? EraserWidth : PenWidth, Colour::fromNumber(inkNumber));
+    if (colour.empty()) {
+        w.strokeEnd.reset();
+    } else if (e.button == mouse::left) {
+        const long inkNumber = static_cast<long>(val(colour));
+        ink(w, e, inkNumber == back.number() ? EraserWidth : PenWidth, Colour::fromNumber(inkNumber));
     } else if (e.button == mouse::right) {
-        dot(w, e, RightButtonEraserWidth, back);
+        ink(w, e, RightButtonEraserWidth, back);
+    } else {
+        w.strokeEnd.reset();
     }
 }
 

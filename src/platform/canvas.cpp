@@ -19,7 +19,7 @@ void Canvas::line(double x1, double y1, double x2, double y2, std::optional<Colo
     Primitive p{Primitive::Kind::Line};
     p.x1 = x1, p.y1 = y1, p.x2 = x2, p.y2 = y2;
     p.pen = resolvePen(colour.value_or(fore_), width_, style_);
-    draw(p);
+    add(p);
 }
 
 void Canvas::circle(double cx, double cy, double radius, std::optional<Colour> colour)
@@ -27,7 +27,7 @@ void Canvas::circle(double cx, double cy, double radius, std::optional<Colour> c
     Primitive p{Primitive::Kind::Circle};
     p.x1 = cx, p.y1 = cy, p.radius = radius;
     p.pen = resolvePen(colour.value_or(fore_), width_, style_);
-    draw(p);
+    add(p);
 }
 
 void Canvas::arc(double cx, double cy, double radius, double start, double end, double aspect,
@@ -36,6 +36,12 @@ void Canvas::arc(double cx, double cy, double radius, double start, double end, 
     Primitive p{Primitive::Kind::Arc};
     p.x1 = cx, p.y1 = cy, p.radius = radius, p.start = start, p.end = end, p.aspect = aspect;
     p.pen = resolvePen(colour.value_or(fore_), width_, style_);
+    add(p);
+}
+
+void Canvas::add(const Primitive& p)
+{
+    drawn_.push_back(p);
     draw(p);
 }
 
@@ -87,10 +93,5 @@ void RecordingCanvas::resize(double width, double height)
     height_ = height;
 }
 
-void RecordingCanvas::clear()
-{
-    primitives_.clear();
-    ++clears_;
-}
 
 } // namespace velkaro

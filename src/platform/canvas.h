@@ -30,7 +30,14 @@ public:
     // Size of the surface in twips; the panel's Width and Height.
     virtual void resize(double width, double height) = 0;
     // Fills the whole surface with the back colour: everything drawn is gone.
-    virtual void clear() = 0;
+    void clear()
+    {
+        drawn_.clear();
+        wipe();
+    }
+    // Everything drawn since the last clear, in order: what the surface shows over its
+    // back colour, for pictures of it.
+    const std::vector<Primitive>& drawn() const { return drawn_; }
 
     void setBackColour(Colour c) { back_ = c; }
     Colour backColour() const { return back_; }
@@ -54,10 +61,16 @@ public:
              std::optional<Colour> colour = {});
 
 protected:
+    // Fills the surface with the back colour.
+    virtual void wipe() = 0;
     // Draws one primitive; the pen is already resolved (colour, width, style).
     virtual void draw(const Primitive& p) = 0;
+    void forgetDrawn() { drawn_.clear(); }
 
 private:
+    void add(const Primitive& p);
+
+    std::vector<Primitive> drawn_;
     Colour back_ = colours::court;
     Colour fore_ = colours::windowText;
     Colour fill_ = colours::black;
@@ -86,25 +99,24 @@ struct ArcGeometry {
 };
 ArcGeometry arcGeometry(const Primitive& arc);
 
-// Records what is drawn, for tests and for comparing drawings.
+// Only records what is drawn, for tests and for comparing drawings.
 class RecordingCanvas : public Canvas {
 public:
     void resize(double width, double height) override;
-    void clear() override;
 
     double width() const { return width_; }
     double height() const { return height_; }
-    // Everything drawn since the last clear.
-    const std::vector<Primitive>& primitives() const { return primitives_; }
+    // Everything drawn since the last clear or forget.
+    const std::vector<Primitive>& primitives() const { return drawn(); }
     int clearCount() const { return clears_; }
-    void forget() { primitives_.clear(); }
+    void forget() { forgetDrawn(); }
 
 protected:
-    void draw(const Primitive& p) override { primitives_.push_back(p); }
+    void wipe() override { ++clears_; }
+    void draw(const Primitive&) override {}
 
 private:
     double width_ = 0, height_ = 0;
-    std::vector<Primitive> primitives_;
     int clears_ = 0;
 };
 

@@ -57,6 +57,40 @@ void HeadlessPlatform::doEvents()
         onDoEvents(doEventsCalls);
 }
 
+std::optional<SaveChoice> HeadlessPlatform::chooseSaveFile(const SaveRequest& request)
+{
+    saveRequests.push_back(request);
+    if (saveChoices.empty())
+        return std::nullopt;
+    std::optional<SaveChoice> choice = saveChoices.front();
+    saveChoices.pop_front();
+    return choice;
+}
+
+std::optional<PrinterChoice> HeadlessPlatform::choosePrinter(const std::string& documentName)
+{
+    printedDocuments.push_back(documentName);
+    if (printerChoices.empty())
+        return std::nullopt;
+    std::optional<PrinterChoice> choice = printerChoices.front();
+    printerChoices.pop_front();
+    return choice;
+}
+
+void HeadlessPlatform::beginProgress(const std::string& text, int total)
+{
+    progressText = text;
+    progressTotal = total;
+    progressCounts.clear();
+    progressShown = true;
+}
+
+bool HeadlessPlatform::progress(int done)
+{
+    progressCounts.push_back(done);
+    return cancelProgressAt < 0 || done < cancelProgressAt;
+}
+
 std::vector<std::string> HeadlessPlatform::messageTexts() const
 {
     std::vector<std::string> texts;

@@ -19,6 +19,26 @@ class Form;
 enum class MessageButtons { Ok, YesNo, YesNoCancel };
 enum class MessageResult { Ok, Yes, No, Cancel };
 
+// A save-file dialog: where to write, with a picture width asked for alongside when
+// `width` is not 0.
+struct SaveRequest {
+    std::string title;
+    std::string suggestedName;
+    std::vector<std::string> filters;  // "PNG picture (*.png)"; the first is offered first
+    int width = 0;                     // pixels, the width offered
+};
+struct SaveChoice {
+    std::string path;
+    int width = 0;
+};
+
+// Where the print dialog sends the pages: a printer by name, or else a PDF file.
+struct PrinterChoice {
+    std::string printerName;
+    std::string pdfPath;
+    int copies = 1;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -43,6 +63,16 @@ public:
     virtual void beginDrag(Control& control) = 0;
     // Ends the program's event loop.
     virtual void quit() = 0;
+
+    // The save-file dialog; nothing when the user cancels.
+    virtual std::optional<SaveChoice> chooseSaveFile(const SaveRequest& request) = 0;
+    // The print dialog; nothing when the user cancels.
+    virtual std::optional<PrinterChoice> choosePrinter(const std::string& documentName) = 0;
+    // A progress dialog over the windows for long work, with a Cancel button, until
+    // endProgress. progress() lets events run and returns false once the user cancelled.
+    virtual void beginProgress(const std::string& text, int total) = 0;
+    virtual bool progress(int done) = 0;
+    virtual void endProgress() = 0;
 };
 
 struct ShownMessage {
@@ -74,6 +104,11 @@ public:
     void setFocus(Control& control) override { focused = &control; }
     void beginDrag(Control& control) override { dragging = &control; }
     void quit() override { quitRequested = true; }
+    std::optional<SaveChoice> chooseSaveFile(const SaveRequest& request) override;
+    std::optional<PrinterChoice> choosePrinter(const std::string& documentName) override;
+    void beginProgress(const std::string& text, int total) override;
+    bool progress(int done) override;
+    void endProgress() override { progressShown = false; }
 
     void answer(MessageResult result) { answers.push_back(result); }
     // The texts of the boxes shown so far.
@@ -93,6 +128,18 @@ public:
     int doEventsCalls = 0;
     int refreshes = 0;
     int frames = 0;
+    // The dialogs' answers, in order (cancel when none is left), and what they were asked.
+    std::deque<std::optional<SaveChoice>> saveChoices;
+    std::vector<SaveRequest> saveRequests;
+    std::deque<std::optional<PrinterChoice>> printerChoices;
+    std::vector<std::string> printedDocuments;
+    // The progress dialog: its text, what it counted, and the count at which the user
+    // presses Cancel (never when negative).
+    std::string progressText;
+    std::vector<int> progressCounts;
+    int progressTotal = 0;
+    bool progressShown = false;
+    int cancelProgressAt = -1;
     Control* focused = nullptr;
     Control* dragging = nullptr;
     bool quitRequested = false;

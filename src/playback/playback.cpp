@@ -61,13 +61,15 @@ void cancelRun(MainWindow& w)
     pctLineUp_MouseMove(w, StartButton);
 }
 
-// One move from FromPos (file units) to ToPos (panel twips) in F frames. False: cancelled.
-bool glide(MainWindow& w, const TokenPlaces& FromPos, const TokenPlaces& ToPos, int F)
+// One move from FromPos (file units) to ToPos (panel twips) in F frames. A move
+// nobody sees runs its frames without waiting for them, to the same places.
+// False: cancelled.
+bool glide(MainWindow& w, const TokenPlaces& FromPos, const TokenPlaces& ToPos, int F, bool seen)
 {
     const double sx = w.model.ScaleX;
     const double sy = w.model.ScaleY;
     for (int f = 1; f <= F; ++f) {
-        if (!runEvents(w)) {
+        if (seen && !runEvents(w)) {
             if (w.PauseMark() == "E")
                 cancelRun(w);
             return false;
@@ -77,7 +79,7 @@ bool glide(MainWindow& w, const TokenPlaces& FromPos, const TokenPlaces& ToPos, 
             const auto& from = FromPos[static_cast<size_t>(i)];
             const auto& to = ToPos[static_cast<size_t>(i)];
             w.imgInfielder[i].move((to[1] - sx * from[1]) * t + sx * from[1], (to[2] - sy * from[2]) * t + sy * from[2]);
-            if (i == 5)
+            if (i == 5 && seen)
                 w.platform.refresh();
         }
         labelsOntoPlayers(w);
@@ -157,6 +159,7 @@ void playbackRun(MainWindow& w, int index)
     TokenPlaces FromPos{};
     TokenPlaces ToPos{};
     for (int s = first; direction > 0 ? s <= last : s >= last; s += direction) {
+        bool seen = true;
         steps.setListIndex(s - 1);
         LoadPlayStep(w, playbookPath(w), plays.itemData(plays.listIndex()), s - 1);
         w.LoadedStepIndex() = std::to_string(steps.listIndex());
@@ -168,6 +171,7 @@ void playbackRun(MainWindow& w, int index)
                 FromPos[static_cast<size_t>(i)] = w.model.HomePos[static_cast<size_t>(20 + i)];
             // The first move only brings the tokens to the first step; it runs unseen.
             if (steps.listCount() > 1) {
+                seen = false;
                 for (int i = 0; i <= TokenMax; ++i)
                     w.imgInfielder[i].Visible = false;
                 for (int k = 1; k <= 5; ++k)
@@ -197,7 +201,7 @@ void playbackRun(MainWindow& w, int index)
                 FromPos[static_cast<size_t>(option)] = FromPos[0];
         }
 
-        if (!glide(w, FromPos, ToPos, F))
+        if (!glide(w, FromPos, ToPos, F, seen))
             return;
         for (int i = 0; i <= TokenMax; ++i) {
             auto& from = FromPos[static_cast<size_t>(i)];

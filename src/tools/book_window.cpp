@@ -1,5 +1,6 @@
 #include "tools/book_window.h"
 
+#include "app/offscreen_play.h"
 #include "app/startup.h"
 #include "court/court_view.h"
 #include "dialogs/open_playbook.h"
@@ -12,24 +13,9 @@
 
 namespace velkaro {
 
-namespace {
-
-// The window as start-up prepares it before it opens a playbook. The window layout
-// would then size the court; here the court panel is the reference court at the scale.
-void prepareAsStartUp(MainWindow& w, double scale)
-{
-    w.model.ScaleX = scale;
-    w.model.ScaleY = scale;
-    w.panelField.Width = ReferenceCourtWidth * scale;
-    w.panelField.Height = ReferenceCourtHeight * scale;
-    prepareWindowTables(w);
-}
-
-} // namespace
-
 BookWindow::BookWindow(double scale)
 {
-    prepareAsStartUp(w, scale);
+    prepareOffscreen(w, scale);
 }
 
 void BookWindow::openPlaybook(const std::string& sitPath)
@@ -41,18 +27,6 @@ void BookWindow::openPlaybook(const std::string& sitPath)
         // An unreadable file makes the window ask for another one; there is no one to ask.
         throw BookError("cannot open " + sitPath + ": " + e.what());
     }
-}
-
-void BookWindow::openPlay(const std::string& base, const std::string& title, const PlayListEntry& play)
-{
-    w.PlaybookBase() = base;
-    w.PlaybookTitle() = title;
-    w.playList().clear();
-    w.lstPlays.clear();
-    w.playList().addItem(play.name, play.number);
-    w.lstPlays.addItem(play.name);
-    w.stepList().setListIndex(0);
-    w.playList().setListIndex(0);
 }
 
 void BookWindow::selectPlay(long number)

@@ -7,7 +7,6 @@
 #include "app/wired_window.h"
 #include "platform/canvas.h"
 #include "platform/platform.h"
-#include "storage/play_list.h"
 
 #include <string>
 #include <vector>
@@ -25,9 +24,6 @@ public:
 
     // Opens the playbook as the window does: PlaybookBase, then OpenPlaybookFile.
     void openPlaybook(const std::string& sitPath);
-    // Opens `base` + ".sit" with a play list of `play` alone, selected as the open
-    // selects its first play. The file must hold every line of that play.
-    void openPlay(const std::string& base, const std::string& title, const PlayListEntry& play);
     // Selects the first play-list entry with this number, as a click on it does.
     void selectPlay(long number);
     // Selects step `step` (from 1) in the step list, as a click on it does.

@@ -10,12 +10,20 @@ namespace velkaro {
 
 namespace {
 
-const std::set<std::string_view> flagOptions{"--json", "--auto-update", "--uniform-numbers"};
-const std::set<std::string_view> valueOptions{"--scale", "-o", "--paths", "--width", "--json-in"};
+const std::set<std::string_view> flagOptions{"--json", "--auto-update", "--uniform-numbers", "--paper",
+                                             "--court-colours"};
+const std::set<std::string_view> valueOptions{"--scale", "-o", "--paths", "--width", "--json-in", "--fps",
+                                              "--frames-per-move"};
 
 bool isOption(std::string_view argument)
 {
     return flagOptions.contains(argument) || valueOptions.contains(argument);
+}
+
+// FIRST-LAST as --paths of render takes it, or something that was meant as one.
+bool isStepRange(std::string_view argument)
+{
+    return !argument.empty() && std::isdigit(static_cast<unsigned char>(argument[0]));
 }
 
 std::string quoted(std::string_view text)
@@ -56,7 +64,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
             line.autoUpdate = true;
         else if (argument == "--uniform-numbers")
             line.uniformNumbers = true;
-        else {
+        else if (argument == "--paper")
+            line.paper = true;
+        else if (argument == "--court-colours")
+            line.courtColours = true;
+        else if (argument == "--paths" && !isStepRange(i + 1 < arguments.size() ? arguments[i + 1] : "")) {
+            line.paths = "";  // animate's --paths takes no range
+        } else {
             if (i + 1 == arguments.size())
                 throw BookError("option " + argument + " needs a value");
             const std::string& value = arguments[++i];
@@ -68,6 +82,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
                 line.paths = value;
             else if (argument == "--json-in")
                 line.jsonIn = value;
+            else if (argument == "--fps")
+                line.fps = value;
+            else if (argument == "--frames-per-move")
+                line.framesPerMove = value;
             else
                 line.width = value;
         }
@@ -143,10 +161,16 @@ const char* usageText()
   velkaro-book check FILE
       lines the readers skip or that would break; exit status 1 when there are any
   velkaro-book render FILE PLAY STEP -o OUT.png|.svg|.pdf [--paths FIRST-LAST] [--width PX]
-                      [--uniform-numbers]
+                      [--uniform-numbers] [--paper]
       a picture of the court with the tokens of the step, and the paths of a step range
-  velkaro-book print FILE -o OUT.pdf
-      a printable playbook: a title page, then each play with a picture of every step
+      (N-N: the moves into step N); --paper: a white court with dark markings
+  velkaro-book print FILE -o OUT.pdf [--court-colours]
+      a printable playbook on white courts: a title page, then each play with a picture
+      of every step
+  velkaro-book animate FILE PLAY -o OUT.gif|OUT.mp4 [--width PX] [--fps N] [--paths]
+                       [--uniform-numbers] [--frames-per-move F] [--paper]
+      the play as the window animates it, the first step held a second before it starts
+      and the last held at the end; --paths draws each move's paths
 
 Changing plays (each is one rewrite of FILE, the previous file kept as FILE.bak):
   velkaro-book new-play FILE NAME          a play of one step, the tokens at their start places

@@ -17,7 +17,8 @@ struct CommandLine {
     bool json = false;
     bool autoUpdate = false;
     bool uniformNumbers = false;
-    std::optional<std::string> scale, output, paths, width, jsonIn;
+    bool paper = false, courtColours = false;
+    std::optional<std::string> scale, output, paths, width, jsonIn, fps, framesPerMove;
     std::set<std::string> optionsGiven;  // as typed: "--json", "-o"
 };
 

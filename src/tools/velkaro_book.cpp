@@ -1,6 +1,7 @@
 // velkaro-book: the playbook files on the command line, through the window's own
 // reading, saving and drawing code, run on a window without a screen.
 
+#include "tools/animate_command.h"
 #include "tools/book_commands.h"
 #include "tools/book_error.h"
 #include "tools/command_line.h"
@@ -65,6 +66,8 @@ int run(const char* program, const std::vector<std::string>& arguments)
         return withGuiApplication(program, renderCommand, line);
     if (line.command == "print")
         return withGuiApplication(program, printCommand, line);
+    if (line.command == "animate")
+        return withGuiApplication(program, animateCommand, line);
     throw BookError("unknown command " + line.command + "; run velkaro-book --help for the commands");
 }
 

@@ -365,6 +365,12 @@ void MainWindow::createMenus()
     Menu& file = menuBar.addMenu("File");
     file.add(mnuOpenPlaybook);
     file.addSeparator();
+    file.add(mnuExportPicture);
+    file.add(mnuExportAnimation);
+    file.addSeparator();
+    file.add(mnuPrintPlay);
+    file.add(mnuPrintPlaybook);
+    file.addSeparator();
     file.add(mnuExit);
 
     Menu& edit = menuBar.addMenu("Edit");

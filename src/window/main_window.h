@@ -100,6 +100,10 @@ public:
 
     // The menu bar's entries; each behaviour folder wires the ones it owns.
     MenuEntry mnuOpenPlaybook{"Open Playbook...", {"Ctrl+O"}};
+    MenuEntry mnuExportPicture{"Export Picture..."};
+    MenuEntry mnuExportAnimation{"Export Animation..."};
+    MenuEntry mnuPrintPlay{"Print Play...", {"Ctrl+P"}};
+    MenuEntry mnuPrintPlaybook{"Print Playbook..."};
     MenuEntry mnuExit{"Exit", {"Ctrl+Q"}};
     MenuEntry mnuUndo{"Undo", {"Ctrl+Z"}};
     MenuEntry mnuRedo{"Redo", {"Ctrl+Shift+Z", "Ctrl+Y"}};
@@ -145,6 +149,14 @@ public:
     std::unique_ptr<Form> frmScale;
     // The undo history of the open playbook, owned by the wired window.
     EditHistory* history = nullptr;
+
+    // Where the pen stroke being drawn has reached, and with which button, so that
+    // its next point joins on; empty between strokes.
+    struct StrokeEnd {
+        double x = 0, y = 0;
+        int button = 0;
+    };
+    std::optional<StrokeEnd> strokeEnd;
 
     // Set by the exit: the program ends once the handler returns.
     bool unloaded = false;

@@ -42,7 +42,10 @@ TEST(Pictures, EveryNameRendersAtItsSizeAndDevicePixelRatio)
         int width, height;
     } natural[] = {
         {"ball", 32, 32},          {"player1", 24, 24},       {"player2", 24, 24},     {"player3", 24, 24},
-        {"player4", 24, 24},       {"player5", 24, 24},       {"defender", 24, 24},    {"cone", 32, 32},
+        {"player4", 24, 24},       {"player5", 24, 24},       {"screen1", 24, 24},     {"option1", 24, 24},
+        {"screen2", 24, 24},       {"option2", 24, 24},       {"screen3", 24, 24},     {"option3", 24, 24},
+        {"screen4", 24, 24},       {"option4", 24, 24},       {"screen5", 24, 24},     {"option5", 24, 24},
+        {"defender", 24, 24},      {"cone", 32, 32},
         {"smallball", 11, 11},     {"screen", 20, 20},        {"stepForward", 40, 25}, {"stepBack", 40, 25},
         {"animationStart", 33, 21}, {"animationStop", 31, 20}, {"question", 16, 19},    {"passOption2", 14, 14},
         {"passOption3", 14, 14},   {"screenOption", 14, 14},  {"drawBlack", 32, 32},   {"drawRed", 32, 32},

@@ -138,7 +138,7 @@ void ImageCanvas::resize(double width, double height)
     changed();
 }
 
-void ImageCanvas::clear()
+void ImageCanvas::wipe()
 {
     image_.fill(toQColor(backColour()));
     changed();
@@ -168,7 +168,7 @@ void PainterCanvas::resize(double width, double height)
     height_ = height;
 }
 
-void PainterCanvas::clear()
+void PainterCanvas::wipe()
 {
     painter_.fillRect(QRectF(0, 0, width_, height_), toQColor(backColour()));
 }

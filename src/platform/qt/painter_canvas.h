@@ -31,13 +31,13 @@ public:
     void setDevicePixelRatio(qreal ratio) { ratio_ = ratio; }
     // Reallocates the image and fills it with the back colour.
     void resize(double width, double height) override;
-    void clear() override;
 
     const QImage& image() const { return image_; }
     // Called after every change of the image, so the panel can repaint.
     void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
 protected:
+    void wipe() override;
     void draw(const Primitive& p) override;
 
 private:
@@ -55,10 +55,10 @@ public:
     explicit PainterCanvas(QPainter& painter) : painter_(painter) {}
 
     void resize(double width, double height) override;
-    // Fills the surface (0, 0, width, height) with the back colour.
-    void clear() override;
 
 protected:
+    // Fills the surface (0, 0, width, height) with the back colour.
+    void wipe() override;
     void draw(const Primitive& p) override;
 
 private:

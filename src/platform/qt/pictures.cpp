@@ -140,6 +140,25 @@ void paintCone(QPainter& p)
     p.drawPolygon(stripe);
 }
 
+// A screener: his numbered disc with a brown ring and a screen bar below the number.
+void paintNumberedScreen(QPainter& p, QChar digit)
+{
+    const QColor brown(139, 69, 19);
+    p.setBrush(Qt::white);
+    p.setPen(QPen(brown, 3));
+    p.drawEllipse(QPointF(12, 12), 10.4, 10.4);
+    paintFittedText(p, QString(digit), QRectF(8, 4.6, 8, 11), Qt::black);
+    p.setPen(QPen(brown, 2.4, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(6.5, 18.2), QPointF(17.5, 18.2));
+}
+
+// A player receiving a pass option: his numbered disc with the small ball at its edge.
+void paintPassReceiver(QPainter& p, QChar digit)
+{
+    paintPlayer(p, digit);
+    paintBall(p, {19.2, 19.2}, 4.6, 0.7);
+}
+
 void paintScreen(QPainter& p)
 {
     const QColor brown(139, 69, 19);
@@ -351,6 +370,12 @@ const std::vector<Picture>& pictures()
         for (char digit = '1'; digit <= '5'; ++digit)
             list.push_back({std::string("player") + digit, {24, 24},
                             [digit](QPainter& p) { paintPlayer(p, QChar(digit)); }});
+        for (char digit = '1'; digit <= '5'; ++digit) {
+            list.push_back({std::string("screen") + digit, {24, 24},
+                            [digit](QPainter& p) { paintNumberedScreen(p, QChar(digit)); }});
+            list.push_back({std::string("option") + digit, {24, 24},
+                            [digit](QPainter& p) { paintPassReceiver(p, QChar(digit)); }});
+        }
         const std::vector<Picture> rest{
             {"defender", {24, 24}, paintDefender},
             {"cone", {32, 32}, paintCone},

@@ -5,7 +5,8 @@
 // files so they stay sharp at any size and device pixel ratio.
 //
 // Names and natural sizes in logical pixels:
-//   "ball" 32x32, "player1" .. "player5" 24x24, "defender" 24x24, "cone" 32x32,
+//   "ball" 32x32, "player1" .. "player5" 24x24, "screen1" .. "screen5" and "option1" ..
+//   "option5" 24x24 (a screener, a pass option's receiver), "defender" 24x24, "cone" 32x32,
 //   "smallball" 11x11, "screen" 20x20,
 //   "stepForward" 40x25, "stepBack" 40x25, "animationStart" 33x21, "animationStop" 31x20,
 //   "question" 16x19, "passOption2" 14x14, "passOption3" 14x14, "screenOption" 14x14,

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 
 #include <algorithm>
 #include <cmath>

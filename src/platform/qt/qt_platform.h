@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+class QProgressDialog;
+
 namespace velkaro {
 
 class FormView;
@@ -55,6 +57,11 @@ public:
     void setFocus(Control& control) override;
     void beginDrag(Control& control) override;
     void quit() override;
+    std::optional<SaveChoice> chooseSaveFile(const SaveRequest& request) override;
+    std::optional<PrinterChoice> choosePrinter(const std::string& documentName) override;
+    void beginProgress(const std::string& text, int total) override;
+    bool progress(int done) override;
+    void endProgress() override;
 
 private:
     FormView* viewOwning(const Control& control) const;
@@ -67,6 +74,7 @@ private:
     QElapsedTimer lastFrame_;
     bool frameSinceDoEvents_ = true;
     QTimer wakeUp_;
+    std::unique_ptr<QProgressDialog> progress_;
 };
 
 } // namespace velkaro

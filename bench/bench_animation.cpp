@@ -1,0 +1,72 @@
+// Exporting an 8-step play as an animation at 800 pixels, against the time the
+// window takes to play it (every frame paced to 1/60 s, the speed bar at its first value).
+
+#include "app/offscreen_play.h"
+#include "app/startup.h"
+#include "dialogs/open_playbook.h"
+#include "bench_application.h"
+#include "bench_support.h"
+#include "platform/animation_file.h"
+#include "platform/qt/scene_painter.h"
+#include "playbook_generator.h"
+
+#include <benchmark/benchmark.h>
+
+namespace velkaro {
+namespace {
+
+constexpr int Steps = 8;
+constexpr int Width = 800;
+constexpr double ScreenFrameSeconds = 1.0 / 60;
+
+void exportPlay(benchmark::State& state, const char* name)
+{
+    bench::application();
+    testing::ScratchFolder folder;
+    testing::PlaybookGenerator({.plays = 3, .steps = Steps}).write(folder / "plays.sit");
+    bench::InFolder inFolder(folder.path());
+    HeadlessPlatform platform;
+    RecordingCanvas court;
+    WiredWindow w{platform, court};
+    prepareOffscreen(w, 1);
+    w.PlaybookBase() = "plays";
+    OpenPlaybookFile(w);
+
+    const AnimationSettings settings;
+    const double screenSeconds = (Steps - 1) * settings.framesPerMove * ScreenFrameSeconds;
+    double exportSeconds = 0, exportCpu = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        const bench::Elapsed elapsed = bench::timed([&] {
+                                   SceneImages images(w.panelField.Width, w.panelField.Height, Width);
+                                   auto file = openAnimationFile(name, images.size().width(), images.size().height(),
+                                                                 settings.framesPerSecond);
+                                   animatePlay(w, platform, settings, [&](const CourtScene& scene, int times) {
+                                       const QImage& image = images.render(scene);
+                                       for (int i = 0; i < times; ++i)
+                                           file->addFrame(image.constBits(), static_cast<int>(image.bytesPerLine()));
+                                       frames += times;
+                                       return true;
+                                   });
+                                   file->finish();
+                               });
+        exportSeconds += elapsed.wall;
+        exportCpu += elapsed.cpu;
+        state.SetIterationTime(elapsed.wall);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["frames"] = static_cast<double>(frames) / runs;
+    state.counters["screen_s"] = screenSeconds;
+    state.counters["times_faster_than_screen"] = screenSeconds * runs / exportSeconds;
+    // On a busy machine the wall clock waits for the processor; the CPU time does not.
+    state.counters["cpu_times_faster"] = screenSeconds * runs / exportCpu;
+}
+
+void BM_ExportGif(benchmark::State& state) { exportPlay(state, "play.gif"); }
+void BM_ExportMp4(benchmark::State& state) { exportPlay(state, "play.mp4"); }
+
+BENCHMARK(BM_ExportGif)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportMp4)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace velkaro

@@ -1,0 +1,105 @@
+#include "app/offscreen_play.h"
+
+#include "app/startup.h"
+#include "court/court_view.h"
+#include "editing/lines.h"
+#include "model/play_model.h"
+#include "storage/playbook_format.h"
+#include "window/main_window.h"
+
+#include <exception>
+#include <map>
+#include <vector>
+
+namespace velkaro {
+
+namespace {
+
+constexpr int StartButton = 8;
+
+} // namespace
+
+void prepareOffscreen(MainWindow& w, double scale)
+{
+    // The window layout would size the court; here it is the reference court at the scale.
+    w.model.ScaleX = scale;
+    w.model.ScaleY = scale;
+    w.panelField.Width = ReferenceCourtWidth * scale;
+    w.panelField.Height = ReferenceCourtHeight * scale;
+    prepareWindowTables(w);
+}
+
+void drawShownStep(MainWindow& w, int firstPathStep, int lastPathStep)
+{
+    MakeCourt(w);
+    // A step picked in the step list keeps the pictures of the step before; a picture
+    // shows the step's own screens and pass options.
+    ShowCourtTokens(w, 0);
+    ShowCourtTokens(w, 1);
+    if (firstPathStep < 1 || firstPathStep >= lastPathStep)
+        return;
+    w.optLine[MultiStepOption].setValue(true);
+    for (int i = 0; i < w.lstLines.listCount(); ++i)
+        w.lstLines.setSelected(i, i + 1 >= firstPathStep && i + 1 <= lastPathStep);
+    DrawStepLines(w);
+}
+
+int animationFrameCount(int steps, const AnimationSettings& settings)
+{
+    // A play of one step still moves its tokens from their design places.
+    const int moves = steps > 1 ? steps - 1 : 1;
+    return 2 * settings.framesPerSecond + moves * settings.framesPerMove;
+}
+
+bool animatePlay(MainWindow& w, HeadlessPlatform& platform, const AnimationSettings& settings,
+                 const std::function<bool(const CourtScene&, int)>& frames)
+{
+    ComboBox& steps = w.stepList();
+    // The paths of the move into each step, drawn before the run: drawing them walks the steps.
+    std::map<int, std::vector<Primitive>> paths;
+    if (settings.paths) {
+        MakeCourt(w);
+        const size_t markings = w.court.drawn().size();
+        for (int s = 2; s <= steps.listCount(); ++s) {
+            steps.setListIndex(s - 1);
+            drawShownStep(w, s - 1, s);
+            paths[s].assign(w.court.drawn().begin() + static_cast<std::ptrdiff_t>(markings), w.court.drawn().end());
+        }
+    }
+    if (steps.listCount() > 0)
+        steps.setListIndex(0);
+    w.HScroll1.setValue(settings.framesPerMove);
+
+    bool going = true;
+    std::exception_ptr failure;
+    const auto hand = [&](const CourtScene& scene, int times) { going = going && frames(scene, times); };
+    const auto sceneNow = [&] {
+        CourtScene scene = courtScene(w);
+        const auto movePaths = paths.find(steps.listIndex() + 1);
+        if (movePaths != paths.end())
+            scene.drawing.insert(scene.drawing.end(), movePaths->second.begin(), movePaths->second.end());
+        return scene;
+    };
+    bool first = true;
+    // A frame is waited for before the tokens move on: each one shows the last frame's places.
+    platform.onDoEvents = [&](int) {
+        try {
+            hand(sceneNow(), first ? settings.framesPerSecond + 1 : 1);
+        } catch (...) {
+            failure = std::current_exception();
+            going = false;
+        }
+        first = false;
+        if (!going)
+            w.PauseMark() = "E";
+    };
+    w.pctLineUp[StartButton].click();
+    platform.onDoEvents = nullptr;
+    if (failure)
+        std::rethrow_exception(failure);
+    if (going)
+        hand(sceneNow(), settings.framesPerSecond);
+    return going;
+}
+
+} // namespace velkaro

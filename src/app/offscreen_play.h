@@ -1,0 +1,52 @@
+#pragma once
+
+// Hand-outs are drawn on a main window without a screen whose court is the reference
+// court: there the path rules measure their distances in the file's own units, so a
+// picture, print or animation shows the same paths at any size.
+
+#include "app/wired_window.h"
+#include "platform/canvas.h"
+#include "platform/court_scene.h"
+#include "platform/platform.h"
+
+#include <functional>
+
+namespace velkaro {
+
+// Prepares a window that will never be shown as start-up leaves it before it opens a
+// playbook, with the court panel the reference court times `scale`.
+void prepareOffscreen(MainWindow& w, double scale);
+
+// A window that is never shown, its court the reference court; message boxes are
+// answered as a user who presses the default button.
+struct OffscreenWindow {
+    OffscreenWindow() { prepareOffscreen(w, 1); }
+    HeadlessPlatform platform;
+    RecordingCanvas court;
+    WiredWindow w{platform, court};
+};
+
+// Redraws the court of the shown step (MakeCourt), shows its tokens by its screens and
+// pass options (ShowCourtTokens) and, when firstPathStep < lastPathStep,
+// draws the paths of steps firstPathStep..lastPathStep (from 1) as the Lines command does
+// in "Multi Step" mode, returning to the shown step. A first step of 0 draws no paths.
+void drawShownStep(MainWindow& w, int firstPathStep, int lastPathStep);
+
+struct AnimationSettings {
+    int framesPerMove = 120;  // the speed bar's first value
+    int framesPerSecond = 50;
+    bool paths = false;       // each move with its paths, as "Lines" draws them
+};
+
+// Frames of the selected play: the first step held a second, every move as the
+// playback glides it, the last step held a second.
+int animationFrameCount(int steps, const AnimationSettings& settings);
+
+// Plays the selected play of `w`, whose platform is `platform`, with "Start Animation"
+// and hands every frame's scene to `frames`, with the number of frames that show it
+// (the held steps are one scene for many frames); it returns false to stop. Returns
+// whether every frame was handed over.
+bool animatePlay(MainWindow& w, HeadlessPlatform& platform, const AnimationSettings& settings,
+                 const std::function<bool(const CourtScene&, int)>& frames);
+
+} // namespace velkaro

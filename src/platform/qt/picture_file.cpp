@@ -1,0 +1,96 @@
+#include "platform/qt/picture_file.h"
+
+#include "platform/handout_error.h"
+#include "platform/qt/painter_canvas.h"
+#include "platform/qt/scene_painter.h"
+#include "platform/qt/text_codec.h"
+
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velkaro {
+
+namespace {
+
+// Token pictures in vector files: sharp when zoomed in.
+constexpr qreal VectorPictureRatio = 4;
+constexpr double PointsPerPixel = 0.75;
+
+[[noreturn]] void cannotWrite(const QSaveFile& file)
+{
+    throw HandoutError("cannot write " + file.fileName().toStdString() + ": " + file.errorString().toStdString());
+}
+
+} // namespace
+
+PictureFormat pictureFormatOf(const std::string& path)
+{
+    const QString name = QString::fromStdString(path).toLower();
+    if (name.endsWith(".png"))
+        return PictureFormat::Png;
+    if (name.endsWith(".svg"))
+        return PictureFormat::Svg;
+    if (name.endsWith(".pdf"))
+        return PictureFormat::Pdf;
+    throw HandoutError("the picture " + path + " must end in .png, .svg or .pdf");
+}
+
+void writePictureFile(const std::string& path, const CourtScene& scene, int pixelWidth, SceneStyle style,
+                      const std::string& title)
+{
+    const PictureFormat format = pictureFormatOf(path);
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly))
+        cannotWrite(file);
+    const QSize pixels(pixelWidth, std::max(1, static_cast<int>(std::lround(pixelWidth * scene.height / scene.width))));
+    const qreal density = pixelWidth / (scene.width / twipsPerPixel);
+    PictureCache pictures(std::max(density, format == PictureFormat::Png ? 1.0 : VectorPictureRatio));
+    QPainter painter;
+
+    switch (format) {
+    case PictureFormat::Png: {
+        QImage image(pixels, QImage::Format_RGB32);
+        painter.begin(&image);
+        paintScene(painter, {0, 0}, pixels.width(), scene, pictures, style);
+        painter.end();
+        if (!image.save(&file, "PNG"))
+            cannotWrite(file);
+        break;
+    }
+    case PictureFormat::Svg: {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&file);
+        svg.setSize(pixels);
+        svg.setViewBox(QRect(QPoint(0, 0), pixels));
+        svg.setTitle(fromCp1252(title));
+        if (!painter.begin(&svg))
+            cannotWrite(file);
+        paintScene(painter, {0, 0}, pixels.width(), scene, pictures, style);
+        painter.end();
+        break;
+    }
+    case PictureFormat::Pdf: {
+        QPdfWriter pdf(&file);
+        pdf.setPageSize(QPageSize(QSizeF(pixels) * PointsPerPixel, QPageSize::Point, QString(), QPageSize::ExactMatch));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setTitle(fromCp1252(title));
+        pdf.setCreator(QStringLiteral("Velkaro"));
+        if (!painter.begin(&pdf))
+            cannotWrite(file);
+        paintScene(painter, {0, 0}, pdf.width(), scene, pictures, style);
+        painter.end();
+        break;
+    }
+    }
+    if (!file.commit())
+        cannotWrite(file);
+}
+
+} // namespace velkaro

@@ -1,0 +1,22 @@
+#pragma once
+
+// A court scene written to a picture file: PNG, SVG or PDF by the file's name. The
+// file appears complete under its name or not at all.
+
+#include "platform/court_scene.h"
+
+#include <string>
+
+namespace velkaro {
+
+enum class PictureFormat { Png, Svg, Pdf };
+
+// Throws HandoutError for a name that ends in none of .png, .svg and .pdf.
+PictureFormat pictureFormatOf(const std::string& path);
+
+// `pixelWidth` wide, the height following the panel's shape; `title` goes into SVG and
+// PDF files. Throws HandoutError.
+void writePictureFile(const std::string& path, const CourtScene& scene, int pixelWidth, SceneStyle style,
+                      const std::string& title);
+
+} // namespace velkaro

@@ -1,0 +1,157 @@
+#include "platform/qt/scene_painter.h"
+
+#include "platform/qt/painter_canvas.h"
+#include "platform/qt/peers.h"
+#include "platform/qt/pictures.h"
+#include "platform/qt/text_codec.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace velkaro {
+
+namespace {
+
+constexpr Colour PaperMarkings{70, 70, 70};
+
+QColor toQColor(Colour c)
+{
+    return QColor(c.r, c.g, c.b);
+}
+
+// On paper the floor turns white and the white markings dark.
+Colour styled(Colour c, const CourtScene& scene, SceneStyle style)
+{
+    if (style == SceneStyle::Court)
+        return c;
+    if (c == scene.back)
+        return colours::white;
+    if (c == colours::white)
+        return PaperMarkings;
+    return c;
+}
+
+// An image control shows its picture stretched to the control, or at the picture's
+// own size from the control's top left.
+void paintImage(QPainter& painter, const Control& image, PictureCache& pictures)
+{
+    const QSize natural = pictureSize(image.Picture);
+    if (!natural.isValid())
+        return;
+    const QSize logical = image.Stretch ? QSize(static_cast<int>(std::lround(image.Width / twipsPerPixel)),
+                                                static_cast<int>(std::lround(image.Height / twipsPerPixel)))
+                                        : natural;
+    if (logical.isEmpty())
+        return;
+    const QRectF place(image.Left, image.Top, logical.width() * twipsPerPixel, logical.height() * twipsPerPixel);
+    painter.drawImage(place, pictures.picture(image.Picture, logical));
+}
+
+// A transparent label: its caption centred in its box, in its font and colour.
+void paintLabel(QPainter& painter, const Control& label)
+{
+    painter.save();
+    painter.translate(label.Left, label.Top);
+    // Fonts are sized in logical pixels.
+    painter.scale(twipsPerPixel, twipsPerPixel);
+    painter.setFont(toQFont(label.font));
+    painter.setPen(toQColor(label.ForeColor));
+    const QRectF box(0, 0, label.Width / twipsPerPixel, label.Height / twipsPerPixel);
+    const Qt::Alignment alignment = label.alignment == Alignment::Centre  ? Qt::AlignHCenter
+                                    : label.alignment == Alignment::Right ? Qt::AlignRight
+                                                                          : Qt::AlignLeft;
+    painter.drawText(box, static_cast<int>(alignment | Qt::AlignTop), fromCp1252(label.Caption));
+    painter.restore();
+}
+
+} // namespace
+
+const QImage& PictureCache::picture(const std::string& name, QSize logicalSize)
+{
+    const auto key = std::make_tuple(name, logicalSize.width(), logicalSize.height());
+    auto found = images_.find(key);
+    if (found == images_.end())
+        found = images_.emplace(key, renderPicture(name, logicalSize, ratio_)).first;
+    return found->second;
+}
+
+namespace {
+
+// From here on, painter coordinates are twips of the panel, so pen widths, arrowheads
+// and tokens grow with the picture.
+void toPanel(QPainter& painter, QPointF topLeft, double width, const CourtScene& scene)
+{
+    painter.translate(topLeft);
+    painter.scale(width / scene.width, width / scene.width);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(QRectF(0, 0, scene.width, scene.height));
+}
+
+void paintDrawing(QPainter& painter, const CourtScene& scene, SceneStyle style)
+{
+    painter.fillRect(QRectF(0, 0, scene.width, scene.height), toQColor(styled(scene.back, scene, style)));
+    for (Primitive primitive : scene.drawing) {
+        primitive.pen.colour = styled(primitive.pen.colour, scene, style);
+        paintPrimitive(painter, primitive);
+    }
+}
+
+void paintTokens(QPainter& painter, const CourtScene& scene, PictureCache& pictures)
+{
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const Control* token : scene.tokens) {
+        if (token->kind() == ControlKind::Label)
+            paintLabel(painter, *token);
+        else
+            paintImage(painter, *token, pictures);
+    }
+}
+
+} // namespace
+
+void paintScene(QPainter& painter, QPointF topLeft, double width, const CourtScene& scene, PictureCache& pictures,
+                SceneStyle style)
+{
+    if (scene.width <= 0)
+        return;
+    painter.save();
+    toPanel(painter, topLeft, width, scene);
+    paintDrawing(painter, scene, style);
+    paintTokens(painter, scene, pictures);
+    painter.restore();
+}
+
+SceneImages::SceneImages(double panelWidth, double panelHeight, int pixelWidth, SceneStyle style)
+    : size_(pixelWidth, std::max(1, static_cast<int>(std::lround(pixelWidth * panelHeight / panelWidth)))),
+      style_(style),
+      // Pictures at the image's own density, so tokens stay sharp when it is large.
+      pictures_(std::max(1.0, pixelWidth / (panelWidth / twipsPerPixel)))
+{
+}
+
+const QImage& SceneImages::render(const CourtScene& scene)
+{
+    // Frames of a move share the drawing; it is painted once and the tokens over it.
+    if (drawing_.isNull() || scene.drawing != drawn_ || scene.back != drawnBack_) {
+        drawing_ = QImage(size_, QImage::Format_RGB32);
+        QPainter painter(&drawing_);
+        toPanel(painter, {0, 0}, size_.width(), scene);
+        paintDrawing(painter, scene, style_);
+        drawn_ = scene.drawing;
+        drawnBack_ = scene.back;
+    }
+    // Copied into the same image each frame: no new memory to fault in.
+    if (image_.size() != size_)
+        image_ = QImage(size_, QImage::Format_RGB32);
+    std::memcpy(image_.bits(), drawing_.constBits(), static_cast<size_t>(drawing_.sizeInBytes()));
+    QPainter painter(&image_);
+    toPanel(painter, {0, 0}, size_.width(), scene);
+    paintTokens(painter, scene, pictures_);
+    return image_;
+}
+
+} // namespace velkaro

@@ -1,0 +1,59 @@
+#pragma once
+
+// Paints a court scene onto any QPainter: a picture file, a printed page, an
+// animation frame.
+
+#include "platform/court_scene.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QSize>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+class QPainter;
+
+namespace velkaro {
+
+// Token pictures rendered once per name and size, so a file that shows a picture
+// many times holds it once.
+class PictureCache {
+public:
+    // Pictures are rendered at this many device pixels per logical pixel.
+    explicit PictureCache(qreal devicePixelRatio) : ratio_(devicePixelRatio) {}
+    const QImage& picture(const std::string& name, QSize logicalSize);
+
+private:
+    qreal ratio_;
+    std::map<std::tuple<std::string, int, int>, QImage> images_;
+};
+
+// Paints the scene scaled to `width` units of the painter's coordinates, with its top
+// left at `topLeft`; the height follows the panel's shape. Painting is clipped to it.
+void paintScene(QPainter& painter, QPointF topLeft, double width, const CourtScene& scene, PictureCache& pictures,
+                SceneStyle style = SceneStyle::Court);
+
+// Scenes of one panel as images of one width (the height follows the panel's shape),
+// the token pictures kept from one image to the next.
+class SceneImages {
+public:
+    SceneImages(double panelWidth, double panelHeight, int pixelWidth, SceneStyle style = SceneStyle::Court);
+    QSize size() const { return size_; }
+    // The scene's image, valid until the next call.
+    const QImage& render(const CourtScene& scene);
+
+private:
+    QSize size_;
+    SceneStyle style_;
+    PictureCache pictures_;
+    // The last drawing painted, kept for the frames that share it.
+    std::vector<Primitive> drawn_;
+    Colour drawnBack_;
+    QImage drawing_;
+    QImage image_;
+};
+
+} // namespace velkaro

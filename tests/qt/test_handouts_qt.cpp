@@ -1,0 +1,184 @@
+// The window's hand-outs through their handlers, drawn with Qt: pictures, animations
+// and printouts written, cancelled and refused, and what the pictures show.
+
+#include "decoded_animation.h"
+#include "paths_fixture.h"
+
+#include "app/handouts.h"
+#include "court/court_view.h"
+#include "platform/qt/pictures.h"
+#include "platform/qt/qt_handout_renderer.h"
+#include "platform/qt/scene_painter.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+namespace velkaro::testing {
+namespace {
+
+const QColor Floor(168, 129, 74);
+
+// Three steps: player 1 dribbles, then passes to token 2; token 3 screens in step 2.
+const std::vector<PlayStep> ThreeSteps = {
+    {{{0, {1000, 1000}}, {1, {880, 900}}, {2, {3000, 1000}}, {3, {1000, 3000}}}, {}},
+    {{{0, {1600, 1000}}, {1, {1480, 900}}, {2, {3000, 1000}}, {3, {2000, 3000}}}, {{3, "1"}}},
+    {{{0, {3120, 1100}}, {1, {1480, 900}}, {2, {3000, 1000}}, {3, {2000, 3000}}}, {}},
+};
+
+class HandoutsTest : public PathsTest {
+protected:
+    void SetUp() override
+    {
+        startWith(playbookWith(ThreeSteps));
+        w.HScroll1.setValue(4);
+    }
+
+    static std::set<std::string> listing()
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    QtHandoutRenderer renderer;
+};
+
+bool nearColour(QColor a, QColor b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+int pixelsNear(const QImage& image, QColor colour, int tolerance = 6)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += nearColour(image.pixelColor(x, y), colour, tolerance);
+    return count;
+}
+
+TEST_F(HandoutsTest, ExportPictureWritesTheCourtAsItShowsAtTheChosenWidth)
+{
+    platform.saveChoices = {SaveChoice{"step.png", 500}, std::nullopt};
+    exportPicture(w, renderer);
+    ASSERT_EQ(platform.saveRequests.size(), 1u);
+    EXPECT_EQ(platform.saveRequests[0].title, "Export Picture");
+    EXPECT_EQ(platform.saveRequests[0].suggestedName, "Motion step 1.png");
+    const QImage picture("step.png");
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.width(), 500);
+    EXPECT_GT(pixelsNear(picture, Floor), picture.width() * picture.height() / 2);
+
+    // Cancelling the dialog writes nothing.
+    const auto before = listing();
+    exportPicture(w, renderer);
+    EXPECT_EQ(listing(), before);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(HandoutsTest, ExportAnimationPlaysTheShownPlayWithProgress)
+{
+    platform.saveChoices = {SaveChoice{"play.gif", 200}};
+    exportAnimation(w, renderer);
+    EXPECT_EQ(platform.saveRequests.at(0).suggestedName, "Motion.gif");
+    // 50 frames a second: a second held at each end, 4 frames for each of the 2 moves.
+    const DecodedAnimation decoded = decodeAnimation("play.gif");
+    EXPECT_EQ(decoded.frames, 108);
+    EXPECT_EQ(decoded.width, 200);
+    EXPECT_EQ(platform.progressTotal, 108);
+    ASSERT_FALSE(platform.progressCounts.empty());
+    EXPECT_EQ(platform.progressCounts.back(), 108);
+    EXPECT_FALSE(platform.progressShown);
+    // The window itself did not move: it still shows step 1.
+    EXPECT_EQ(w.stepList().listIndex(), 0);
+    EXPECT_EQ(w.imgInfielder[1].Left, 880);
+}
+
+TEST_F(HandoutsTest, CancelledOrFailedExportLeavesNoFile)
+{
+    const auto before = listing();
+    platform.saveChoices = {SaveChoice{"play.mp4", 200}};
+    platform.cancelProgressAt = 53;  // during the first move, after the held first step
+    exportAnimation(w, renderer);
+    EXPECT_EQ(platform.progressCounts.back(), 53);
+    EXPECT_FALSE(platform.progressShown);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(listing(), before);
+
+    platform.cancelProgressAt = -1;
+    platform.saveChoices = {SaveChoice{"no/such/folder/play.gif", 200}, SaveChoice{"no/such/folder/step.png", 200}};
+    exportAnimation(w, renderer);
+    exportPicture(w, renderer);
+    ASSERT_EQ(platform.messages.size(), 2u);
+    EXPECT_TRUE(platform.messages[0].text.starts_with("The animation could not be written: ")) << platform.messages[0].text;
+    EXPECT_TRUE(platform.messages[1].text.starts_with("The picture could not be written: ")) << platform.messages[1].text;
+    EXPECT_FALSE(platform.progressShown);
+    EXPECT_EQ(listing(), before);
+}
+
+TEST_F(HandoutsTest, PrintGoesToThePdfOfThePrintDialog)
+{
+    platform.printerChoices = {PrinterChoice{{}, "play.pdf", 1}, PrinterChoice{{}, "book.pdf", 1}, std::nullopt};
+    printPlay(w, renderer);
+    printPlaybook(w, renderer);
+    EXPECT_TRUE(fileBytes("play.pdf").starts_with("%PDF-"));
+    EXPECT_TRUE(fileBytes("book.pdf").starts_with("%PDF-"));
+    EXPECT_EQ(platform.progressCounts, std::vector<int>{1});
+
+    const auto before = listing();
+    printPlaybook(w, renderer);  // cancelled in the print dialog
+    EXPECT_EQ(listing(), before);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(HandoutsTest, FileMenuEntriesRunTheHandOuts)
+{
+    wireHandouts(w, renderer);
+    platform.saveChoices = {std::nullopt, std::nullopt};
+    w.menuBar.find("File", "Export Picture...")->choose();
+    w.menuBar.find("File", "Export Animation...")->choose();
+    ASSERT_EQ(platform.saveRequests.size(), 2u);
+    EXPECT_EQ(platform.saveRequests[1].title, "Export Animation");
+    EXPECT_TRUE(w.menuBar.pressShortcut("Ctrl+P"));
+    w.menuBar.find("File", "Print Playbook...")->choose();
+    EXPECT_EQ(platform.printedDocuments.size(), 2u);
+}
+
+TEST_F(HandoutsTest, PaperStyleHasNoFloorColour)
+{
+    const CourtScene scene = courtScene(w);
+    SceneImages court(scene.width, scene.height, 400, SceneStyle::Court);
+    SceneImages paper(scene.width, scene.height, 400, SceneStyle::Paper);
+    EXPECT_GT(pixelsNear(court.render(scene), Floor), 1000);
+    const QImage& printed = paper.render(scene);
+    EXPECT_EQ(pixelsNear(printed, Floor, 20), 0);
+    EXPECT_GT(pixelsNear(printed, Qt::white), printed.width() * printed.height() / 2);
+}
+
+TEST(HandoutPictures, ScreenersAndPassReceiversKeepTheirNumbers)
+{
+    // Each number gives its own picture, and the plain screen picture is not one of them.
+    std::set<QByteArray> seen;
+    for (const char* kind : {"screen", "option"})
+        for (char digit = '1'; digit <= '5'; ++digit) {
+            const QImage image = renderPicture(std::string(kind) + digit, {48, 48});
+            ASSERT_FALSE(image.isNull());
+            const QByteArray bytes(reinterpret_cast<const char*>(image.constBits()), static_cast<int>(image.sizeInBytes()));
+            EXPECT_TRUE(seen.insert(bytes).second) << kind << digit;
+            // The digit: black in the middle of the disc.
+            int black = 0;
+            for (int y = 16; y < 32; ++y)
+                for (int x = 18; x < 30; ++x)
+                    black += nearColour(image.pixelColor(x, y), Qt::black, 60) && image.pixelColor(x, y).alpha() > 200;
+            EXPECT_GT(black, 10) << kind << digit;
+        }
+}
+
+} // namespace
+} // namespace velkaro::testing

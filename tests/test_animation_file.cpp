@@ -1,0 +1,82 @@
+// Animation files written frame by frame and read back as a player reads them.
+
+#include "decoded_animation.h"
+#include "platform/animation_file.h"
+#include "platform/handout_error.h"
+#include "window_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace velkaro::testing {
+namespace {
+
+// A frame of one colour with a square that moves with the frame number.
+std::vector<std::uint8_t> frameAt(int n, int width, int height)
+{
+    std::vector<std::uint8_t> pixels(static_cast<size_t>(width * height * 4));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = &pixels[static_cast<size_t>((y * width + x) * 4)];
+            const bool square = x >= n && x < n + 10 && y >= 5 && y < 15;
+            p[0] = square ? 0 : 74, p[1] = square ? 0 : 129, p[2] = square ? 0 : 168, p[3] = 255;
+        }
+    return pixels;
+}
+
+std::vector<std::string> folderNames()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+TEST(AnimationFile, GifAndMp4DecodeToTheirFramesAndSize)
+{
+    TempFolder folder;
+    const struct {
+        const char* name;
+        int width, height;
+        const char* codec;
+        int decodedWidth, decodedHeight;
+    } cases[] = {
+        {"play.gif", 61, 33, "gif", 61, 33},
+        {"play.MP4", 60, 34, "h264", 60, 34},
+        // H.264 needs even sides: the odd row and column are scaled away.
+        {"odd.mp4", 61, 33, "h264", 60, 32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto file = openAnimationFile(c.name, c.width, c.height, 25);
+        for (int n = 0; n < 30; ++n)
+            file->addFrame(frameAt(n, c.width, c.height).data(), c.width * 4);
+        file->finish();
+        const DecodedAnimation decoded = decodeAnimation(c.name);
+        EXPECT_TRUE(decoded.readable);
+        EXPECT_EQ(decoded.codec, c.codec);
+        EXPECT_EQ(decoded.frames, 30);
+        EXPECT_EQ(decoded.width, c.decodedWidth);
+        EXPECT_EQ(decoded.height, c.decodedHeight);
+    }
+    EXPECT_EQ(folderNames().size(), std::size(cases)) << "no work files left";
+}
+
+TEST(AnimationFile, UnfinishedOrRefusedLeavesNoFile)
+{
+    TempFolder folder;
+    {
+        auto file = openAnimationFile("cancelled.gif", 40, 20, 10);
+        file->addFrame(frameAt(0, 40, 20).data(), 160);
+    }
+    EXPECT_THROW(openAnimationFile("play.avi", 40, 20, 10), HandoutError);
+    EXPECT_THROW(openAnimationFile("tiny.mp4", 1, 20, 10), HandoutError);
+    EXPECT_THROW(openAnimationFile("no/such/folder/play.gif", 40, 20, 10), HandoutError);
+    EXPECT_TRUE(folderNames().empty());
+}
+
+} // namespace
+} // namespace velkaro::testing
