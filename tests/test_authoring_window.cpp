@@ -390,4 +390,19 @@ TEST_F(UndoTest, ChangesDroppedByLeavingTheStepLeaveTheHistory)
     EXPECT_FALSE(w.mnuUndo.Enabled);
 }
 
+TEST_F(UndoTest, StepChoiceCancelledKeepsTheMoveUndoable)
+{
+    const double home = token(4).Left;
+    movePlayer(4, 400);
+    platform.answer(MessageResult::Cancel);
+    w.stepList().choose(1);
+    EXPECT_EQ(w.mnuUndo.Caption, "Undo Move of Player 2");
+
+    w.mnuUndo.choose();
+    EXPECT_EQ(token(4).Left, home);
+    EXPECT_EQ(w.EditMode(), "EDIT");
+    w.stepList().choose(1);  // nothing left to ask about
+    EXPECT_EQ(w.stepList().listIndex(), 1);
+}
+
 } // namespace velkaro::testing

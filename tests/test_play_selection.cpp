@@ -17,6 +17,7 @@ const std::vector<std::string> Playbook = {
 };
 
 const char* const SavePrompt = "Do you want to save changes to the current Play?";
+const char* const StepSavePrompt = "Do you want to save changes to the current play?";
 
 class PlaySelectionTest : public WindowTest {
 protected:
@@ -69,15 +70,65 @@ TEST_F(PlaySelectionTest, ChoosingAPlayLoadsItsFirstStepAndRebuildsTheStepLists)
     EXPECT_TRUE(platform.messages.empty());
 }
 
-TEST_F(PlaySelectionTest, ChoosingAStepLoadsItWithoutAskingAboutChanges)
+// Another step chosen by the coach with the shown step edited: the answer to the prompt.
+struct StepPromptCase {
+    const char* answerName;
+    MessageResult answer;
+    int stepShown;  // the step list's entry afterwards, also LoadedStepIndex
+    long player1Left;
+    const char* notes;
+    const char* editMode;
+    bool saved;
+};
+
+class StepPromptTest : public PlaySelectionTest, public ::testing::WithParamInterface<StepPromptCase> {};
+
+TEST_P(StepPromptTest, AnswerDecidesWhetherTheStepIsSavedAndWhichStepIsShown)
+{
+    const StepPromptCase& c = GetParam();
+    editShownStep();
+    platform.answer(c.answer);
+
+    w.stepList().choose(1);
+
+    EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{StepSavePrompt});
+    EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNoCancel);
+    EXPECT_EQ(w.stepList().listIndex(), c.stepShown);
+    EXPECT_EQ(w.LoadedStepIndex(), std::to_string(c.stepShown));
+    EXPECT_EQ(fileLeft(1), c.player1Left);
+    EXPECT_EQ(w.txtSituations.text(), c.notes);
+    EXPECT_EQ(w.EditMode(), c.editMode);
+    const std::vector<std::string> lines = readLines("plays.sit");
+    EXPECT_EQ(lines[2].find("|2222|3333|") != std::string::npos, c.saved) << lines[2];
+    if (!c.saved) {
+        EXPECT_EQ(lines, Playbook);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, StepPromptTest,
+    ::testing::Values(
+        StepPromptCase{"Yes", MessageResult::Yes, 1, 1900, "Box second", "EDIT", true},
+        StepPromptCase{"No", MessageResult::No, 1, 1900, "Box second", "EDIT", false},
+        // Cancel keeps the edited step on the court and the list on it.
+        StepPromptCase{"Cancel", MessageResult::Cancel, 0, 2222, "Box start", "SAVE", false}),
+    [](const ::testing::TestParamInfo<StepPromptCase>& info) { return std::string(info.param.answerName); });
+
+TEST_F(PlaySelectionTest, OnlyTheCoachChoosingAnotherStepIsAsked)
 {
     editShownStep();
-    w.stepList().setListIndex(1);
-
+    // The shown entry again, and a choice while a playback runs, leave the step as it is.
+    w.stepList().choose(0);
+    w.pctLineUp[9].Visible = true;
+    w.stepList().choose(1);
+    w.pctLineUp[9].Visible = false;
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(w.txtSituations.text(), "Box second");
-    EXPECT_EQ(fileLeft(1), 1900);
-    EXPECT_EQ(w.LoadedStepIndex(), "1");
+    EXPECT_EQ(w.EditMode(), "SAVE");
+
+    // Code that selects a step has asked already, or drops the edits on purpose.
+    w.stepList().setListIndex(2);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(w.LoadedStepIndex(), "2");
     EXPECT_EQ(w.EditMode(), "EDIT");
 }
 

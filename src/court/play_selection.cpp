@@ -4,6 +4,7 @@
 #include "window/load_play_step.h"
 #include "court/court_view.h"
 #include "editing/command_buttons.h"
+#include "editing/save_step.h"
 #include "storage/playbook_format.h"
 #include "storage/step_reader.h"
 
@@ -75,6 +76,9 @@ void rebuildStepLists(MainWindow& w)
 
 void wirePlaySelection(MainWindow& w)
 {
+    // The coach leaving an edited step for another is asked, as by the step buttons;
+    // code that selects steps asks first itself, or drops the edits on purpose.
+    w.stepList().onChoosing = [&w](int) { return w.playbackRunning() || AskSaveChanges(w); };
     w.stepList().onClick = [&w] { Combo2_Click(w, StepListIndex); };
     w.playList().onClick = [&w] { Combo2_Click(w, PlayListIndex); };
     w.lstPlays.onClick = [&w] { skipOnFailure([&] { w.playList().setListIndex(w.lstPlays.listIndex()); }); };

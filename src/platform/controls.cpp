@@ -70,6 +70,13 @@ void ListControl::setListIndex(int index)
     click();
 }
 
+void ListControl::choose(int index)
+{
+    if (index != listIndex_ && onChoosing && !onChoosing(index))
+        return;
+    setListIndex(index);
+}
+
 int ListControl::addItem(std::string text, long data)
 {
     items_.push_back(std::move(text));

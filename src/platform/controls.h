@@ -190,6 +190,10 @@ public:
     int listIndex() const { return listIndex_; }
     // Raises Click when the index changes. -1 selects nothing.
     void setListIndex(int index);
+    // The user picks entry `index` (a click, or a key in the list): Choosing may keep
+    // the selection as it is; otherwise as setListIndex. Code selects with setListIndex.
+    void choose(int index);
+    std::function<bool(int index)> onChoosing;  // false keeps the selection
     const std::string& item(int i) const { return items_.at(static_cast<size_t>(i)); }
     long itemData(int i) const { return itemData_.at(static_cast<size_t>(i)); }
     void setItemData(int i, long data) { itemData_.at(static_cast<size_t>(i)) = data; }

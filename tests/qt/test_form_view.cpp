@@ -317,6 +317,16 @@ TEST_F(FormViewTest, UserInputOnListsTextAndScrollBarReachesTheModel)
     comboWidget->setFocus();
     QTest::keyClick(comboWidget, Qt::Key_Down);
     EXPECT_EQ(combo.listIndex(), 0);
+    // A choice the Choosing handler refuses leaves the list, and the widget, as they were.
+    int refused = -1;
+    combo.onChoosing = [&refused](int index) {
+        refused = index;
+        return false;
+    };
+    QTest::keyClick(comboWidget, Qt::Key_Down);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(combo.listIndex(), 0);
+    EXPECT_EQ(comboWidget->currentIndex(), 0);
 
     auto* listWidget = window.widget<QListWidget>(list);
     const QPoint second = listWidget->visualItemRect(listWidget->item(1)).center();

@@ -383,7 +383,7 @@ public:
                 // Choosing the entry already selected brings back its text after typing.
                 if (index == list_.listIndex())
                     list_.Caption = list_.item(index);
-                list_.setListIndex(index);
+                list_.choose(index);
             });
         });
     }
@@ -435,7 +435,7 @@ public:
     {
         connect(widget_, &QListWidget::currentRowChanged, this, [this](int row) {
             if (!list_.multiSelect && row >= 0)
-                deliver([this, row] { list_.setListIndex(row); });
+                deliver([this, row] { list_.choose(row); });
         });
         connect(widget_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
             if (list_.multiSelect)
