@@ -159,6 +159,7 @@ TEST_P(SavePromptTest, AnswerDecidesWhetherTheStepIsSavedAndWhichPlayIsShown)
     EXPECT_EQ(platform.messages[0].text, SavePrompt);
     EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNoCancel);
     EXPECT_EQ(w.playList().listIndex(), c.playShown);
+    EXPECT_EQ(w.playList().Caption, w.playList().item(c.playShown));
     EXPECT_EQ(w.LoadedPlayIndex(), c.loadedPlay);
     EXPECT_EQ(fileLeft(1), c.player1Left);
     EXPECT_EQ(w.txtSituations.text(), c.notes);
@@ -178,8 +179,8 @@ TEST_P(SavePromptTest, AnswerDecidesWhetherTheStepIsSavedAndWhichPlayIsShown)
 INSTANTIATE_TEST_SUITE_P(
     Answers, SavePromptTest,
     ::testing::Values(
-        // Cancel keeps the edited step on the court, though the list shows the chosen play.
-        PromptCase{"Cancel", MessageResult::Cancel, 1, "0", 2222, "Box start", {"1", "2", "3"}, "SAVE", false},
+        // Cancel keeps the edited step on the court and the lists on its play.
+        PromptCase{"Cancel", MessageResult::Cancel, 0, "0", 2222, "Box start", {"1", "2", "3"}, "SAVE", false},
         // No drops the changes and loads the chosen play.
         PromptCase{"No", MessageResult::No, 1, "1", 1000, "Horns start", {"1"}, "EDIT", false},
         // Yes saves the step and stays on its play.

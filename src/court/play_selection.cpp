@@ -34,8 +34,14 @@ bool offerToSaveBeforeLeavingPlay(MainWindow& w)
 {
     const MessageResult answer =
         w.platform.messageBox("Do you want to save changes to the current Play?", MessageButtons::YesNoCancel);
-    if (answer == MessageResult::Cancel)
+    if (answer == MessageResult::Cancel) {
+        // The edited step stays, so the lists show its play again.
+        w.ListGuard() = "skip";
+        skipOnFailure([&] { w.playList().setListIndex(std::stoi(w.LoadedPlayIndex())); });
+        skipOnFailure([&] { w.lstPlays.setListIndex(std::stoi(w.LoadedPlayIndex())); });
+        w.ListGuard().clear();
         return false;
+    }
     if (answer == MessageResult::Yes) {
         // The save stores the step that is loaded, so the lists go back to it first.
         w.ListGuard() = "skip";
