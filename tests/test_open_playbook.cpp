@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "dialogs/file_open_dialog.h"
 #include "platform/file_system.h"
+#include "storage/compaction.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -133,6 +134,27 @@ TEST_F(OpenPlaybookTest, TheNextRequestStartsInTheFolderChosenLast)
     });
     w.cmdOpenPlaybook.click();
     EXPECT_EQ(w.model.PlaybookDir, here + "/team/");
+}
+
+// A name typed into the play box and saved is the play's name from then on: the lists
+// show it, and the regrouping on leaving writes it on every line of the play.
+TEST_F(OpenPlaybookTest, ANameSavedFromThePlayBoxSurvivesTheRegrouping)
+{
+    writeLines("plays.sit", TwoPlays);
+    start();
+    w.playList().Caption = "Box Out";
+    w.mnuSaveStep.choose();
+    EXPECT_EQ(w.playList().items(), (std::vector<std::string>{"Box Out", "Horns"}));
+    EXPECT_EQ(w.lstPlays.items(), (std::vector<std::string>{"Box Out", "Horns"}));
+
+    inDialog([](FileOpenDialog& d) { choose(d, "forms.sit"); });
+    w.cmdOpenPlaybook.click();
+
+    std::vector<std::string> names;
+    for (const std::string& line : readLines("plays.sit"))
+        if (line.find(":0:7|") != std::string::npos)
+            names.push_back(withPlayName(line, "Box Out") == line ? "Box Out" : line);
+    EXPECT_EQ(names, (std::vector<std::string>(3, "Box Out")));
 }
 
 // A name without "." names no playbook: the open fails and the dialog comes up again.

@@ -281,6 +281,19 @@ void rereadPlayList(MainWindow& w)
     w.LoadedPlayIndex() = std::to_string(selected);
 }
 
+// A name typed into the play box went into the header: the lists show it now, so that
+// the regrouping on leaving the playbook writes it on every line of the play.
+void listSavedName(MainWindow& w, const std::string& name)
+{
+    ComboBox& plays = w.playList();
+    const int shown = plays.listIndex();
+    if (shown < 0 || plays.item(shown) == name)
+        return;
+    plays.setItem(shown, name);
+    if (shown < w.lstPlays.listCount())
+        w.lstPlays.setItem(shown, name);
+}
+
 // The playbook could not be read or put in place. A missing one is started with its
 // title line, so the next save finds it; an existing one is left alone.
 void reportPlaybookUnavailable(MainWindow& w)
@@ -334,6 +347,7 @@ void reloadStep(MainWindow& w, int index)
 // The save of steps `cur` to `last` and what it shows after; `edits` gets what it wrote.
 void saveShownSteps(MainWindow& w, int cur, int last, const EditedStep& edited, std::vector<PlaybookEdit>& edits)
 {
+    const std::string name = w.playList().Caption;
     bool changedOutside = false;
     try {
         changedOutside = writeSteps(w, cur, last, edits);
@@ -369,6 +383,7 @@ void saveShownSteps(MainWindow& w, int cur, int last, const EditedStep& edited, 
             reportCommandFailure(w);
         }
     }
+    listSavedName(w, name);
     reloadStep(w, cur);
     w.EditMode() = "EDIT";
     if (changedOutside)

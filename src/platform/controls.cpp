@@ -77,6 +77,14 @@ void ListControl::choose(int index)
     setListIndex(index);
 }
 
+void ListControl::setItem(int i, std::string text)
+{
+    std::string& item = items_.at(static_cast<size_t>(i));
+    if (i == listIndex_)
+        Caption = text;
+    item = std::move(text);
+}
+
 int ListControl::addItem(std::string text, long data)
 {
     items_.push_back(std::move(text));

@@ -195,6 +195,8 @@ public:
     void choose(int index);
     std::function<bool(int index)> onChoosing;  // false keeps the selection
     const std::string& item(int i) const { return items_.at(static_cast<size_t>(i)); }
+    // Changes the text of entry `i`; the caption too when `i` is selected. Raises nothing.
+    void setItem(int i, std::string text);
     long itemData(int i) const { return itemData_.at(static_cast<size_t>(i)); }
     void setItemData(int i, long data) { itemData_.at(static_cast<size_t>(i)) = data; }
     // Adds at the end; returns the new entry's position (the view's NewIndex).
