@@ -68,6 +68,21 @@ void ink(MainWindow& w, const MouseEvent& e, int width, Colour colour)
     w.strokeEnd = MainWindow::StrokeEnd{e.x, e.y, e.button};
 }
 
+// A label that only marks a place on the court (the bench, the coordinates, the
+// watermark, the title) would take the mouse from the court where it lies: it hands
+// the mouse on, so the pen draws on the whole court.
+void passMouseToCourt(MainWindow& w, Label& label)
+{
+    const auto onCourt = [&label](MouseEvent e) {
+        e.x += label.Left;
+        e.y += label.Top;
+        return e;
+    };
+    label.onMouseDown = [&w, onCourt](const MouseEvent& e) { w.panelField.mouseDown(onCourt(e)); };
+    label.onMouseMove = [&w, onCourt](const MouseEvent& e) { w.panelField.mouseMove(onCourt(e)); };
+    label.onMouseUp = [&w, onCourt](const MouseEvent& e) { w.panelField.mouseUp(onCourt(e)); };
+}
+
 } // namespace
 
 void wireSketch(MainWindow& w)
@@ -78,6 +93,9 @@ void wireSketch(MainWindow& w)
         w.court.setPenWidth(1);
         w.strokeEnd.reset();
     };
+    passMouseToCourt(w, w.lblBench);
+    w.lblxy.forEach([&w](int, Label& label) { passMouseToCourt(w, label); });
+    w.lblVelkaro.forEach([&w](int, Label& label) { passMouseToCourt(w, label); });
 }
 
 void sketchOnCourt(MainWindow& w, const MouseEvent& e)

@@ -110,5 +110,31 @@ TEST_F(DragOnWindowTest, PressMoveReleaseMovesThePlayerToTheCourtWithItsNumber)
     EXPECT_TRUE(w.lblBench.Enabled);
 }
 
+// The bench label lies on the lower left of the court; a pen stroke that starts on it
+// still draws on the court, in the court's own coordinates.
+TEST_F(DragOnWindowTest, PenStrokeStartingOnTheBenchLabelDrawsOnTheCourt)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.childAt(middleOf(w.lblBench)) == view.widgetOf(w.lblBench); }));
+    QWidget* bench = view.widgetOf(w.lblBench);
+    const QPoint from = bench->mapTo(&view, QPoint(10, 10));
+    const QPoint to = from + QPoint(30, 0);
+    w.SSSketch[0].click();  // Draw Black
+
+    QWindow* window = view.windowHandle();
+    QTest::mouseMove(window, from);
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int s = 1; s <= 3; ++s)
+        QTest::mouseMove(window, from + (to - from) * s / 3);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+
+    QWidget* courtWidget = view.widgetOf(w.panelField);
+    const qreal ratio = court.image().devicePixelRatio();
+    // Ink begins at the first move with the button held.
+    for (const QPoint& p : {(from + to) / 2, to}) {
+        const QPoint onCourt = courtWidget->mapFrom(&view, p);
+        EXPECT_EQ(court.image().pixel(onCourt * ratio), qRgb(0, 0, 0)) << onCourt.x() << "," << onCourt.y();
+    }
+}
+
 } // namespace
 } // namespace velkaro
