@@ -395,6 +395,46 @@ TEST_F(SaveStepTest, TitleOnlyPlaybookGetsTheStepLineAndNoHeader)
     EXPECT_EQ(fileBytes("plays.sit"), bytesOf({"Test Playbook", stepLine(0, saved)}));
 }
 
+// Empty, or one play under no title line (its header read as the title): no plays to
+// save into. Save Step says so; once New made a play, the step saves under a title line.
+TEST(SaveStepWithoutPlays, SaysWhyAndSavesOnceThereIsAPlay)
+{
+    const std::vector<std::vector<std::string>> playbooks = {
+        {},
+        {"-1:0:7|1| 1| 0|Box Set| 5| 0|", "0:0:7|1|0|Box Set|Start|1530|2580|"},
+    };
+    for (const auto& lines : playbooks) {
+        SCOPED_TRACE(lines.size());
+        TempFolder folder;
+        HeadlessPlatform platform;
+        RecordingCanvas canvas;
+        WiredWindow w{platform, canvas};
+        writeLines("plays.sit", lines);
+        startUp(w);
+        const std::string title = lines.empty() ? "" : lines[0];
+        platform.messages.clear();
+        w.imgInfielder[1].move(w.model.ScaleX * 2222, w.model.ScaleY * 3333);
+        w.EditMode() = "SAVE";
+
+        w.mnuSaveStep.choose();
+        EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{"Press <NEW> first to create your first play"});
+        EXPECT_EQ(readLines("plays.sit"), lines);
+        EXPECT_EQ(w.EditMode(), "SAVE");
+
+        platform.answer(MessageResult::No);
+        platform.textAnswers.push_back("Press Break");
+        w.cmdNewPlay.click();
+        w.imgInfielder[1].move(w.model.ScaleX * 2222, w.model.ScaleY * 3333);
+        w.EditMode() = "SAVE";
+        w.mnuSaveStep.choose();
+        const std::vector<std::string> saved = readLines("plays.sit");
+        ASSERT_FALSE(saved.empty());
+        EXPECT_EQ(saved.front(), title);
+        EXPECT_NE(saved.back().find("|Press Break||1530|2580|2222|3333|"), std::string::npos) << saved.back();
+        EXPECT_EQ(w.EditMode(), "EDIT");
+    }
+}
+
 TEST_F(SaveStepTest, HeaderSettingsAreWrittenSignedBlank)
 {
     w.chkQuiz1[2].setValue(0);

@@ -77,6 +77,12 @@ void cmdSave_Click(MainWindow& w, int index)
 
 void saveStepCommand(MainWindow& w)
 {
+    // A playbook without plays (empty, or with no title line above its one play) has
+    // nothing to save into yet.
+    if (w.playList().listIndex() < 0) {
+        w.platform.messageBox("Press <NEW> first to create your first play");
+        return;
+    }
     // As leaving the step saves it: the lists point at the edited step again first.
     reselectLoadedStep(w);
     cmdSave_Click(w, 0);
