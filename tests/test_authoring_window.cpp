@@ -108,6 +108,8 @@ protected:
         EXPECT_EQ(w.LoadedPlayIndex(), std::to_string(w.playList().listIndex()));
         EXPECT_EQ(std::to_string(w.stepList().listCount()), w.StepCount());
         EXPECT_EQ(w.EditMode(), "EDIT");
+        // Else the next save would take the window's own change for someone else's.
+        EXPECT_EQ(w.playbookIdentity, fileIdentity("plays.sit"));
     }
     // Player 1's x in file units as the court shows it.
     long playerOneX() { return toFileUnits(w.imgInfielder[1].Left, w.model.ScaleX); }

@@ -78,9 +78,10 @@ private:
 };
 
 // Flips each edit and applies it, in the order given. A failure puts the file back as
-// it was (as far as it can) and is passed on.
-void flipAndApply(const std::string& base, std::vector<PlaybookEdit>& edits, bool backwards)
+// it was (as far as it can) and is passed on. Returns the playbook's identity afterwards.
+FileIdentity flipAndApply(const std::string& base, std::vector<PlaybookEdit>& edits, bool backwards)
 {
+    FileIdentity identity;
     std::vector<size_t> order(edits.size());
     std::iota(order.begin(), order.end(), size_t{0});
     if (backwards)
@@ -89,7 +90,7 @@ void flipAndApply(const std::string& base, std::vector<PlaybookEdit>& edits, boo
         PlaybookEdit& edit = edits[order[k]];
         edit = inverted(std::move(edit));
         try {
-            applyEdit(base, edit);
+            identity = applyEdit(base, edit);
         } catch (const std::exception&) {
             edit = inverted(std::move(edit));
             for (size_t d = k; d-- > 0;) {
@@ -103,6 +104,7 @@ void flipAndApply(const std::string& base, std::vector<PlaybookEdit>& edits, boo
             throw;
         }
     }
+    return identity;
 }
 
 class FileCommand : public UndoCommand {
@@ -119,7 +121,7 @@ private:
     bool writeBack(bool backwards, const CourtState& show, const std::string& nothingDone)
     {
         try {
-            flipAndApply(w_.PlaybookBase(), edits_, backwards);
+            w_.playbookIdentity = flipAndApply(w_.PlaybookBase(), edits_, backwards);
         } catch (const OutsideChangeError&) {
             w_.platform.messageBox("The playbook was changed outside Velkaro since.  " + nothingDone);
             return false;

@@ -54,6 +54,7 @@ void applyCommand(MainWindow& w, const std::string& text, const std::function<Ed
             reportCommandFailure(w);
             return;
         }
+        w.playbookIdentity = outcome.identity;
         showPlayStep(w, outcome.stepCount > 0 ? outcome.playNumber : -1, static_cast<int>(outcome.step));
         std::vector<PlaybookEdit> edits;
         edits.push_back(std::move(outcome.edit));
