@@ -53,20 +53,6 @@ const std::vector<std::string> ThreePlays = {
     stepOf(5, 2, "Bravo"),   stepOf(9, 0, "Charlie"),
 };
 
-// Field `index` of the line with key `key` in plays.sit.
-std::string stepLineField(const std::string& key, size_t index)
-{
-    for (const auto& line : readLines("plays.sit")) {
-        if (lineKey(line) != key)
-            continue;
-        FieldCursor fields(line);
-        for (size_t i = 0; i < index; ++i)
-            fields.next();
-        return std::string(fields.next().value_or(""));
-    }
-    return {};
-}
-
 bool overlap(const Control& a, const Control& b)
 {
     return a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height && b.Top < a.Top + a.Height;
@@ -270,7 +256,7 @@ TEST_F(AuthoringTest, CommandAsksToSaveAnUnsavedStepFirst)
     platform.answer(MessageResult::Yes);
     w.cmdAddStep.click();
     expectConsistent("Alpha", 2);
-    EXPECT_EQ(stepLineField("0:0:3", 7), std::to_string(movedX));
+    EXPECT_EQ(savedField("0:0:3", 7), std::to_string(movedX));
     EXPECT_EQ(w.mnuUndo.Caption, "Undo Add Step");
 }
 

@@ -33,6 +33,15 @@ std::optional<long> shownPlay(MainWindow& w)
     return plays.itemData(plays.listIndex());
 }
 
+// The shown play once an unsaved step is saved or dropped; nullopt when the command
+// cannot run.
+std::optional<long> playForCommand(MainWindow& w)
+{
+    if (!readyForCommand(w))
+        return std::nullopt;
+    return shownPlay(w);
+}
+
 std::string quoted(const std::string& name)
 {
     return "\"" + name + "\"";
@@ -117,9 +126,7 @@ void newPlayCommand(MainWindow& w)
 
 void renamePlayCommand(MainWindow& w)
 {
-    if (!readyForCommand(w))
-        return;
-    const auto play = shownPlay(w);
+    const auto play = playForCommand(w);
     if (!play)
         return;
     const auto name = askName(w, "New name of the play:", "Rename Play", w.playList().Caption);
@@ -130,17 +137,13 @@ void renamePlayCommand(MainWindow& w)
 
 void duplicatePlayCommand(MainWindow& w)
 {
-    if (!readyForCommand(w))
-        return;
-    if (const auto play = shownPlay(w))
+    if (const auto play = playForCommand(w))
         applyCommand(w, "Duplicate Play", [&] { return duplicatePlay(w.PlaybookBase(), *play); });
 }
 
 void deletePlayCommand(MainWindow& w)
 {
-    if (!readyForCommand(w))
-        return;
-    const auto play = shownPlay(w);
+    const auto play = playForCommand(w);
     if (!play)
         return;
     if (w.platform.messageBox("Delete the play " + quoted(w.playList().Caption) + "?", MessageButtons::YesNo)
@@ -150,17 +153,13 @@ void deletePlayCommand(MainWindow& w)
 
 void mirrorPlayCommand(MainWindow& w)
 {
-    if (!readyForCommand(w))
-        return;
-    if (const auto play = shownPlay(w))
+    if (const auto play = playForCommand(w))
         applyCommand(w, "Mirror Play", [&] { return mirrorPlay(w.PlaybookBase(), *play); });
 }
 
 void movePlayCommand(MainWindow& w, int by)
 {
-    if (!readyForCommand(w))
-        return;
-    const auto play = shownPlay(w);
+    const auto play = playForCommand(w);
     if (!play)
         return;
     const int to = w.playList().listIndex() + by;
@@ -171,17 +170,13 @@ void movePlayCommand(MainWindow& w, int by)
 
 void addStepCommand(MainWindow& w)
 {
-    if (!readyForCommand(w))
-        return;
-    if (const auto play = shownPlay(w))
+    if (const auto play = playForCommand(w))
         applyCommand(w, "Add Step", [&] { return addStep(w.PlaybookBase(), *play); });
 }
 
 void insertStepCommand(MainWindow& w)
 {
-    if (!readyForCommand(w))
-        return;
-    const auto play = shownPlay(w);
+    const auto play = playForCommand(w);
     const int step = w.stepList().listIndex();
     if (!play || step < 0)
         return;
@@ -190,9 +185,7 @@ void insertStepCommand(MainWindow& w)
 
 void deleteStepCommand(MainWindow& w)
 {
-    if (!readyForCommand(w))
-        return;
-    const auto play = shownPlay(w);
+    const auto play = playForCommand(w);
     const int step = w.stepList().listIndex();
     if (!play || step < 0)
         return;
@@ -211,9 +204,7 @@ void deleteStepCommand(MainWindow& w)
 
 void moveStepCommand(MainWindow& w, int by)
 {
-    if (!readyForCommand(w))
-        return;
-    const auto play = shownPlay(w);
+    const auto play = playForCommand(w);
     const int step = w.stepList().listIndex();
     const int to = step + by;
     if (!play || step < 0 || to < 0 || to >= w.stepList().listCount())
