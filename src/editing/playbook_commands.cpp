@@ -65,9 +65,7 @@ void applyCommand(MainWindow& w, const std::string& text, const std::function<Ed
         }
         w.playbookIdentity = outcome.identity;
         showPlayStep(w, outcome.stepCount > 0 ? outcome.playNumber : -1, static_cast<int>(outcome.step));
-        std::vector<PlaybookEdit> edits;
-        edits.push_back(std::move(outcome.edit));
-        history.recordFileChange(text, std::move(edits), std::move(before), captureCourt(w));
+        history.recordFileChange(text, std::move(outcome.edit), std::move(before), captureCourt(w));
     });
 }
 
