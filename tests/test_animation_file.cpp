@@ -48,7 +48,7 @@ TEST(AnimationFile, GifAndMp4DecodeToTheirFramesAndSize)
     } cases[] = {
         {"play.gif", 61, 33, "gif", 61, 33},
         {"play.MP4", 60, 34, "h264", 60, 34},
-        // H.264 needs even sides: the odd row and column are scaled away.
+        // H.264 needs even sides: the odd row and column are left out.
         {"odd.mp4", 61, 33, "h264", 60, 32},
     };
     for (const auto& c : cases) {

@@ -198,20 +198,24 @@ public:
     {
         if (!palette_)
             begin(pixels, bytesPerLine);
-        // The rectangle of pixels that differ from the last frame's.
+        // The rectangle of pixels that differ from the last frame's, and each row's
+        // stretch of them.
         int top = height_, bottom = 0, left = width_, right = 0;
         for (int y = 0; y < height_; ++y) {
             const std::uint32_t* last = &lastPixels_[static_cast<size_t>(y) * static_cast<size_t>(width_)];
             int first = 0, end = width_;
             if (frames_ > 0) {  // the first frame is written whole
                 if (std::memcmp(pixels + static_cast<std::ptrdiff_t>(y) * bytesPerLine, last,
-                                static_cast<size_t>(width_) * 4) == 0)
+                                static_cast<size_t>(width_) * 4) == 0) {
+                    changed_[static_cast<size_t>(y)] = {0, 0};
                     continue;
+                }
                 while (pixelAt(pixels, bytesPerLine, first, y) == last[first])
                     ++first;
                 while (pixelAt(pixels, bytesPerLine, end - 1, y) == last[end - 1])
                     --end;
             }
+            changed_[static_cast<size_t>(y)] = {first, end};
             top = std::min(top, y);
             bottom = y + 1;
             left = std::min(left, first);
@@ -228,18 +232,18 @@ public:
         // Only the pixels that changed are looked up, and written unless their colour shows already.
         line_.resize(static_cast<size_t>(right - left));
         for (int y = top; y < bottom; ++y) {
+            std::fill(line_.begin(), line_.end(), Palette::Unchanged);
             std::uint32_t* last = &lastPixels_[static_cast<size_t>(y) * static_cast<size_t>(width_)];
             std::uint8_t* shown = &shown_[static_cast<size_t>(y) * static_cast<size_t>(width_)];
-            for (int x = left; x < right; ++x) {
-                GifPixelType& out = line_[static_cast<size_t>(x - left)];
-                out = Palette::Unchanged;
+            const auto [first, end] = changed_[static_cast<size_t>(y)];
+            for (int x = first; x < end; ++x) {
                 const std::uint32_t pixel = pixelAt(pixels, bytesPerLine, x, y);
                 if (frames_ > 0 && pixel == last[x])
                     continue;
                 last[x] = pixel;
                 const std::uint8_t colour = palette_->index(pixel);
                 if (colour != shown[x])
-                    out = shown[x] = colour;
+                    line_[static_cast<size_t>(x - left)] = shown[x] = colour;
             }
             check(EGifPutLine(gif_, line_.data(), right - left));
         }
@@ -291,6 +295,7 @@ private:
 
         const size_t pixelCount = static_cast<size_t>(width_) * static_cast<size_t>(height_);
         lastPixels_.resize(pixelCount);
+        changed_.resize(static_cast<size_t>(height_));
         // No colour shows yet: the first frame's are all written.
         shown_.assign(pixelCount, Palette::Unchanged);
     }
@@ -308,6 +313,7 @@ private:
     std::optional<Palette> palette_;
     std::vector<std::uint32_t> lastPixels_;  // the last frame as it came
     std::vector<std::uint8_t> shown_;        // the colours a viewer shows after the last frame
+    std::vector<std::pair<int, int>> changed_;  // each row's columns that changed, from and to
     std::vector<GifPixelType> line_;
     long frames_ = 0;
 };
@@ -315,8 +321,9 @@ private:
 // An MP4 (H.264) video written with FFmpeg.
 class Mp4Animation : public AnimationFile {
 public:
+    // H.264 in 4:2:0 needs even sides: an odd last row or column is left out.
     Mp4Animation(const std::string& path, int width, int height, int fps)
-        : work_(path), width_(width), height_(height)
+        : work_(path), width_(width & ~1), height_(height & ~1)
     {
         // FFmpeg opens the work file by its name.
         close(work_.takeDescriptor());
@@ -333,9 +340,27 @@ public:
     void addFrame(const std::uint8_t* pixels, int bytesPerLine) override
     {
         check(av_frame_make_writable(frame_), "cannot prepare a frame");
-        const std::uint8_t* planes[] = {pixels};
-        const int strides[] = {bytesPerLine};
-        sws_scale(scaler_, planes, strides, 0, height_, frame_->data, frame_->linesize);
+        // Only bands of rows that changed are converted again; the others keep the last
+        // frame's colours.
+        const size_t rowBytes = static_cast<size_t>(width_) * 4;
+        for (int top = 0; top < height_; top += BandRows) {
+            const int rows = std::min(BandRows, height_ - top);
+            const std::uint8_t* from = pixels + static_cast<std::ptrdiff_t>(top) * bytesPerLine;
+            std::uint8_t* last = &lastPixels_[static_cast<size_t>(top) * rowBytes];
+            bool same = frames_ > 0;
+            for (int y = 0; y < rows && same; ++y)
+                same = std::memcmp(from + static_cast<std::ptrdiff_t>(y) * bytesPerLine, last + y * rowBytes, rowBytes) == 0;
+            if (same)
+                continue;
+            for (int y = 0; y < rows; ++y)
+                std::memcpy(last + y * rowBytes, from + static_cast<std::ptrdiff_t>(y) * bytesPerLine, rowBytes);
+            const std::uint8_t* planes[] = {from};
+            const int strides[] = {bytesPerLine};
+            std::uint8_t* const out[] = {frame_->data[0] + static_cast<std::ptrdiff_t>(top) * frame_->linesize[0],
+                                         frame_->data[1] + static_cast<std::ptrdiff_t>(top / 2) * frame_->linesize[1],
+                                         frame_->data[2] + static_cast<std::ptrdiff_t>(top / 2) * frame_->linesize[2]};
+            sws_scale(rows == BandRows ? band_ : lastBand_, planes, strides, 0, rows, out, frame_->linesize);
+        }
         frame_->pts = frames_++;
         encode(frame_);
     }
@@ -349,6 +374,9 @@ public:
     }
 
 private:
+    // Rows converted together: a row of H.264 macroblocks.
+    static constexpr int BandRows = 16;
+
     void check(int code, const std::string& what) const
     {
         if (code < 0)
@@ -363,11 +391,8 @@ private:
         if (!codec)
             throw HandoutError("this system has no H.264 encoder");
         codec_ = avcodec_alloc_context3(codec);
-        // H.264 in 4:2:0 needs even sides; the last odd row or column is scaled away.
-        const int encodedWidth = std::max(2, width_ & ~1);
-        const int encodedHeight = std::max(2, height_ & ~1);
-        codec_->width = encodedWidth;
-        codec_->height = encodedHeight;
+        codec_->width = width_;
+        codec_->height = height_;
         codec_->time_base = AVRational{1, fps};
         codec_->framerate = AVRational{fps, 1};
         codec_->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -398,16 +423,22 @@ private:
         frame_ = av_frame_alloc();
         packet_ = av_packet_alloc();
         frame_->format = codec_->pix_fmt;
-        frame_->width = encodedWidth;
-        frame_->height = encodedHeight;
+        frame_->width = width_;
+        frame_->height = height_;
         check(av_frame_get_buffer(frame_, 0), "cannot prepare a frame for");
         // The frames' unused byte is 0xff, so they read as BGRA, which has a fast
         // converter. Chroma taken from every column, then averaged, is faster than
         // halving the columns first, and as exact.
-        scaler_ = sws_getContext(width_, height_, AV_PIX_FMT_BGRA, encodedWidth, encodedHeight, AV_PIX_FMT_YUV420P,
-                                 SWS_BILINEAR | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
-        if (!scaler_)
+        const auto converter = [this](int rows) {
+            return sws_getContext(width_, rows, AV_PIX_FMT_BGRA, width_, rows, AV_PIX_FMT_YUV420P,
+                                  SWS_BILINEAR | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
+        };
+        band_ = converter(BandRows);
+        if (height_ % BandRows != 0)
+            lastBand_ = converter(height_ % BandRows);
+        if (!band_ || (height_ % BandRows != 0 && !lastBand_))
             throw HandoutError("cannot convert the frames of " + path);
+        lastPixels_.resize(static_cast<size_t>(width_) * 4 * static_cast<size_t>(height_));
     }
 
     void encode(AVFrame* frame)
@@ -428,8 +459,9 @@ private:
 
     void release()
     {
-        sws_freeContext(scaler_);
-        scaler_ = nullptr;
+        sws_freeContext(band_);
+        sws_freeContext(lastBand_);
+        band_ = lastBand_ = nullptr;
         av_packet_free(&packet_);
         av_frame_free(&frame_);
         avcodec_free_context(&codec_);
@@ -448,7 +480,9 @@ private:
     AVStream* stream_ = nullptr;
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
-    SwsContext* scaler_ = nullptr;
+    SwsContext* band_ = nullptr;      // converts BandRows rows
+    SwsContext* lastBand_ = nullptr;  // the rows left below the last full band
+    std::vector<std::uint8_t> lastPixels_;  // the last frame as it came
     long frames_ = 0;
 };
 
