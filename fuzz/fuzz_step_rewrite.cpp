@@ -4,8 +4,8 @@
 // ended by CR LF; the previous file becomes the backup.
 
 #include "fuzz_support.h"
+#include "storage/playbook_edits.h"
 #include "storage/playbook_format.h"
-#include "storage/step_rewrite.h"
 
 using namespace velkaro;
 
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                {stepKey(laterStep, play), stepKey(laterStep, play) + "|later step|"}}};
     const std::string expected = expectedRewrite(original, title, rewrite);
     PlaybookRewrite locked = lockForSave(base);
-    rewritePlaySteps(locked, title, rewrite);
+    playStepsEdit(locked, title, rewrite);
     fuzz::check(fuzz::readFile(base + ".sit") == expected, "the rewritten playbook is not the expected one");
     fuzz::check(fuzz::readFile(base + ".bak") == original, "the backup is not the previous playbook");
     return 0;

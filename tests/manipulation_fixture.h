@@ -12,6 +12,20 @@
 
 namespace velkaro::testing {
 
+// Field `index` of the line with key `key` in plays.sit; empty when there is none.
+inline std::string savedField(const std::string& key, size_t index)
+{
+    for (const auto& line : readLines("plays.sit")) {
+        if (lineKey(line) != key)
+            continue;
+        FieldCursor fields(line);
+        for (size_t i = 0; i < index; ++i)
+            fields.next();
+        return std::string(fields.next().value_or(""));
+    }
+    return {};
+}
+
 class ManipulationTest : public WindowTest {
 protected:
     void SetUp() override
@@ -40,20 +54,6 @@ protected:
         }
         writeLines("plays.sit", lines);
         start();
-    }
-
-    // Field `index` of the saved line with key `key`; empty when there is none.
-    static std::string savedField(const std::string& key, size_t index)
-    {
-        for (const auto& line : readLines("plays.sit")) {
-            if (lineKey(line) != key)
-                continue;
-            FieldCursor fields(line);
-            for (size_t i = 0; i < index; ++i)
-                fields.next();
-            return std::string(fields.next().value_or(""));
-        }
-        return {};
     }
 
     // The style code of token t in the saved line of the first step.

@@ -53,20 +53,6 @@ const std::vector<std::string> ThreePlays = {
     stepOf(5, 2, "Bravo"),   stepOf(9, 0, "Charlie"),
 };
 
-// Field `index` of the line with key `key` in plays.sit.
-std::string stepLineField(const std::string& key, size_t index)
-{
-    for (const auto& line : readLines("plays.sit")) {
-        if (lineKey(line) != key)
-            continue;
-        FieldCursor fields(line);
-        for (size_t i = 0; i < index; ++i)
-            fields.next();
-        return std::string(fields.next().value_or(""));
-    }
-    return {};
-}
-
 bool overlap(const Control& a, const Control& b)
 {
     return a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height && b.Top < a.Top + a.Height;
@@ -108,6 +94,8 @@ protected:
         EXPECT_EQ(w.LoadedPlayIndex(), std::to_string(w.playList().listIndex()));
         EXPECT_EQ(std::to_string(w.stepList().listCount()), w.StepCount());
         EXPECT_EQ(w.EditMode(), "EDIT");
+        // Else the next save would take the window's own change for someone else's.
+        EXPECT_EQ(w.playbookIdentity, fileIdentity("plays.sit"));
     }
     // Player 1's x in file units as the court shows it.
     long playerOneX() { return toFileUnits(w.imgInfielder[1].Left, w.model.ScaleX); }
@@ -268,7 +256,7 @@ TEST_F(AuthoringTest, CommandAsksToSaveAnUnsavedStepFirst)
     platform.answer(MessageResult::Yes);
     w.cmdAddStep.click();
     expectConsistent("Alpha", 2);
-    EXPECT_EQ(stepLineField("0:0:3", 7), std::to_string(movedX));
+    EXPECT_EQ(savedField("0:0:3", 7), std::to_string(movedX));
     EXPECT_EQ(w.mnuUndo.Caption, "Undo Add Step");
 }
 

@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 
 namespace velkaro::testing {
@@ -42,9 +41,13 @@ protected:
 std::map<std::string, int> svgElements(const std::string& svg)
 {
     std::map<std::string, int> kinds;
-    const std::regex element("<([a-z]+)");
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), element); it != std::sregex_iterator(); ++it)
-        ++kinds[(*it)[1]];
+    for (std::size_t at = svg.find('<'); at != std::string::npos; at = svg.find('<', at + 1)) {
+        std::size_t end = at + 1;
+        while (end < svg.size() && svg[end] >= 'a' && svg[end] <= 'z')
+            ++end;
+        if (end > at + 1)
+            ++kinds[svg.substr(at + 1, end - at - 1)];
+    }
     return kinds;
 }
 

@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -57,10 +58,33 @@ TEST(Layers, WhoMayUseWhom)
         EXPECT_EQ(mayUse(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
 }
 
+// The file a line `#include "..."` names; nothing for any other line.
+std::optional<std::string> quotedInclude(std::string_view line)
+{
+    const auto skipBlanks = [&line] {
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+    };
+    skipBlanks();
+    if (!line.starts_with('#'))
+        return std::nullopt;
+    line.remove_prefix(1);
+    skipBlanks();
+    if (!line.starts_with("include"))
+        return std::nullopt;
+    line.remove_prefix(7);
+    skipBlanks();
+    if (!line.starts_with('"'))
+        return std::nullopt;
+    const std::size_t close = line.find('"', 1);
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    return std::string(line.substr(1, close - 1));
+}
+
 TEST(Layers, EveryIncludeUnderSrcPointsToItsOwnOrALowerFolder)
 {
     const std::filesystem::path src = std::filesystem::path(VELKARO_SOURCE_DIR) / "src";
-    const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
     std::string wrong;
     int files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
@@ -70,10 +94,9 @@ TEST(Layers, EveryIncludeUnderSrcPointsToItsOwnOrALowerFolder)
         const std::string file = entry.path().lexically_relative(src).generic_string();
         std::ifstream in(entry.path());
         std::string line;
-        std::smatch match;
         while (std::getline(in, line))
-            if (std::regex_search(line, match, include) && !mayUse(folderOf(file), folderOf(match[1])))
-                wrong += "\n  " + file + " includes " + match[1].str();
+            if (const auto included = quotedInclude(line); included && !mayUse(folderOf(file), folderOf(*included)))
+                wrong += "\n  " + file + " includes " + *included;
     }
     ASSERT_GT(files, 0) << "no sources under " << src;
     EXPECT_TRUE(wrong.empty()) << "includes of a higher or unplaced folder:" << wrong;

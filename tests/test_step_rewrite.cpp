@@ -1,4 +1,4 @@
-#include "storage/step_rewrite.h"
+#include "storage/playbook_edits.h"
 
 #include "file_test_support.h"
 #include "platform/file_system.h"
@@ -19,7 +19,7 @@ const PlayRewrite stepOneOfPlaySeven{"-1:0:7", "-1:0:7|NEW HEADER|", {{"1:0:7", 
 void rewrite(const std::string& base, const std::string& title, const PlayRewrite& lines)
 {
     PlaybookRewrite locked = lockForSave(base);
-    rewritePlaySteps(locked, title, lines);
+    playStepsEdit(locked, title, lines);
 }
 
 struct RewriteCase {

@@ -6,9 +6,7 @@
 #include "model/tokens.h"
 #include "platform/text_file.h"
 
-#include <algorithm>
 #include <memory>
-#include <numeric>
 
 namespace velkaro {
 
@@ -77,49 +75,24 @@ private:
     CourtState before_, after_;
 };
 
-// Flips each edit and applies it, in the order given. A failure puts the file back as
-// it was (as far as it can) and is passed on.
-void flipAndApply(const std::string& base, std::vector<PlaybookEdit>& edits, bool backwards)
-{
-    std::vector<size_t> order(edits.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    if (backwards)
-        std::reverse(order.begin(), order.end());
-    for (size_t k = 0; k < order.size(); ++k) {
-        PlaybookEdit& edit = edits[order[k]];
-        edit = inverted(std::move(edit));
-        try {
-            applyEdit(base, edit);
-        } catch (const std::exception&) {
-            edit = inverted(std::move(edit));
-            for (size_t d = k; d-- > 0;) {
-                PlaybookEdit& done = edits[order[d]];
-                done = inverted(std::move(done));
-                try {
-                    applyEdit(base, done);
-                } catch (const std::exception&) {
-                }
-            }
-            throw;
-        }
-    }
-}
-
 class FileCommand : public UndoCommand {
 public:
-    FileCommand(std::string text, MainWindow& w, std::vector<PlaybookEdit> edits, CourtState before, CourtState after)
-        : UndoCommand(std::move(text)), w_(w), edits_(std::move(edits)), before_(std::move(before)),
+    FileCommand(std::string text, MainWindow& w, PlaybookEdit edit, CourtState before, CourtState after)
+        : UndoCommand(std::move(text)), w_(w), edit_(std::move(edit)), before_(std::move(before)),
           after_(std::move(after))
     {
     }
-    bool undo() override { return writeBack(true, before_, "Nothing was undone."); }
-    bool redo() override { return writeBack(false, after_, "Nothing was redone."); }
+    bool undo() override { return writeBack(before_, "Nothing was undone."); }
+    bool redo() override { return writeBack(after_, "Nothing was redone."); }
 
 private:
-    bool writeBack(bool backwards, const CourtState& show, const std::string& nothingDone)
+    // Writes the edit's other side: the lines as they were before it, or after it.
+    bool writeBack(const CourtState& show, const std::string& nothingDone)
     {
         try {
-            flipAndApply(w_.PlaybookBase(), edits_, backwards);
+            PlaybookEdit flipped = inverted(edit_);
+            w_.playbookIdentity = applyEdit(w_.PlaybookBase(), flipped);
+            edit_ = std::move(flipped);
         } catch (const OutsideChangeError&) {
             w_.platform.messageBox("The playbook was changed outside Velkaro since.  " + nothingDone);
             return false;
@@ -134,7 +107,7 @@ private:
     }
 
     MainWindow& w_;
-    std::vector<PlaybookEdit> edits_;  // flipped while the command is undone
+    PlaybookEdit edit_;  // flipped while the command is undone
     CourtState before_, after_;
 };
 
@@ -234,12 +207,13 @@ void EditHistory::runQuiet(const std::function<void()>& handler)
     settle();
 }
 
-void EditHistory::recordFileChange(std::string text, std::vector<PlaybookEdit> edits, CourtState before, CourtState after)
+void EditHistory::recordFileChange(std::string text, std::optional<PlaybookEdit> edit, CourtState before,
+                                   CourtState after)
 {
     ++fileChanges_;
-    if (edits.empty())
+    if (!edit)
         return;
-    stack_.push(std::make_unique<FileCommand>(std::move(text), w_, std::move(edits), std::move(before), std::move(after)));
+    stack_.push(std::make_unique<FileCommand>(std::move(text), w_, std::move(*edit), std::move(before), std::move(after)));
     if (w_.EditMode() != "SAVE")
         stack_.setClean();
     updateMenu();

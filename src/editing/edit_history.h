@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,9 @@ public:
     // Runs a handler that shows another step; changes it dropped unsaved leave the
     // history.
     void runQuiet(const std::function<void()>& handler);
-    // Records a change already written to the playbook: its edits in the order they
-    // were applied, and the window before and after.
-    void recordFileChange(std::string text, std::vector<PlaybookEdit> edits, CourtState before, CourtState after);
+    // Records a change written to the playbook: its edit (none when nothing was written)
+    // and the window before and after.
+    void recordFileChange(std::string text, std::optional<PlaybookEdit> edit, CourtState before, CourtState after);
 
     void undo();
     void redo();

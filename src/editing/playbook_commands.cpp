@@ -33,6 +33,15 @@ std::optional<long> shownPlay(MainWindow& w)
     return plays.itemData(plays.listIndex());
 }
 
+// The shown play once an unsaved step is saved or dropped; nullopt when the command
+// cannot run.
+std::optional<long> playForCommand(MainWindow& w)
+{
+    if (!readyForCommand(w))
+        return std::nullopt;
+    return shownPlay(w);
+}
+
 std::string quoted(const std::string& name)
 {
     return "\"" + name + "\"";
@@ -54,10 +63,9 @@ void applyCommand(MainWindow& w, const std::string& text, const std::function<Ed
             reportCommandFailure(w);
             return;
         }
+        w.playbookIdentity = outcome.identity;
         showPlayStep(w, outcome.stepCount > 0 ? outcome.playNumber : -1, static_cast<int>(outcome.step));
-        std::vector<PlaybookEdit> edits;
-        edits.push_back(std::move(outcome.edit));
-        history.recordFileChange(text, std::move(edits), std::move(before), captureCourt(w));
+        history.recordFileChange(text, std::move(outcome.edit), std::move(before), captureCourt(w));
     });
 }
 
@@ -116,9 +124,7 @@ void newPlayCommand(MainWindow& w)
 
 void renamePlayCommand(MainWindow& w)
 {
-    if (!readyForCommand(w))
-        return;
-    const auto play = shownPlay(w);
+    const auto play = playForCommand(w);
     if (!play)
         return;
     const auto name = askName(w, "New name of the play:", "Rename Play", w.playList().Caption);
@@ -129,17 +135,13 @@ void renamePlayCommand(MainWindow& w)
 
 void duplicatePlayCommand(MainWindow& w)
 {
-    if (!readyForCommand(w))
-        return;
-    if (const auto play = shownPlay(w))
+    if (const auto play = playForCommand(w))
         applyCommand(w, "Duplicate Play", [&] { return duplicatePlay(w.PlaybookBase(), *play); });
 }
 
 void deletePlayCommand(MainWindow& w)
 {
-    if (!readyForCommand(w))
-        return;
-    const auto play = shownPlay(w);
+    const auto play = playForCommand(w);
     if (!play)
         return;
     if (w.platform.messageBox("Delete the play " + quoted(w.playList().Caption) + "?", MessageButtons::YesNo)
@@ -149,17 +151,13 @@ void deletePlayCommand(MainWindow& w)
 
 void mirrorPlayCommand(MainWindow& w)
 {
-    if (!readyForCommand(w))
-        return;
-    if (const auto play = shownPlay(w))
+    if (const auto play = playForCommand(w))
         applyCommand(w, "Mirror Play", [&] { return mirrorPlay(w.PlaybookBase(), *play); });
 }
 
 void movePlayCommand(MainWindow& w, int by)
 {
-    if (!readyForCommand(w))
-        return;
-    const auto play = shownPlay(w);
+    const auto play = playForCommand(w);
     if (!play)
         return;
     const int to = w.playList().listIndex() + by;
@@ -170,17 +168,13 @@ void movePlayCommand(MainWindow& w, int by)
 
 void addStepCommand(MainWindow& w)
 {
-    if (!readyForCommand(w))
-        return;
-    if (const auto play = shownPlay(w))
+    if (const auto play = playForCommand(w))
         applyCommand(w, "Add Step", [&] { return addStep(w.PlaybookBase(), *play); });
 }
 
 void insertStepCommand(MainWindow& w)
 {
-    if (!readyForCommand(w))
-        return;
-    const auto play = shownPlay(w);
+    const auto play = playForCommand(w);
     const int step = w.stepList().listIndex();
     if (!play || step < 0)
         return;
@@ -189,9 +183,7 @@ void insertStepCommand(MainWindow& w)
 
 void deleteStepCommand(MainWindow& w)
 {
-    if (!readyForCommand(w))
-        return;
-    const auto play = shownPlay(w);
+    const auto play = playForCommand(w);
     const int step = w.stepList().listIndex();
     if (!play || step < 0)
         return;
@@ -210,9 +202,7 @@ void deleteStepCommand(MainWindow& w)
 
 void moveStepCommand(MainWindow& w, int by)
 {
-    if (!readyForCommand(w))
-        return;
-    const auto play = shownPlay(w);
+    const auto play = playForCommand(w);
     const int step = w.stepList().listIndex();
     const int to = step + by;
     if (!play || step < 0 || to < 0 || to >= w.stepList().listCount())

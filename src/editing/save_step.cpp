@@ -204,9 +204,9 @@ void applyEditsToStepInFile(MainWindow& w, const std::string& path, long playNum
 
 // The whole save command in one rewrite: the shown step and, from `cur` + 1 to `last`,
 // every later step that has a line in the file, computed first and swapped in together.
-// Returns whether the playbook had been changed by someone else; `edits` gets what the
+// Returns whether the playbook had been changed by someone else; `written` gets what the
 // rewrite changed, for undo.
-bool writeSteps(MainWindow& w, int cur, int last, std::vector<PlaybookEdit>& edits)
+bool writeSteps(MainWindow& w, int cur, int last, std::optional<PlaybookEdit>& written)
 {
     PlaybookRewrite rewrite = lockForSave(w.PlaybookBase());
     const bool changedOutside = rewrite.found() != w.playbookIdentity;
@@ -242,7 +242,7 @@ bool writeSteps(MainWindow& w, int cur, int last, std::vector<PlaybookEdit>& edi
     try {
         SavedEdit saved = playStepsEdit(rewrite, w.PlaybookTitle(), lines);
         w.playbookIdentity = saved.identity;
-        edits.push_back(std::move(saved.edit));
+        written = std::move(saved.edit);
     } catch (const StepRewriteError&) {
         // Failed after the swap: the playbook is this save's, not someone else's.
         if (rewrite.swappedIn())
@@ -331,12 +331,12 @@ void reloadStep(MainWindow& w, int index)
         steps.click();  // selecting the selected entry again still reloads it
 }
 
-// The save of steps `cur` to `last` and what it shows after; `edits` gets what it wrote.
-void saveShownSteps(MainWindow& w, int cur, int last, const EditedStep& edited, std::vector<PlaybookEdit>& edits)
+// The save of steps `cur` to `last` and what it shows after; `written` gets what it wrote.
+void saveShownSteps(MainWindow& w, int cur, int last, const EditedStep& edited, std::optional<PlaybookEdit>& written)
 {
     bool changedOutside = false;
     try {
-        changedOutside = writeSteps(w, cur, last, edits);
+        changedOutside = writeSteps(w, cur, last, written);
     } catch (const StepRewriteError& e) {
         if (e.phase == SaveFailure::Refused) {
             // Locked by another writer, write-protected, or no file at all: nothing was
@@ -399,11 +399,11 @@ void SaveCurrentStep(MainWindow& w)
     const int last = w.chkQuiz1[AutoUpdateBox].value() == 1 ? steps.listCount() - 1 : cur;
     const EditedStep edited = captureEditedStep(w);
     CourtState before = captureCourt(w);
-    std::vector<PlaybookEdit> edits;
+    std::optional<PlaybookEdit> written;
     w.history->runQuiet([&] {
-        saveShownSteps(w, cur, last, edited, edits);
+        saveShownSteps(w, cur, last, edited, written);
         // What was written can be undone.
-        w.history->recordFileChange("Save Step " + std::to_string(cur + 1), std::move(edits), std::move(before),
+        w.history->recordFileChange("Save Step " + std::to_string(cur + 1), std::move(written), std::move(before),
                                     captureCourt(w));
     });
 }

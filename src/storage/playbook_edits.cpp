@@ -58,6 +58,7 @@ struct Scan {
     long highestPlay = 0;       // of any key or listed header, at least 0
     std::vector<ScannedLine> lines;     // the lines kept, in file order
     std::vector<ListedHeader> headers;  // every header line, in file order
+    std::vector<std::uint64_t> loneLineEnds;  // where a line ends with LF or CR alone
 };
 
 // Play and step of a key "s:0:n" whose numbers are written trimmed; a key that ends with
@@ -92,6 +93,8 @@ Scan scanPlaybook(const std::string& path, Keep keep)
         if (awaitingEnd)
             awaitingEnd->end = offset;
         awaitingEnd = nullptr;
+        if (offset - lastTextEnd == 1)
+            scan.loneLineEnds.push_back(lastTextEnd);
         lastTextEnd = offset + text.size();
         if (first) {
             first = false;
@@ -123,6 +126,8 @@ Scan scanPlaybook(const std::string& path, Keep keep)
     }
     if (awaitingEnd)
         awaitingEnd->end = scan.size;
+    if (scan.size - lastTextEnd == 1)
+        scan.loneLineEnds.push_back(lastTextEnd);
     scan.lastLineEnded = lastTextEnd < scan.size || scan.size == 0;
     return scan;
 }
@@ -166,13 +171,17 @@ public:
     // Removes the line with its line end.
     void removeLine(const ScannedLine& line)
     {
-        if (!source_)
-            source_.emplace(path_);
-        std::string raw;
-        source_->readAt(line.offset, static_cast<std::size_t>(line.end - line.offset), raw);
+        std::string raw = readBytes(line.offset, static_cast<std::size_t>(line.end - line.offset));
         if (line.end == scan_.size)
             lastLineRemoved_ = true;
         changes_.push_back({line.offset, std::move(raw), {}});
+    }
+
+    // Every line ended by LF or CR alone gets CR LF, as the save writes every line.
+    void endLinesWithCrLf()
+    {
+        for (const std::uint64_t at : scan_.loneLineEnds)
+            replaceBytes(at, readBytes(at, 1), std::string(lineEnd));
     }
 
     // `lines` (each ended by CR LF) go in at `offset`, the start of a line or the end of the file.
@@ -209,6 +218,15 @@ public:
     }
 
 private:
+    std::string readBytes(std::uint64_t offset, std::size_t length)
+    {
+        if (!source_)
+            source_.emplace(path_);
+        std::string bytes;
+        source_->readAt(offset, length, bytes);
+        return bytes;
+    }
+
     const std::string path_;
     const Scan& scan_;
     std::optional<PositionedReader> source_;
@@ -669,6 +687,7 @@ SavedEdit playStepsEdit(PlaybookRewrite& rewrite, const std::string& title, cons
         edit.insertLines(0, withLineEnd(title));
     else
         edit.replaceLine(scan.title, title);
+    edit.endLinesWithCrLf();
     bool headerDone = false;
     std::vector<bool> written(lines.steps.size());
     for (const ScannedLine& line : scan.lines) {
@@ -686,7 +705,8 @@ SavedEdit playStepsEdit(PlaybookRewrite& rewrite, const std::string& title, cons
         if (!written[i])
             missing += withLineEnd(lines.steps[i].line);
     }
-    if (!missing.empty())
+    // Also ends a last line that has no line end.
+    if (!missing.empty() || !scan.lastLineEnded)
         edit.insertLines(scan.size, std::move(missing));
     SavedEdit saved{edit.finish(), {}};
     inSavePhase(SaveFailure::WriteWork, [&] {

@@ -147,11 +147,12 @@ struct SavedEdit {
     FileIdentity identity;  // of the playbook the save left
 };
 
-// The save of rewritePlaySteps as an edit, in the same locked rewrite: the title line
-// becomes `title`, the first line with the header key the header line, every line with a
-// step's key that step's line, and the steps no line had are appended in order; every
-// other line stays byte for byte. So a saved step can be undone. Throws StepRewriteError
-// with the part of the save that failed, as rewritePlaySteps does.
+// The save command: in the locked playbook as it now is, the title line becomes `title`,
+// the first line with the header key the header line, every line with a step's key that
+// step's line, and the steps no line had are appended in order; every other line stays
+// byte for byte. One rewrite, returned as an edit so that a save can be undone. Throws
+// StepRewriteError with the part of the save that failed; no failure touches the playbook
+// except a failed folder sync after the swap (phase Rename), which leaves the new one.
 SavedEdit playStepsEdit(PlaybookRewrite& rewrite, const std::string& title, const PlayRewrite& lines);
 
 } // namespace velkaro

@@ -1,7 +1,7 @@
 #pragma once
 
-// Writing steps of one play (and its header) into a playbook file: the whole save
-// command in one rewrite.
+// What the save command writes (the play's header and steps) and how it reports the part
+// that failed; playStepsEdit writes it.
 
 #include "platform/playbook_rewrite.h"
 
@@ -34,14 +34,5 @@ struct PlayRewrite {
 
 // Locks `base` + ".sit" for a save. Throws StepRewriteError (phase Refused).
 PlaybookRewrite lockForSave(const std::string& base);
-
-// Writes the locked playbook as it now is into the work file with `title` as its first
-// line, `headerLine` in place of the first line with the header key and each step's line
-// in place of every line with its key; steps no line had are appended at the end in
-// order. Then commits and returns the new playbook's identity. Throws StepRewriteError;
-// no failure touches the playbook except a failed folder sync after the swap (phase
-// Rename), which leaves the new playbook in place.
-FileIdentity rewritePlaySteps(PlaybookRewrite& rewrite, const std::string& title, const PlayRewrite& lines);
-
 
 } // namespace velkaro
