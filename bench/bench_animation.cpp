@@ -34,39 +34,36 @@ void exportPlay(benchmark::State& state, const char* name)
 
     const AnimationSettings settings;
     const double screenSeconds = (Steps - 1) * settings.framesPerMove * ScreenFrameSeconds;
-    double exportSeconds = 0, exportCpu = 0;
+    bench::Elapsed elapsed;
     long frames = 0;
     for (auto _ : state) {
-        const bench::Elapsed elapsed = bench::timed([&] {
-                                   SceneImages images(w.panelField.Width, w.panelField.Height, Width);
-                                   auto file = openAnimationFile(name, images.size().width(), images.size().height(),
-                                                                 settings.framesPerSecond);
-                                   animatePlay(w, platform, settings, [&](const CourtScene& scene, int times) {
-                                       const QImage& image = images.render(scene);
-                                       for (int i = 0; i < times; ++i)
-                                           file->addFrame(image.constBits(), static_cast<int>(image.bytesPerLine()));
-                                       frames += times;
-                                       return true;
-                                   });
-                                   file->finish();
-                               });
-        exportSeconds += elapsed.wall;
-        exportCpu += elapsed.cpu;
+        elapsed = bench::timed([&] {
+            SceneImages images(w.panelField.Width, w.panelField.Height, Width);
+            auto file =
+                openAnimationFile(name, images.size().width(), images.size().height(), settings.framesPerSecond);
+            animatePlay(w, platform, settings, [&](const CourtScene& scene, int times) {
+                const QImage& image = images.render(scene);
+                for (int i = 0; i < times; ++i)
+                    file->addFrame(image.constBits(), static_cast<int>(image.bytesPerLine()));
+                frames += times;
+                return true;
+            });
+            file->finish();
+        });
         state.SetIterationTime(elapsed.wall);
     }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["frames"] = static_cast<double>(frames) / runs;
+    state.counters["frames"] = static_cast<double>(frames);
     state.counters["screen_s"] = screenSeconds;
-    state.counters["times_faster_than_screen"] = screenSeconds * runs / exportSeconds;
+    state.counters["times_faster_than_screen"] = screenSeconds / elapsed.wall;
     // On a busy machine the wall clock waits for the processor; the CPU time does not.
-    state.counters["cpu_times_faster"] = screenSeconds * runs / exportCpu;
+    state.counters["cpu_times_faster"] = screenSeconds / elapsed.cpu;
 }
 
 void BM_ExportGif(benchmark::State& state) { exportPlay(state, "play.gif"); }
 void BM_ExportMp4(benchmark::State& state) { exportPlay(state, "play.mp4"); }
 
-BENCHMARK(BM_ExportGif)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportMp4)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportGif)->Apply(bench::medianAndRange<7>)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportMp4)->Apply(bench::medianAndRange<7>)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace velkaro

@@ -8,7 +8,11 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velkaro::testing {
 
@@ -18,6 +22,9 @@ struct DecodedAnimation {
     int frames = 0;
     int width = 0, height = 0;
     double seconds = 0;  // the stream's duration
+    // Each frame's pixels as 0xAARRGGBB words, row by row, for decoders that give them
+    // so (GIF's).
+    std::vector<std::vector<std::uint32_t>> pictures;
 };
 
 inline DecodedAnimation decodeAnimation(const std::string& path)
@@ -44,6 +51,14 @@ inline DecodedAnimation decodeAnimation(const std::string& path)
                     ++result.frames;
                     result.width = frame->width;
                     result.height = frame->height;
+                    if (frame->format == AV_PIX_FMT_RGB32) {
+                        std::vector<std::uint32_t> picture(static_cast<size_t>(frame->width * frame->height));
+                        for (int y = 0; y < frame->height; ++y)
+                            std::memcpy(&picture[static_cast<size_t>(y * frame->width)],
+                                        frame->data[0] + static_cast<std::ptrdiff_t>(y) * frame->linesize[0],
+                                        static_cast<size_t>(frame->width) * 4);
+                        result.pictures.push_back(std::move(picture));
+                    }
                 }
             };
             while (av_read_frame(format, packet) == 0) {

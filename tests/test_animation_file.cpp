@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -46,7 +48,7 @@ TEST(AnimationFile, GifAndMp4DecodeToTheirFramesAndSize)
     } cases[] = {
         {"play.gif", 61, 33, "gif", 61, 33},
         {"play.MP4", 60, 34, "h264", 60, 34},
-        // H.264 needs even sides: the odd row and column are scaled away.
+        // H.264 needs even sides: the odd row and column are left out.
         {"odd.mp4", 61, 33, "h264", 60, 32},
     };
     for (const auto& c : cases) {
@@ -63,6 +65,40 @@ TEST(AnimationFile, GifAndMp4DecodeToTheirFramesAndSize)
         EXPECT_EQ(decoded.height, c.decodedHeight);
     }
     EXPECT_EQ(folderNames().size(), std::size(cases)) << "no work files left";
+}
+
+// Changes far apart, frames held, colours turned back: a player shows each frame as it came.
+TEST(AnimationFile, GifShowsEveryFrameAsItCame)
+{
+    TempFolder folder;
+    constexpr int Width = 61, Height = 33, Frames = 30, Rate = 25;
+    const auto picture = [](int n) {
+        std::vector<std::uint8_t> pixels = frameAt(std::min(n, 20), Width, Height);  // still from frame 20
+        if (n % 3 == 1)  // a far corner turns black, then back
+            for (int y = 28; y < 31; ++y)
+                for (int x = 55; x < 58; ++x) {
+                    std::uint8_t* p = &pixels[static_cast<size_t>((y * Width + x) * 4)];
+                    p[0] = p[1] = p[2] = 0;
+                }
+        return pixels;
+    };
+    auto file = openAnimationFile("play.gif", Width, Height, Rate);
+    for (int n = 0; n < Frames; ++n)
+        file->addFrame(picture(n).data(), Width * 4);
+    file->finish();
+
+    const DecodedAnimation decoded = decodeAnimation("play.gif");
+    ASSERT_EQ(decoded.pictures.size(), static_cast<size_t>(Frames));
+    EXPECT_NEAR(decoded.seconds, static_cast<double>(Frames) / Rate, 0.02);
+    for (int n = 0; n < Frames; ++n) {
+        const std::vector<std::uint8_t> expected = picture(n);
+        const std::vector<std::uint32_t>& shown = decoded.pictures[static_cast<size_t>(n)];
+        int wrong = 0;
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (int c = 0; c < 3; ++c)  // the palette keeps 5 bits a channel
+                wrong += std::abs(static_cast<int>(shown[i] >> (8 * c) & 255) - expected[4 * i + static_cast<size_t>(c)]) > 8;
+        EXPECT_EQ(wrong, 0) << "frame " << n;
+    }
 }
 
 TEST(AnimationFile, UnfinishedOrRefusedLeavesNoFile)

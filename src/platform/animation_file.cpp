@@ -2,6 +2,8 @@
 
 #include "platform/handout_error.h"
 
+#include <gif_lib.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -23,6 +25,7 @@ extern "C" {
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace velkaro {
@@ -37,6 +40,12 @@ bool endsWith(const std::string& path, const std::string& suffix)
                       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
+std::string gifErrorText(int code)
+{
+    const char* text = GifErrorString(code);
+    return text ? text : "GIF error " + std::to_string(code);
+}
+
 std::string errorText(int code)
 {
     std::array<char, AV_ERROR_MAX_STRING_SIZE> text{};
@@ -44,11 +53,58 @@ std::string errorText(int code)
     return text.data();
 }
 
-// Up to 256 colours for a GIF, the most common ones of its first frame, and for every
-// colour of 5 bits a channel the nearest of them. Court pictures are a few flat
-// colours and their antialiased edges, which this keeps well.
+// The work file beside the target that takes the target's name when the animation is
+// finished; otherwise it is removed.
+class WorkFile {
+public:
+    explicit WorkFile(const std::string& path) : target_(path), path_(path + ".XXXXXX")
+    {
+        descriptor_ = mkstemp(path_.data());
+        if (descriptor_ < 0)
+            throw HandoutError("cannot write " + path + ": " + std::strerror(errno));
+        // The finished file gets the permissions any new file of the user gets.
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(descriptor_, 0666 & ~mask);
+    }
+    ~WorkFile()
+    {
+        if (descriptor_ >= 0)
+            close(descriptor_);
+        if (!kept_)
+            std::remove(path_.c_str());
+    }
+    WorkFile(const WorkFile&) = delete;
+    WorkFile& operator=(const WorkFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    const std::string& target() const { return target_; }
+    // The open file, for a writer that closes it itself.
+    int takeDescriptor() { return std::exchange(descriptor_, -1); }
+    void keep()
+    {
+        std::error_code failed;
+        std::filesystem::rename(path_, target_, failed);
+        if (failed)
+            throw HandoutError("cannot write " + target_ + ": " + failed.message());
+        kept_ = true;
+    }
+
+private:
+    std::string target_, path_;
+    int descriptor_ = -1;
+    bool kept_ = false;
+};
+
+// The GIF's colours: up to 255, the most common ones of its first frame, and for every
+// colour of 5 bits a channel the nearest of them. Court pictures are a few flat colours
+// and their antialiased edges, which this keeps well. The last entry is left for the
+// pixels that did not change since the frame before.
 class Palette {
 public:
+    static constexpr int Size = 256;
+    static constexpr std::uint8_t Unchanged = Size - 1;
+
     Palette(const std::uint8_t* pixels, int bytesPerLine, int width, int height)
     {
         std::vector<std::uint32_t> counts(Colours, 0);
@@ -62,9 +118,9 @@ public:
         std::vector<int> keys(Colours);
         for (int k = 0; k < Colours; ++k)
             keys[static_cast<size_t>(k)] = k;
-        std::partial_sort(keys.begin(), keys.begin() + Size, keys.end(),
+        std::partial_sort(keys.begin(), keys.begin() + Unchanged, keys.end(),
                           [&counts](int a, int b) { return counts[static_cast<size_t>(a)] > counts[static_cast<size_t>(b)]; });
-        for (int i = 0; i < Size && counts[static_cast<size_t>(keys[static_cast<size_t>(i)])] > 0; ++i)
+        for (int i = 0; i < Unchanged && counts[static_cast<size_t>(keys[static_cast<size_t>(i)])] > 0; ++i)
             entries_.push_back(keys[static_cast<size_t>(i)]);
         nearest_.resize(Colours);
         for (int k = 0; k < Colours; ++k) {
@@ -78,26 +134,30 @@ public:
         }
     }
 
-    void writeEntries(std::uint32_t* argb) const
+    std::array<GifColorType, Size> entries() const
     {
-        std::fill(argb, argb + Size, 0xff000000u);
+        std::array<GifColorType, Size> colours{};
         for (size_t i = 0; i < entries_.size(); ++i) {
             const int k = entries_[i];
-            argb[i] = 0xff000000u | (expand(k >> 10) << 16) | (expand((k >> 5) & 31) << 8) | expand(k & 31);
+            colours[i] = {expand(k >> 10), expand((k >> 5) & 31), expand(k & 31)};
         }
+        return colours;
     }
 
-    std::uint8_t index(const std::uint8_t* bgrx) const { return nearest_[key(bgrx)]; }
+    // The entry for a pixel as a 32-bit 0xffRRGGBB word.
+    std::uint8_t index(std::uint32_t pixel) const
+    {
+        return nearest_[(pixel >> 9 & 0x7c00) | (pixel >> 6 & 0x3e0) | (pixel >> 3 & 0x1f)];
+    }
 
 private:
     static constexpr int Colours = 1 << 15;
-    static constexpr int Size = 256;
 
     static size_t key(const std::uint8_t* bgrx)
     {
         return static_cast<size_t>((bgrx[2] >> 3) << 10 | (bgrx[1] >> 3) << 5 | bgrx[0] >> 3);
     }
-    static std::uint32_t expand(int fiveBits) { return static_cast<std::uint32_t>(fiveBits << 3 | fiveBits >> 2); }
+    static std::uint8_t expand(int fiveBits) { return static_cast<std::uint8_t>(fiveBits << 3 | fiveBits >> 2); }
     static int distance(int a, int b)
     {
         const int dr = (a >> 10) - (b >> 10), dg = ((a >> 5) & 31) - ((b >> 5) & 31), db = (a & 31) - (b & 31);
@@ -108,20 +168,165 @@ private:
     std::vector<std::uint8_t> nearest_;
 };
 
-class EncodedAnimation : public AnimationFile {
+// An animated GIF written with giflib. Each frame after the first holds only the
+// rectangle that changed, its unchanged pixels transparent: the compression, which is
+// most of the work, sees only what moved, and a frame that repeats the last one costs
+// one pixel.
+class GifAnimation : public AnimationFile {
 public:
-    EncodedAnimation(const std::string& path, int width, int height, int fps)
-        : path_(path), gif_(endsWith(path, ".gif")), width_(width), height_(height)
+    GifAnimation(const std::string& path, int width, int height, int fps)
+        : work_(path), width_(width), height_(height), fps_(fps)
     {
-        workPath_ = path + ".XXXXXX";
-        const int fd = mkstemp(workPath_.data());
-        if (fd < 0)
-            throw HandoutError("cannot write " + path + ": " + std::strerror(errno));
-        // The finished file gets the permissions any new file of the user gets.
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-        close(fd);
+        const int descriptor = work_.takeDescriptor();
+        int error = 0;
+        gif_ = EGifOpenFileHandle(descriptor, &error);
+        if (!gif_) {
+            close(descriptor);
+            throw HandoutError("cannot write " + path + ": " + gifErrorText(error));
+        }
+        // Frame delays and looping are GIF89 extensions.
+        EGifSetGifVersion(gif_, true);
+    }
+
+    ~GifAnimation() override
+    {
+        if (gif_)
+            EGifCloseFile(gif_, nullptr);
+    }
+
+    void addFrame(const std::uint8_t* pixels, int bytesPerLine) override
+    {
+        if (!palette_)
+            begin(pixels, bytesPerLine);
+        // The rectangle of pixels that differ from the last frame's, and each row's
+        // stretch of them.
+        int top = height_, bottom = 0, left = width_, right = 0;
+        for (int y = 0; y < height_; ++y) {
+            const std::uint32_t* last = &lastPixels_[static_cast<size_t>(y) * static_cast<size_t>(width_)];
+            int first = 0, end = width_;
+            if (frames_ > 0) {  // the first frame is written whole
+                if (std::memcmp(pixels + static_cast<std::ptrdiff_t>(y) * bytesPerLine, last,
+                                static_cast<size_t>(width_) * 4) == 0) {
+                    changed_[static_cast<size_t>(y)] = {0, 0};
+                    continue;
+                }
+                while (pixelAt(pixels, bytesPerLine, first, y) == last[first])
+                    ++first;
+                while (pixelAt(pixels, bytesPerLine, end - 1, y) == last[end - 1])
+                    --end;
+            }
+            changed_[static_cast<size_t>(y)] = {first, end};
+            top = std::min(top, y);
+            bottom = y + 1;
+            left = std::min(left, first);
+            right = std::max(right, end);
+        }
+        if (top == height_)  // the same picture again: one unchanged pixel holds the frame
+            top = left = 0, bottom = right = 1;
+
+        const GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay(frames_), Palette::Unchanged};
+        std::array<GifByteType, 4> extension{};
+        EGifGCBToExtension(&control, extension.data());
+        check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extension.size()), extension.data()));
+        check(EGifPutImageDesc(gif_, left, top, right - left, bottom - top, false, nullptr));
+        // Only the pixels that changed are looked up, and written unless their colour shows already.
+        line_.resize(static_cast<size_t>(right - left));
+        for (int y = top; y < bottom; ++y) {
+            std::fill(line_.begin(), line_.end(), Palette::Unchanged);
+            std::uint32_t* last = &lastPixels_[static_cast<size_t>(y) * static_cast<size_t>(width_)];
+            std::uint8_t* shown = &shown_[static_cast<size_t>(y) * static_cast<size_t>(width_)];
+            const auto [first, end] = changed_[static_cast<size_t>(y)];
+            for (int x = first; x < end; ++x) {
+                const std::uint32_t pixel = pixelAt(pixels, bytesPerLine, x, y);
+                if (frames_ > 0 && pixel == last[x])
+                    continue;
+                last[x] = pixel;
+                const std::uint8_t colour = palette_->index(pixel);
+                if (colour != shown[x])
+                    line_[static_cast<size_t>(x - left)] = shown[x] = colour;
+            }
+            check(EGifPutLine(gif_, line_.data(), right - left));
+        }
+        ++frames_;
+    }
+
+    void finish() override
+    {
+        int error = 0;
+        const int closed = EGifCloseFile(std::exchange(gif_, nullptr), &error);
+        if (closed != GIF_OK)
+            throw HandoutError("cannot write " + work_.target() + ": " + gifErrorText(error));
+        work_.keep();
+    }
+
+private:
+    void check(int result) const
+    {
+        if (result != GIF_OK)
+            throw HandoutError("cannot write " + work_.target() + ": " + gifErrorText(gif_->Error));
+    }
+
+    // Pixel x of row y as its 32-bit word.
+    static std::uint32_t pixelAt(const std::uint8_t* pixels, int bytesPerLine, int x, int y)
+    {
+        std::uint32_t word;
+        std::memcpy(&word, pixels + static_cast<std::ptrdiff_t>(y) * bytesPerLine + 4 * x, 4);
+        return word;
+    }
+
+    // The first frame sets the colours of all of them.
+    void begin(const std::uint8_t* pixels, int bytesPerLine)
+    {
+        palette_.emplace(pixels, bytesPerLine, width_, height_);
+        auto colours = palette_->entries();
+        ColorMapObject* map = GifMakeMapObject(Palette::Size, colours.data());
+        if (!map)
+            throw HandoutError("cannot write " + work_.target() + ": out of memory");
+        const int described = EGifPutScreenDesc(gif_, width_, height_, 8, 0, map);
+        GifFreeMapObject(map);
+        check(described);
+        // Played in a loop, as browsers show animations.
+        static const char application[] = "NETSCAPE2.0";
+        const GifByteType loopForever[] = {1, 0, 0};
+        check(EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE));
+        check(EGifPutExtensionBlock(gif_, 11, application));
+        check(EGifPutExtensionBlock(gif_, sizeof loopForever, loopForever));
+        check(EGifPutExtensionTrailer(gif_));
+
+        const size_t pixelCount = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+        lastPixels_.resize(pixelCount);
+        changed_.resize(static_cast<size_t>(height_));
+        // No colour shows yet: the first frame's are all written.
+        shown_.assign(pixelCount, Palette::Unchanged);
+    }
+
+    // Delays are in hundredths of a second: rounded so that frame n starts at n / fps.
+    int delay(long frame) const
+    {
+        const auto at = [this](long n) { return (100 * n + fps_ / 2) / fps_; };
+        return static_cast<int>(at(frame + 1) - at(frame));
+    }
+
+    WorkFile work_;
+    int width_, height_, fps_;
+    GifFileType* gif_ = nullptr;
+    std::optional<Palette> palette_;
+    std::vector<std::uint32_t> lastPixels_;  // the last frame as it came
+    std::vector<std::uint8_t> shown_;        // the colours a viewer shows after the last frame
+    std::vector<std::pair<int, int>> changed_;  // each row's columns that changed, from and to
+    std::vector<GifPixelType> line_;
+    long frames_ = 0;
+};
+
+// An MP4 (H.264) video written with FFmpeg.
+class Mp4Animation : public AnimationFile {
+public:
+    // H.264 in 4:2:0 needs even sides: an odd last row or column is left out.
+    Mp4Animation(const std::string& path, int width, int height, int fps)
+        : work_(path), width_(width & ~1), height_(height & ~1)
+    {
+        // FFmpeg opens the work file by its name.
+        close(work_.takeDescriptor());
         try {
             open(fps);
         } catch (...) {
@@ -130,34 +335,31 @@ public:
         }
     }
 
-    ~EncodedAnimation() override { release(); }
+    ~Mp4Animation() override { release(); }
 
     void addFrame(const std::uint8_t* pixels, int bytesPerLine) override
     {
         check(av_frame_make_writable(frame_), "cannot prepare a frame");
-        if (gif_) {
-            if (!palette_) {
-                palette_.emplace(pixels, bytesPerLine, width_, height_);
-                lastFrame_.resize(static_cast<size_t>(width_) * 4 * static_cast<size_t>(height_));
-            }
-            palette_->writeEntries(reinterpret_cast<std::uint32_t*>(frame_->data[1]));
-            // The frame still holds the last one's colours: only rows that changed are
-            // looked up again.
-            const size_t rowBytes = static_cast<size_t>(width_) * 4;
-            for (int y = 0; y < height_; ++y) {
-                const std::uint8_t* from = pixels + static_cast<std::ptrdiff_t>(y) * bytesPerLine;
-                std::uint8_t* last = &lastFrame_[static_cast<size_t>(y) * rowBytes];
-                if (frames_ > 0 && std::memcmp(from, last, rowBytes) == 0)
-                    continue;
-                std::memcpy(last, from, rowBytes);
-                std::uint8_t* to = frame_->data[0] + static_cast<std::ptrdiff_t>(y) * frame_->linesize[0];
-                for (int x = 0; x < width_; ++x, from += 4)
-                    to[x] = palette_->index(from);
-            }
-        } else {
-            const std::uint8_t* planes[] = {pixels};
+        // Only bands of rows that changed are converted again; the others keep the last
+        // frame's colours.
+        const size_t rowBytes = static_cast<size_t>(width_) * 4;
+        for (int top = 0; top < height_; top += BandRows) {
+            const int rows = std::min(BandRows, height_ - top);
+            const std::uint8_t* from = pixels + static_cast<std::ptrdiff_t>(top) * bytesPerLine;
+            std::uint8_t* last = &lastPixels_[static_cast<size_t>(top) * rowBytes];
+            bool same = frames_ > 0;
+            for (int y = 0; y < rows && same; ++y)
+                same = std::memcmp(from + static_cast<std::ptrdiff_t>(y) * bytesPerLine, last + y * rowBytes, rowBytes) == 0;
+            if (same)
+                continue;
+            for (int y = 0; y < rows; ++y)
+                std::memcpy(last + y * rowBytes, from + static_cast<std::ptrdiff_t>(y) * bytesPerLine, rowBytes);
+            const std::uint8_t* planes[] = {from};
             const int strides[] = {bytesPerLine};
-            sws_scale(scaler_, planes, strides, 0, height_, frame_->data, frame_->linesize);
+            std::uint8_t* const out[] = {frame_->data[0] + static_cast<std::ptrdiff_t>(top) * frame_->linesize[0],
+                                         frame_->data[1] + static_cast<std::ptrdiff_t>(top / 2) * frame_->linesize[1],
+                                         frame_->data[2] + static_cast<std::ptrdiff_t>(top / 2) * frame_->linesize[2]};
+            sws_scale(rows == BandRows ? band_ : lastBand_, planes, strides, 0, rows, out, frame_->linesize);
         }
         frame_->pts = frames_++;
         encode(frame_);
@@ -168,53 +370,52 @@ public:
         encode(nullptr);
         check(av_write_trailer(format_), "cannot end");
         check(avio_closep(&format_->pb), "cannot close");
-        std::error_code failed;
-        std::filesystem::rename(workPath_, path_, failed);
-        if (failed)
-            throw HandoutError("cannot write " + path_ + ": " + failed.message());
-        finished_ = true;
+        work_.keep();
     }
 
 private:
+    // Rows converted together: a row of H.264 macroblocks.
+    static constexpr int BandRows = 16;
+
     void check(int code, const std::string& what) const
     {
         if (code < 0)
-            throw HandoutError(what + " " + path_ + ": " + errorText(code));
+            throw HandoutError(what + " " + work_.target() + ": " + errorText(code));
     }
 
     void open(int fps)
     {
-        check(avformat_alloc_output_context2(&format_, nullptr, gif_ ? "gif" : "mp4", workPath_.c_str()),
-              "cannot write");
-        const AVCodec* codec = avcodec_find_encoder(gif_ ? AV_CODEC_ID_GIF : AV_CODEC_ID_H264);
+        const std::string& path = work_.target();
+        check(avformat_alloc_output_context2(&format_, nullptr, "mp4", work_.path().c_str()), "cannot write");
+        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_H264);
         if (!codec)
-            throw HandoutError(std::string("this system has no ") + (gif_ ? "GIF" : "H.264") + " encoder");
+            throw HandoutError("this system has no H.264 encoder");
         codec_ = avcodec_alloc_context3(codec);
-        // H.264 in 4:2:0 needs even sides; the last odd row or column is scaled away.
-        const int encodedWidth = gif_ ? width_ : std::max(2, width_ & ~1);
-        const int encodedHeight = gif_ ? height_ : std::max(2, height_ & ~1);
-        codec_->width = encodedWidth;
-        codec_->height = encodedHeight;
+        codec_->width = width_;
+        codec_->height = height_;
         codec_->time_base = AVRational{1, fps};
         codec_->framerate = AVRational{fps, 1};
-        codec_->pix_fmt = gif_ ? AV_PIX_FMT_PAL8 : AV_PIX_FMT_YUV420P;
-        if (!gif_) {
-            codec_->gop_size = 2 * fps;
-            // Flat colours and few moving tokens: the fastest preset stays small and sharp.
-            av_opt_set(codec_->priv_data, "preset", "ultrafast", 0);
-        }
+        codec_->pix_fmt = AV_PIX_FMT_YUV420P;
+        codec_->gop_size = 2 * fps;
+        // Flat colours and few moving tokens: the fastest preset stays small and sharp.
+        // Without lookahead each frame is encoded as it comes, by slices, with no
+        // threads left waiting for frames ahead.
+        av_opt_set(codec_->priv_data, "preset", "ultrafast", 0);
+        av_opt_set(codec_->priv_data, "tune", "zerolatency", 0);
+        // One quality for every frame: no quarter-size copies of each frame to estimate
+        // its cost, as a quality target needs; files come out the same size.
+        av_opt_set_int(codec_->priv_data, "qp", 20, 0);
         if (format_->oformat->flags & AVFMT_GLOBALHEADER)
             codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         check(avcodec_open2(codec_, codec, nullptr), "cannot encode");
         stream_ = avformat_new_stream(format_, nullptr);
         if (!stream_)
-            throw HandoutError("cannot write " + path_);
+            throw HandoutError("cannot write " + path);
         check(avcodec_parameters_from_context(stream_->codecpar, codec_), "cannot encode");
         stream_->time_base = codec_->time_base;
-        check(avio_open(&format_->pb, workPath_.c_str(), AVIO_FLAG_WRITE), "cannot write");
+        check(avio_open(&format_->pb, work_.path().c_str(), AVIO_FLAG_WRITE), "cannot write");
         AVDictionary* options = nullptr;
-        if (!gif_)
-            av_dict_set(&options, "movflags", "+faststart", 0);  // plays while it downloads
+        av_dict_set(&options, "movflags", "+faststart", 0);  // plays while it downloads
         const int written = avformat_write_header(format_, &options);
         av_dict_free(&options);
         check(written, "cannot write");
@@ -222,15 +423,22 @@ private:
         frame_ = av_frame_alloc();
         packet_ = av_packet_alloc();
         frame_->format = codec_->pix_fmt;
-        frame_->width = encodedWidth;
-        frame_->height = encodedHeight;
+        frame_->width = width_;
+        frame_->height = height_;
         check(av_frame_get_buffer(frame_, 0), "cannot prepare a frame for");
-        if (!gif_) {
-            scaler_ = sws_getContext(width_, height_, AV_PIX_FMT_BGR0, encodedWidth, encodedHeight, AV_PIX_FMT_YUV420P,
-                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
-            if (!scaler_)
-                throw HandoutError("cannot convert the frames of " + path_);
-        }
+        // The frames' unused byte is 0xff, so they read as BGRA, which has a fast
+        // converter. Chroma taken from every column, then averaged, is faster than
+        // halving the columns first, and as exact.
+        const auto converter = [this](int rows) {
+            return sws_getContext(width_, rows, AV_PIX_FMT_BGRA, width_, rows, AV_PIX_FMT_YUV420P,
+                                  SWS_BILINEAR | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
+        };
+        band_ = converter(BandRows);
+        if (height_ % BandRows != 0)
+            lastBand_ = converter(height_ % BandRows);
+        if (!band_ || (height_ % BandRows != 0 && !lastBand_))
+            throw HandoutError("cannot convert the frames of " + path);
+        lastPixels_.resize(static_cast<size_t>(width_) * 4 * static_cast<size_t>(height_));
     }
 
     void encode(AVFrame* frame)
@@ -251,7 +459,9 @@ private:
 
     void release()
     {
-        sws_freeContext(scaler_);
+        sws_freeContext(band_);
+        sws_freeContext(lastBand_);
+        band_ = lastBand_ = nullptr;
         av_packet_free(&packet_);
         av_frame_free(&frame_);
         avcodec_free_context(&codec_);
@@ -261,23 +471,19 @@ private:
             avformat_free_context(format_);
             format_ = nullptr;
         }
-        if (!finished_)
-            std::remove(workPath_.c_str());
     }
 
-    std::string path_, workPath_;
-    bool gif_;
+    WorkFile work_;
     int width_, height_;
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     AVStream* stream_ = nullptr;
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
-    SwsContext* scaler_ = nullptr;
-    std::optional<Palette> palette_;
-    std::vector<std::uint8_t> lastFrame_;  // the GIF's last frame as it came
+    SwsContext* band_ = nullptr;      // converts BandRows rows
+    SwsContext* lastBand_ = nullptr;  // the rows left below the last full band
+    std::vector<std::uint8_t> lastPixels_;  // the last frame as it came
     long frames_ = 0;
-    bool finished_ = false;
 };
 
 } // namespace
@@ -295,7 +501,9 @@ std::unique_ptr<AnimationFile> openAnimationFile(const std::string& path, int wi
         throw HandoutError("an animation needs at least 2 x 2 pixels and 1 frame a second");
     // The encoders' own reports are not the user's business; errors come back as codes.
     av_log_set_level(AV_LOG_QUIET);
-    return std::make_unique<EncodedAnimation>(path, width, height, framesPerSecond);
+    if (endsWith(path, ".gif"))
+        return std::make_unique<GifAnimation>(path, width, height, framesPerSecond);
+    return std::make_unique<Mp4Animation>(path, width, height, framesPerSecond);
 }
 
 } // namespace velkaro

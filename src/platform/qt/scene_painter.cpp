@@ -35,15 +35,20 @@ Colour styled(Colour c, const CourtScene& scene, SceneStyle style)
 }
 
 // An image control shows its picture stretched to the control, or at the picture's
-// own size from the control's top left.
-void paintImage(QPainter& painter, const Control& image, PictureCache& pictures)
+// own size; empty when it shows none.
+QSize shownSize(const Control& image)
 {
     const QSize natural = pictureSize(image.Picture);
-    if (!natural.isValid())
-        return;
-    const QSize logical = image.Stretch ? QSize(static_cast<int>(std::lround(image.Width / twipsPerPixel)),
-                                                static_cast<int>(std::lround(image.Height / twipsPerPixel)))
-                                        : natural;
+    if (!natural.isValid() || !image.Stretch)
+        return natural;
+    return {static_cast<int>(std::lround(image.Width / twipsPerPixel)),
+            static_cast<int>(std::lround(image.Height / twipsPerPixel))};
+}
+
+// The picture from the control's top left.
+void paintImage(QPainter& painter, const Control& image, PictureCache& pictures)
+{
+    const QSize logical = shownSize(image);
     if (logical.isEmpty())
         return;
     const QRectF place(image.Left, image.Top, logical.width() * twipsPerPixel, logical.height() * twipsPerPixel);
@@ -128,15 +133,17 @@ void paintScene(QPainter& painter, QPointF topLeft, double width, const CourtSce
 SceneImages::SceneImages(double panelWidth, double panelHeight, int pixelWidth, SceneStyle style)
     : size_(pixelWidth, std::max(1, static_cast<int>(std::lround(pixelWidth * panelHeight / panelWidth)))),
       style_(style),
-      // Pictures at the image's own density, so tokens stay sharp when it is large.
-      pictures_(std::max(1.0, pixelWidth / (panelWidth / twipsPerPixel)))
+      pixelsPerTwip_(pixelWidth / panelWidth),
+      // Pictures at the image's own density: each frame copies them unscaled.
+      pictures_(pixelsPerTwip_ * twipsPerPixel)
 {
 }
 
 const QImage& SceneImages::render(const CourtScene& scene)
 {
     // Frames of a move share the drawing; it is painted once and the tokens over it.
-    if (drawing_.isNull() || scene.drawing != drawn_ || scene.back != drawnBack_) {
+    const bool newDrawing = drawing_.isNull() || scene.drawing != drawn_ || scene.back != drawnBack_;
+    if (newDrawing) {
         drawing_ = QImage(size_, QImage::Format_RGB32);
         QPainter painter(&drawing_);
         toPanel(painter, {0, 0}, size_.width(), scene);
@@ -144,13 +151,47 @@ const QImage& SceneImages::render(const CourtScene& scene)
         drawn_ = scene.drawing;
         drawnBack_ = scene.back;
     }
-    // Copied into the same image each frame: no new memory to fault in.
-    if (image_.size() != size_)
-        image_ = QImage(size_, QImage::Format_RGB32);
-    std::memcpy(image_.bits(), drawing_.constBits(), static_cast<size_t>(drawing_.sizeInBytes()));
+    // The last frame's tokens are wiped by copying back the drawing under them, into
+    // the same image each frame: no new memory to fault in.
+    if (image_.size() != size_ || newDrawing) {
+        image_ = drawing_.copy();
+    } else {
+        for (const QRect& place : tokenPlaces_)
+            for (int y = place.top(); y <= place.bottom(); ++y)
+                std::memcpy(image_.scanLine(y) + 4 * place.left(), drawing_.constScanLine(y) + 4 * place.left(),
+                            4 * static_cast<size_t>(place.width()));
+    }
+    tokenPlaces_.clear();
+    // Tokens stand on whole pixels and their pictures are copied, not scaled: scaling
+    // every picture of every frame cost more than encoding the frame.
     QPainter painter(&image_);
-    toPanel(painter, {0, 0}, size_.width(), scene);
-    paintTokens(painter, scene, pictures_);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const Control* token : scene.tokens) {
+        QRect place;
+        if (token->kind() == ControlKind::Label) {
+            painter.save();
+            painter.scale(pixelsPerTwip_, pixelsPerTwip_);
+            paintLabel(painter, *token);
+            painter.restore();
+            // Captions are clipped to their box.
+            place = QRectF(token->Left * pixelsPerTwip_, token->Top * pixelsPerTwip_, token->Width * pixelsPerTwip_,
+                           token->Height * pixelsPerTwip_)
+                        .toAlignedRect()
+                        .adjusted(-1, -1, 1, 1);
+        } else {
+            const QSize logical = shownSize(*token);
+            if (logical.isEmpty())
+                continue;
+            const QImage& picture = pictures_.picture(token->Picture, logical);
+            place = QRect(QPoint(static_cast<int>(std::lround(token->Left * pixelsPerTwip_)),
+                                 static_cast<int>(std::lround(token->Top * pixelsPerTwip_))),
+                          picture.size());
+            painter.drawImage(place, picture);
+        }
+        place = place.intersected(image_.rect());
+        if (!place.isEmpty())
+            tokenPlaces_.push_back(place);
+    }
     return image_;
 }
 

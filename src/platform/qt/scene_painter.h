@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <QSize>
 
 #include <map>
@@ -48,12 +49,14 @@ public:
 private:
     QSize size_;
     SceneStyle style_;
+    double pixelsPerTwip_;
     PictureCache pictures_;
     // The last drawing painted, kept for the frames that share it.
     std::vector<Primitive> drawn_;
     Colour drawnBack_;
     QImage drawing_;
     QImage image_;
+    std::vector<QRect> tokenPlaces_;  // where the last frame's tokens were painted
 };
 
 } // namespace velkaro
