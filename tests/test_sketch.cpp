@@ -97,6 +97,7 @@ TEST_F(SketchTest, AStrokeIsOneLineHoweverFastThePointerMoves)
 {
     tool(Red);
     const Pen red{Colour{128, 0, 0}, 6};
+    w.panelField.mouseDown({mouse::left, 0, 50, 100});
     move(mouse::left, 100, 200);
     move(mouse::left, 900, 700);
     move(mouse::left, 2000, 700);
@@ -111,7 +112,7 @@ TEST_F(SketchTest, AStrokeIsOneLineHoweverFastThePointerMoves)
         double x1, y1, x2, y2;
         Pen pen;
     } expected[] = {
-        {100, 200, 100, 200, red},      {100, 200, 900, 700, red},        {900, 700, 2000, 700, red},
+        {50, 100, 50, 100, red},        {50, 100, 100, 200, red},         {100, 200, 900, 700, red},        {900, 700, 2000, 700, red},
         {3000, 300, 3000, 300, red},    {3100, 300, 3100, 300, {w.panelField.BackColor, 10}},
         {3100, 300, 3200, 400, {w.panelField.BackColor, 10}}, {3400, 400, 3400, 400, {w.panelField.BackColor, 10}},
     };

@@ -89,6 +89,8 @@ void wireSketch(MainWindow& w)
 {
     for (int t = 0; t <= ClearCourtTool; ++t)
         w.SSSketch[t].onClick = [&w, t] { sketchToolClick(w, t); };
+    // The press is the stroke's first point: a fast first move still joins it.
+    w.panelField.onMouseDown = [&w](const MouseEvent& e) { sketchOnCourt(w, e); };
     w.panelField.onMouseUp = [&w](const MouseEvent&) {
         w.court.setPenWidth(1);
         w.strokeEnd.reset();
