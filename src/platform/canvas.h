@@ -21,7 +21,15 @@ struct Pen {
     friend bool operator==(const Pen&, const Pen&) = default;
 };
 
-struct Primitive;
+// One primitive as the caller gave it, with the pen it is drawn with: the pen width,
+// and the pen style only at width 1 (other styles need a 1-pixel pen).
+struct Primitive {
+    enum class Kind { Clear, Line, Circle, Arc } kind;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // line ends; centre in x1, y1
+    double radius = 0, start = 0, end = 0, aspect = 1;
+    Pen pen{};
+    friend bool operator==(const Primitive&, const Primitive&) = default;
+};
 
 class Canvas {
 public:
@@ -76,16 +84,6 @@ private:
     Colour fill_ = colours::black;
     int width_ = 1;
     PenStyle style_ = PenStyle::Solid;
-};
-
-// One primitive as the caller gave it, with the pen it is drawn with: the pen width,
-// and the pen style only at width 1 (other styles need a 1-pixel pen).
-struct Primitive {
-    enum class Kind { Clear, Line, Circle, Arc } kind;
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // line ends; centre in x1, y1
-    double radius = 0, start = 0, end = 0, aspect = 1;
-    Pen pen{};
-    friend bool operator==(const Primitive&, const Primitive&) = default;
 };
 
 std::string describe(const Primitive& p);
