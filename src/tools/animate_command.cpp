@@ -5,7 +5,6 @@
 #include "platform/animation_file.h"
 #include "platform/qt/scene_painter.h"
 #include "tools/book_error.h"
-#include "tools/book_files.h"
 #include "tools/book_window.h"
 #include "tools/utf8.h"
 #include "window/main_window.h"
@@ -60,8 +59,6 @@ int animateCommand(const CommandLine& line, std::ostream& out, std::ostream& not
     if (line.framesPerMove)
         settings.framesPerMove = static_cast<int>(wholeNumberIn(*line.framesPerMove, "the frames a move", 1, 1000));
     settings.paths = line.paths.has_value();
-    playbookBaseOf(path);
-    requireReadable(path);
 
     BookWindow book(1);
     MainWindow& w = book.w;

@@ -168,8 +168,6 @@ int moveCommand(const CommandLine& line, std::ostream& out, std::ostream& notes)
     const long x = wholeNumber(line.operands[4], "X");
     const long y = wholeNumber(line.operands[5], "Y");
     const double scale = scaleOption(line);
-    playbookBaseOf(path);
-    requireReadable(path);
 
     BookWindow book(scale);
     MainWindow& w = book.w;

@@ -21,10 +21,11 @@ BookWindow::BookWindow(double scale)
 void BookWindow::openPlaybook(const std::string& sitPath)
 {
     w.PlaybookBase() = playbookBaseOf(sitPath);
+    // An unreadable file makes the window ask for another one; there is no one to ask.
+    requireReadable(sitPath);
     try {
         OpenPlaybookFile(w);
     } catch (const std::exception& e) {
-        // An unreadable file makes the window ask for another one; there is no one to ask.
         throw BookError("cannot open " + sitPath + ": " + e.what());
     }
 }

@@ -5,7 +5,6 @@
 #include "court/court_view.h"
 #include "platform/qt/picture_file.h"
 #include "tools/book_error.h"
-#include "tools/book_files.h"
 #include "tools/book_window.h"
 #include "tools/utf8.h"
 
@@ -49,8 +48,6 @@ int renderCommand(const CommandLine& line, std::ostream& out, std::ostream& note
     pictureFormatOf(*line.output);
     const long width = line.width ? wholeNumberIn(*line.width, "the width", 16, 20000) : DefaultWidth;
     const StepRange paths = line.paths ? stepRangeOf(*line.paths) : StepRange{};
-    playbookBaseOf(path);
-    requireReadable(path);
 
     // The court is drawn at the reference size, where the path rules measure their
     // distances, and scaled to the picture: every size shows the same paths.

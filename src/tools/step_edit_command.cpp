@@ -256,8 +256,6 @@ int showStepsCommand(const CommandLine& line, std::ostream& out)
         throw BookError("show takes FILE and then PLAY STEP pairs");
     const std::string& path = line.operands[0];
     const double scale = scaleOption(line);
-    playbookBaseOf(path);
-    requireReadable(path);
     BookWindow book(scale);
     book.openPlaybook(path);
     Json::Array reports;
