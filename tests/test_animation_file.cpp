@@ -1,6 +1,7 @@
 // Animation files written frame by frame and read back as a player reads them.
 
 #include "decoded_animation.h"
+#include "file_test_support.h"
 #include "platform/animation_file.h"
 #include "platform/handout_error.h"
 #include "window_fixture.h"
@@ -112,6 +113,31 @@ TEST(AnimationFile, UnfinishedOrRefusedLeavesNoFile)
     EXPECT_THROW(openAnimationFile("tiny.mp4", 1, 20, 10), HandoutError);
     EXPECT_THROW(openAnimationFile("no/such/folder/play.gif", 40, 20, 10), HandoutError);
     EXPECT_TRUE(folderNames().empty());
+}
+
+// A disk that fills up part way is an error, not a shorter file.
+TEST(AnimationFile, AFullDiskIsAnErrorAndLeavesNoFile)
+{
+    TempFolder folder;
+    constexpr int Width = 200, Height = 100;
+    for (const char* name : {"play.gif", "play.mp4"}) {
+        SCOPED_TRACE(name);
+        const int outcome = exitCodeWithFileSizeLimit(4000, [&] {
+            try {
+                auto file = openAnimationFile(name, Width, Height, 25);
+                for (int n = 0; n < 100; ++n)
+                    file->addFrame(frameAt(n, Width, Height).data(), Width * 4);
+                file->finish();
+                return 1;
+            } catch (const HandoutError&) {
+                const std::vector<std::string> names = folderNames();
+                const bool left = std::any_of(names.begin(), names.end(),
+                                              [&](const std::string& n) { return n.rfind(name, 0) == 0; });
+                return left ? 2 : 0;
+            }
+        });
+        EXPECT_EQ(outcome, 0) << "1: written in full, 2: a file left";
+    }
 }
 
 } // namespace

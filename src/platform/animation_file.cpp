@@ -23,8 +23,11 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <future>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -79,6 +82,7 @@ public:
 
     const std::string& path() const { return path_; }
     const std::string& target() const { return target_; }
+    int descriptor() const { return descriptor_; }
     // The open file, for a writer that closes it itself.
     int takeDescriptor() { return std::exchange(descriptor_, -1); }
     void keep()
@@ -168,30 +172,75 @@ private:
     std::vector<std::uint8_t> nearest_;
 };
 
+// A giflib encoder that writes into memory. Frames are compressed each by an encoder
+// of its own, so that several compress at once, and their bytes are written in order.
+class GifBytes {
+public:
+    GifBytes(int width, int height, const std::array<GifColorType, Palette::Size>& colours)
+    {
+        int error = 0;
+        gif_ = EGifOpen(&bytes_, append, &error);
+        if (!gif_)
+            throw HandoutError(gifErrorText(error));
+        // Frame delays and looping are GIF89 extensions.
+        EGifSetGifVersion(gif_, true);
+        ColorMapObject* map = GifMakeMapObject(Palette::Size, colours.data());
+        if (!map)
+            throw HandoutError("out of memory");
+        const int described = EGifPutScreenDesc(gif_, width, height, 8, 0, map);
+        GifFreeMapObject(map);
+        check(described);
+    }
+    ~GifBytes() { EGifCloseFile(gif_, nullptr); }
+    GifBytes(const GifBytes&) = delete;
+    GifBytes& operator=(const GifBytes&) = delete;
+
+    GifFileType* gif() { return gif_; }
+    void check(int result) const
+    {
+        if (result != GIF_OK)
+            throw HandoutError(gifErrorText(gif_->Error));
+    }
+    // The bytes written since the last call.
+    std::vector<std::uint8_t> take() { return std::exchange(bytes_, {}); }
+    // The file's last byte.
+    std::vector<std::uint8_t> close()
+    {
+        int error = 0;
+        if (EGifCloseFile(std::exchange(gif_, nullptr), &error) != GIF_OK)
+            throw HandoutError(gifErrorText(error));
+        return take();
+    }
+
+private:
+    static int append(GifFileType* gif, const GifByteType* data, int length)
+    {
+        auto* bytes = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+        bytes->insert(bytes->end(), data, data + length);
+        return length;
+    }
+
+    std::vector<std::uint8_t> bytes_;
+    GifFileType* gif_ = nullptr;
+};
+
+// One frame's rectangle of colour entries, ready to be compressed.
+struct GifFrame {
+    int left, top, width, height;
+    int delay;  // hundredths of a second
+    std::vector<GifPixelType> pixels;
+};
+
 // An animated GIF written with giflib. Each frame after the first holds only the
 // rectangle that changed, its unchanged pixels transparent: the compression, which is
 // most of the work, sees only what moved, and a frame that repeats the last one costs
-// one pixel.
+// one pixel. Frames are compressed on every processor while the next ones are drawn.
 class GifAnimation : public AnimationFile {
 public:
     GifAnimation(const std::string& path, int width, int height, int fps)
-        : work_(path), width_(width), height_(height), fps_(fps)
+        : work_(path), width_(width), height_(height), fps_(fps),
+          inFlight_(std::max(2U, std::thread::hardware_concurrency()))
     {
-        const int descriptor = work_.takeDescriptor();
-        int error = 0;
-        gif_ = EGifOpenFileHandle(descriptor, &error);
-        if (!gif_) {
-            close(descriptor);
-            throw HandoutError("cannot write " + path + ": " + gifErrorText(error));
-        }
-        // Frame delays and looping are GIF89 extensions.
-        EGifSetGifVersion(gif_, true);
-    }
-
-    ~GifAnimation() override
-    {
-        if (gif_)
-            EGifCloseFile(gif_, nullptr);
     }
 
     void addFrame(const std::uint8_t* pixels, int bytesPerLine) override
@@ -224,15 +273,11 @@ public:
         if (top == height_)  // the same picture again: one unchanged pixel holds the frame
             top = left = 0, bottom = right = 1;
 
-        const GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay(frames_), Palette::Unchanged};
-        std::array<GifByteType, 4> extension{};
-        EGifGCBToExtension(&control, extension.data());
-        check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extension.size()), extension.data()));
-        check(EGifPutImageDesc(gif_, left, top, right - left, bottom - top, false, nullptr));
+        GifFrame frame{left, top, right - left, bottom - top, delay(frames_), {}};
+        frame.pixels.assign(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height), Palette::Unchanged);
         // Only the pixels that changed are looked up, and written unless their colour shows already.
-        line_.resize(static_cast<size_t>(right - left));
         for (int y = top; y < bottom; ++y) {
-            std::fill(line_.begin(), line_.end(), Palette::Unchanged);
+            GifPixelType* line = &frame.pixels[static_cast<size_t>(y - top) * static_cast<size_t>(frame.width)];
             std::uint32_t* last = &lastPixels_[static_cast<size_t>(y) * static_cast<size_t>(width_)];
             std::uint8_t* shown = &shown_[static_cast<size_t>(y) * static_cast<size_t>(width_)];
             const auto [first, end] = changed_[static_cast<size_t>(y)];
@@ -243,27 +288,72 @@ public:
                 last[x] = pixel;
                 const std::uint8_t colour = palette_->index(pixel);
                 if (colour != shown[x])
-                    line_[static_cast<size_t>(x - left)] = shown[x] = colour;
+                    line[x - left] = shown[x] = colour;
             }
-            check(EGifPutLine(gif_, line_.data(), right - left));
         }
         ++frames_;
+        compressing_.push_back(std::async(std::launch::async, compress, std::move(frame), width_, height_, colours_));
+        if (compressing_.size() >= inFlight_)
+            writeOldest();
     }
 
     void finish() override
     {
-        int error = 0;
-        const int closed = EGifCloseFile(std::exchange(gif_, nullptr), &error);
-        if (closed != GIF_OK)
-            throw HandoutError("cannot write " + work_.target() + ": " + gifErrorText(error));
+        while (!compressing_.empty())
+            writeOldest();
+        if (!head_)  // no frame: the file is written all the same
+            throw HandoutError("cannot write " + work_.target() + ": no frames");
+        write(head_->close());
+        if (close(work_.takeDescriptor()) != 0)
+            fail(std::strerror(errno));
         work_.keep();
     }
 
 private:
-    void check(int result) const
+    [[noreturn]] void fail(const std::string& why) const
     {
-        if (result != GIF_OK)
-            throw HandoutError("cannot write " + work_.target() + ": " + gifErrorText(gif_->Error));
+        throw HandoutError("cannot write " + work_.target() + ": " + why);
+    }
+
+    static std::vector<std::uint8_t> compress(const GifFrame& frame, int width, int height,
+                                              const std::array<GifColorType, Palette::Size>& colours)
+    {
+        GifBytes encoder(width, height, colours);
+        encoder.take();  // the file's head, written once by the animation itself
+        GifFileType* gif = encoder.gif();
+        const GraphicsControlBlock control{DISPOSE_DO_NOT, false, frame.delay, Palette::Unchanged};
+        std::array<GifByteType, 4> extension{};
+        EGifGCBToExtension(&control, extension.data());
+        encoder.check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extension.size()), extension.data()));
+        encoder.check(EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, false, nullptr));
+        // giflib takes lines it does not change through a pointer to non-const.
+        auto* pixels = const_cast<GifPixelType*>(frame.pixels.data());
+        for (int y = 0; y < frame.height; ++y)
+            encoder.check(EGifPutLine(gif, pixels + static_cast<std::ptrdiff_t>(y) * frame.width, frame.width));
+        return encoder.take();
+    }
+
+    void writeOldest()
+    {
+        std::vector<std::uint8_t> bytes;
+        try {
+            bytes = compressing_.front().get();
+        } catch (const HandoutError& error) {
+            compressing_.pop_front();
+            fail(error.what());
+        }
+        compressing_.pop_front();
+        write(bytes);
+    }
+
+    void write(const std::vector<std::uint8_t>& bytes)
+    {
+        for (size_t done = 0; done < bytes.size();) {
+            const ssize_t written = ::write(work_.descriptor(), bytes.data() + done, bytes.size() - done);
+            if (written < 0 && errno != EINTR)
+                fail(std::strerror(errno));
+            done += static_cast<size_t>(std::max<ssize_t>(written, 0));
+        }
     }
 
     // Pixel x of row y as its 32-bit word.
@@ -278,20 +368,21 @@ private:
     void begin(const std::uint8_t* pixels, int bytesPerLine)
     {
         palette_.emplace(pixels, bytesPerLine, width_, height_);
-        auto colours = palette_->entries();
-        ColorMapObject* map = GifMakeMapObject(Palette::Size, colours.data());
-        if (!map)
-            throw HandoutError("cannot write " + work_.target() + ": out of memory");
-        const int described = EGifPutScreenDesc(gif_, width_, height_, 8, 0, map);
-        GifFreeMapObject(map);
-        check(described);
-        // Played in a loop, as browsers show animations.
-        static const char application[] = "NETSCAPE2.0";
-        const GifByteType loopForever[] = {1, 0, 0};
-        check(EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE));
-        check(EGifPutExtensionBlock(gif_, 11, application));
-        check(EGifPutExtensionBlock(gif_, sizeof loopForever, loopForever));
-        check(EGifPutExtensionTrailer(gif_));
+        colours_ = palette_->entries();
+        try {
+            head_.emplace(width_, height_, colours_);
+            // Played in a loop, as browsers show animations.
+            static const char application[] = "NETSCAPE2.0";
+            const GifByteType loopForever[] = {1, 0, 0};
+            GifFileType* gif = head_->gif();
+            head_->check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE));
+            head_->check(EGifPutExtensionBlock(gif, 11, application));
+            head_->check(EGifPutExtensionBlock(gif, sizeof loopForever, loopForever));
+            head_->check(EGifPutExtensionTrailer(gif));
+        } catch (const HandoutError& error) {
+            fail(error.what());
+        }
+        write(head_->take());
 
         const size_t pixelCount = static_cast<size_t>(width_) * static_cast<size_t>(height_);
         lastPixels_.resize(pixelCount);
@@ -309,12 +400,14 @@ private:
 
     WorkFile work_;
     int width_, height_, fps_;
-    GifFileType* gif_ = nullptr;
     std::optional<Palette> palette_;
+    std::array<GifColorType, Palette::Size> colours_{};
+    std::optional<GifBytes> head_;           // writes the file's head and its last byte
     std::vector<std::uint32_t> lastPixels_;  // the last frame as it came
     std::vector<std::uint8_t> shown_;        // the colours a viewer shows after the last frame
     std::vector<std::pair<int, int>> changed_;  // each row's columns that changed, from and to
-    std::vector<GifPixelType> line_;
+    std::deque<std::future<std::vector<std::uint8_t>>> compressing_;  // in the order they are written
+    size_t inFlight_;  // frames compressed at once
     long frames_ = 0;
 };
 
@@ -359,7 +452,7 @@ public:
             std::uint8_t* const out[] = {frame_->data[0] + static_cast<std::ptrdiff_t>(top) * frame_->linesize[0],
                                          frame_->data[1] + static_cast<std::ptrdiff_t>(top / 2) * frame_->linesize[1],
                                          frame_->data[2] + static_cast<std::ptrdiff_t>(top / 2) * frame_->linesize[2]};
-            sws_scale(rows == BandRows ? band_ : lastBand_, planes, strides, 0, rows, out, frame_->linesize);
+            sws_scale(rows == BandRows ? converter_.full : converter_.last, planes, strides, 0, rows, out, frame_->linesize);
         }
         frame_->pts = frames_++;
         encode(frame_);
@@ -376,6 +469,11 @@ public:
 private:
     // Rows converted together: a row of H.264 macroblocks.
     static constexpr int BandRows = 16;
+
+    struct BandConverter {
+        SwsContext* full = nullptr;  // converts BandRows rows
+        SwsContext* last = nullptr;  // the rows left below the last full band
+    };
 
     void check(int code, const std::string& what) const
     {
@@ -398,10 +496,8 @@ private:
         codec_->pix_fmt = AV_PIX_FMT_YUV420P;
         codec_->gop_size = 2 * fps;
         // Flat colours and few moving tokens: the fastest preset stays small and sharp.
-        // Without lookahead each frame is encoded as it comes, by slices, with no
-        // threads left waiting for frames ahead.
+        // Its threads each encode a frame of their own while this one converts the next.
         av_opt_set(codec_->priv_data, "preset", "ultrafast", 0);
-        av_opt_set(codec_->priv_data, "tune", "zerolatency", 0);
         // One quality for every frame: no quarter-size copies of each frame to estimate
         // its cost, as a quality target needs; files come out the same size.
         av_opt_set_int(codec_->priv_data, "qp", 20, 0);
@@ -433,10 +529,10 @@ private:
             return sws_getContext(width_, rows, AV_PIX_FMT_BGRA, width_, rows, AV_PIX_FMT_YUV420P,
                                   SWS_BILINEAR | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
         };
-        band_ = converter(BandRows);
+        converter_.full = converter(BandRows);
         if (height_ % BandRows != 0)
-            lastBand_ = converter(height_ % BandRows);
-        if (!band_ || (height_ % BandRows != 0 && !lastBand_))
+            converter_.last = converter(height_ % BandRows);
+        if (!converter_.full || (height_ % BandRows != 0 && !converter_.last))
             throw HandoutError("cannot convert the frames of " + path);
         lastPixels_.resize(static_cast<size_t>(width_) * 4 * static_cast<size_t>(height_));
     }
@@ -459,9 +555,9 @@ private:
 
     void release()
     {
-        sws_freeContext(band_);
-        sws_freeContext(lastBand_);
-        band_ = lastBand_ = nullptr;
+        sws_freeContext(converter_.full);
+        sws_freeContext(converter_.last);
+        converter_ = {};
         av_packet_free(&packet_);
         av_frame_free(&frame_);
         avcodec_free_context(&codec_);
@@ -480,8 +576,7 @@ private:
     AVStream* stream_ = nullptr;
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
-    SwsContext* band_ = nullptr;      // converts BandRows rows
-    SwsContext* lastBand_ = nullptr;  // the rows left below the last full band
+    BandConverter converter_;
     std::vector<std::uint8_t> lastPixels_;  // the last frame as it came
     long frames_ = 0;
 };
