@@ -55,7 +55,7 @@ void exportPlay(benchmark::State& state, const char* name)
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["screen_s"] = screenSeconds;
     state.counters["times_faster_than_screen"] = screenSeconds / elapsed.wall;
-    // On a busy machine the wall clock waits for the processor; the CPU time does not.
+    // The time of all the export's threads together: the work, whatever the load.
     state.counters["cpu_times_faster"] = screenSeconds / elapsed.cpu;
 }
 

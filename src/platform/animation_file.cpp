@@ -185,11 +185,13 @@ public:
         // Frame delays and looping are GIF89 extensions.
         EGifSetGifVersion(gif_, true);
         ColorMapObject* map = GifMakeMapObject(Palette::Size, colours.data());
-        if (!map)
-            throw HandoutError("out of memory");
-        const int described = EGifPutScreenDesc(gif_, width, height, 8, 0, map);
+        const int described = map ? EGifPutScreenDesc(gif_, width, height, 8, 0, map) : GIF_ERROR;
+        error = map ? gif_->Error : E_GIF_ERR_NOT_ENOUGH_MEM;
         GifFreeMapObject(map);
-        check(described);
+        if (described != GIF_OK) {
+            EGifCloseFile(gif_, nullptr);
+            throw HandoutError(gifErrorText(error));
+        }
     }
     ~GifBytes() { EGifCloseFile(gif_, nullptr); }
     GifBytes(const GifBytes&) = delete;
@@ -203,8 +205,8 @@ public:
     }
     // The bytes written since the last call.
     std::vector<std::uint8_t> take() { return std::exchange(bytes_, {}); }
-    // The file's last byte.
-    std::vector<std::uint8_t> close()
+    // Ends the file: its last bytes.
+    std::vector<std::uint8_t> end()
     {
         int error = 0;
         if (EGifCloseFile(std::exchange(gif_, nullptr), &error) != GIF_OK)
@@ -301,9 +303,9 @@ public:
     {
         while (!compressing_.empty())
             writeOldest();
-        if (!head_)  // no frame: the file is written all the same
-            throw HandoutError("cannot write " + work_.target() + ": no frames");
-        write(head_->close());
+        if (!head_)  // a GIF needs a picture
+            fail("no frames");
+        write(head_->end());
         if (close(work_.takeDescriptor()) != 0)
             fail(std::strerror(errno));
         work_.keep();
@@ -452,7 +454,7 @@ public:
             std::uint8_t* const out[] = {frame_->data[0] + static_cast<std::ptrdiff_t>(top) * frame_->linesize[0],
                                          frame_->data[1] + static_cast<std::ptrdiff_t>(top / 2) * frame_->linesize[1],
                                          frame_->data[2] + static_cast<std::ptrdiff_t>(top / 2) * frame_->linesize[2]};
-            sws_scale(rows == BandRows ? converter_.full : converter_.last, planes, strides, 0, rows, out, frame_->linesize);
+            sws_scale(rows == BandRows ? band_ : lastBand_, planes, strides, 0, rows, out, frame_->linesize);
         }
         frame_->pts = frames_++;
         encode(frame_);
@@ -469,11 +471,6 @@ public:
 private:
     // Rows converted together: a row of H.264 macroblocks.
     static constexpr int BandRows = 16;
-
-    struct BandConverter {
-        SwsContext* full = nullptr;  // converts BandRows rows
-        SwsContext* last = nullptr;  // the rows left below the last full band
-    };
 
     void check(int code, const std::string& what) const
     {
@@ -529,10 +526,10 @@ private:
             return sws_getContext(width_, rows, AV_PIX_FMT_BGRA, width_, rows, AV_PIX_FMT_YUV420P,
                                   SWS_BILINEAR | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
         };
-        converter_.full = converter(BandRows);
+        band_ = converter(BandRows);
         if (height_ % BandRows != 0)
-            converter_.last = converter(height_ % BandRows);
-        if (!converter_.full || (height_ % BandRows != 0 && !converter_.last))
+            lastBand_ = converter(height_ % BandRows);
+        if (!band_ || (height_ % BandRows != 0 && !lastBand_))
             throw HandoutError("cannot convert the frames of " + path);
         lastPixels_.resize(static_cast<size_t>(width_) * 4 * static_cast<size_t>(height_));
     }
@@ -555,9 +552,9 @@ private:
 
     void release()
     {
-        sws_freeContext(converter_.full);
-        sws_freeContext(converter_.last);
-        converter_ = {};
+        sws_freeContext(band_);
+        sws_freeContext(lastBand_);
+        band_ = lastBand_ = nullptr;
         av_packet_free(&packet_);
         av_frame_free(&frame_);
         avcodec_free_context(&codec_);
@@ -576,7 +573,8 @@ private:
     AVStream* stream_ = nullptr;
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
-    BandConverter converter_;
+    SwsContext* band_ = nullptr;      // converts BandRows rows
+    SwsContext* lastBand_ = nullptr;  // the rows left below the last full band
     std::vector<std::uint8_t> lastPixels_;  // the last frame as it came
     long frames_ = 0;
 };
