@@ -425,6 +425,20 @@ TEST(PlaybookEdits, CommandsThatCannotBeCarriedOutWriteNothing)
     }
     ScratchFolder folder;
     EXPECT_THROW(addStep(folder / "missing", 3), FileError);
+
+    // A header numbered beyond what the list holds: no new number is certain to be free.
+    const std::string unnumbered = grouped + "-1:0:" + std::string(30, '9') + "|x|\r\n";
+    writeBytes(folder / "plays.sit", unnumbered);
+    for (const auto& command : {std::function<void()>([&] { newPlay(folder / "plays", {}); }),
+                                std::function<void()>([&] { duplicatePlay(folder / "plays", 3); })}) {
+        try {
+            command();
+            ADD_FAILURE() << "no error";
+        } catch (const EditError& error) {
+            EXPECT_STREQ(error.what(), "No play number is left in this playbook");
+        }
+    }
+    EXPECT_EQ(fileBytes(folder / "plays.sit"), unnumbered);
 }
 
 TEST(PlaybookEdits, ChangesToWhatIsThereWriteNothing)
@@ -498,7 +512,9 @@ TEST(PlaybookEdits, StepSaveUndoesByteForByte)
     const PlayRewrite save{"-1:0:5", "-1:0:5|NEW HEADER|", {{"1:0:5", "1:0:5|NEW STEP|"}, {"4:0:5", "4:0:5|NEW|"}}};
     // The last one with every kind of line end, and none on its last line: the save
     // writes CR LF everywhere, and the undo puts each end back.
-    const std::string files[] = {grouped, "", "Old title\r\n", "T\n-1:0:5|h1|\r1:0:5|a|\r\n-1:0:5|h2|\n1:0:5|b|"};
+    // A header numbered beyond what the play list holds is copied like any other line.
+    const std::string files[] = {grouped, "", "Old title\r\n", "T\n-1:0:5|h1|\r1:0:5|a|\r\n-1:0:5|h2|\n1:0:5|b|",
+                                 grouped + "-1:0:-" + std::string(100, '8') + "|x|\r\n"};
     for (const std::string& bytes : files) {
         ScratchFolder edited;
         writeBytes(edited / "plays.sit", bytes);

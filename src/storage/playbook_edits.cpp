@@ -103,8 +103,15 @@ Scan scanPlaybook(const std::string& path, Keep keep)
             continue;
         }
         // The play list numbers a header by the number's value, also when it is not trimmed.
-        if (text.starts_with("-1"))
-            scan.highestPlay = std::max(scan.highestPlay, playListEntry(text, 0).number);
+        // A number beyond what the list holds leaves no new number certain to be free; the
+        // other lines are still edited as they are.
+        if (text.starts_with("-1")) {
+            try {
+                scan.highestPlay = std::max(scan.highestPlay, playListEntry(text, 0).number);
+            } catch (const FileError&) {
+                scan.highestPlay = std::numeric_limits<long>::max();
+            }
+        }
         const auto parts = keyParts(lineKey(text));
         if (!parts) {
             inRun = false;
