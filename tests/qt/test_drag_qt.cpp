@@ -129,8 +129,8 @@ TEST_F(DragOnWindowTest, PenStrokeStartingOnTheBenchLabelDrawsOnTheCourt)
 
     QWidget* courtWidget = view.widgetOf(w.panelField);
     const qreal ratio = court.image().devicePixelRatio();
-    // Ink begins at the first move with the button held.
-    for (const QPoint& p : {(from + to) / 2, to}) {
+    // Ink runs from the press to the release.
+    for (const QPoint& p : {from, (from + to) / 2, to}) {
         const QPoint onCourt = courtWidget->mapFrom(&view, p);
         EXPECT_EQ(court.image().pixel(onCourt * ratio), qRgb(0, 0, 0)) << onCourt.x() << "," << onCourt.y();
     }
