@@ -29,8 +29,8 @@ void exportPlay(benchmark::State& state, const char* name)
     RecordingCanvas court;
     WiredWindow w{platform, court};
     prepareOffscreen(w, 1);
-    w.PlaybookBase() = "plays";
-    OpenPlaybookFile(w);
+    w.playbookBase = "plays";
+    openPlaybookFile(w);
 
     const AnimationSettings settings;
     const double screenSeconds = (Steps - 1) * settings.framesPerMove * ScreenFrameSeconds;
@@ -38,7 +38,7 @@ void exportPlay(benchmark::State& state, const char* name)
     long frames = 0;
     for (auto _ : state) {
         elapsed = bench::timed([&] {
-            SceneImages images(w.panelField.Width, w.panelField.Height, Width);
+            SceneImages images(w.courtPanel.Width, w.courtPanel.Height, Width);
             auto file =
                 openAnimationFile(name, images.size().width(), images.size().height(), settings.framesPerSecond);
             animatePlay(w, platform, settings, [&](const CourtScene& scene, int times) {

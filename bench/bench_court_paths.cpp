@@ -36,20 +36,20 @@ void BM_CourtAndPaths(benchmark::State& state)
     startUp(w);
     if (lastPlay) {
         const long number = testing::PlaybookGenerator::playNumber(plays - 1);
-        for (int i = 0; i < w.playList().listCount(); ++i)
-            if (w.playList().itemData(i) == number)
-                w.playList().setListIndex(i);
+        for (int i = 0; i < w.playBox.listCount(); ++i)
+            if (w.playBox.itemData(i) == number)
+                w.playBox.setListIndex(i);
     }
-    w.optLine[MultiStepOption].setValue(true);
-    for (int i = 0; i < w.lstLines.listCount(); ++i)
-        w.lstLines.setSelected(i, i < RangeSteps);
+    w.multiStepOption.setValue(true);
+    for (int i = 0; i < w.stepRangeList.listCount(); ++i)
+        w.stepRangeList.setSelected(i, i < RangeSteps);
 
     // Start-up has shown the names of headers that end without a separator.
     const std::size_t shownAtStart = platform.messages.size();
     for (auto _ : state) {
-        w.cmdSave[2].Caption = "Lines";
-        MakeCourt(w);
-        DrawStepLines(w);
+        w.linesButton.Caption = "Lines";
+        redrawCourt(w);
+        drawStepLines(w);
     }
     if (platform.messages.size() != shownAtStart || court.image().isNull())
         state.SkipWithError("the paths were not drawn");

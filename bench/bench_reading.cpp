@@ -69,11 +69,11 @@ void BM_LoadLastStep(benchmark::State& state)
     Elapsed reading, loading;
     for (auto _ : state) {
         reading += timed([&] { readOnce(path); });
-        const Elapsed once = timed([&] { LoadPlayStep(w, path, lastPlay, lastStep); });
+        const Elapsed once = timed([&] { loadPlayStep(w, path, lastPlay, lastStep); });
         loading += once;
         state.SetIterationTime(once.wall);
     }
-    if (!w.PlayNotFound().empty() || platform.messages.size() != shownAtStart)
+    if (w.playNotFound || platform.messages.size() != shownAtStart)
         state.SkipWithError("the step was not loaded");
     reportAgainstReading(state, path, loading, reading);
 }

@@ -34,7 +34,7 @@ struct ShownWindow {
         testing::PlaybookGenerator({.plays = 10, .steps = 3}).write(folder / "plays.sit");
         bench::InFolder inFolder(folder.path());
         view = &platform.addForm(window);
-        view->attachCanvas(window.panelField, court);
+        view->attachCanvas(window.courtPanel, court);
         startUp(window);
         platform.show(window);
         platform.sync();
@@ -76,12 +76,12 @@ void BM_PlaybackFrame(benchmark::State& state)
     for (auto _ : state) {
         t = t >= 1 ? 0 : t + 0.01;
         for (int i = 0; i <= TokenMax; ++i) {
-            w.imgInfielder[i].move(300 + 3000 * t + 100 * i, 300 + 2000 * t + 50 * i);
+            w.tokens[i].move(300 + 3000 * t + 100 * i, 300 + 2000 * t + 50 * i);
             if (i == 5)
                 shown.platform.refresh();
         }
         for (int k = 1; k <= 5; ++k)
-            w.lblFielder[k].move(w.imgInfielder[k].Left, w.imgInfielder[k].Top);
+            w.uniformLabels[k].move(w.tokens[k].Left, w.tokens[k].Top);
     }
     shown.app.removeEventFilter(&paints);
     state.counters["widgets_painted_per_frame"] = static_cast<double>(paints.count) / static_cast<double>(state.iterations());
@@ -92,7 +92,7 @@ void BM_CourtRedraw(benchmark::State& state)
 {
     ShownWindow shown;
     for (auto _ : state)
-        MakeCourt(shown.window);
+        redrawCourt(shown.window);
 }
 
 // A headless window on a large playbook whose first play has 20 steps.
@@ -124,14 +124,14 @@ void BM_AutoUpdateSave(benchmark::State& state)
         // goes to another name: the playbook changed outside would be saved another way.
         copySeconds += bench::timed([&] { bench::copyAndSync(setup.pristine(), "copy.sit"); }).wall;
 
-        w.stepList().setListIndex(1);
-        w.stepList().setListIndex(0);
-        w.imgInfielder[1].move(w.imgInfielder[1].Left + 150, w.imgInfielder[1].Top);
-        w.EditMode() = "SAVE";
-        const double seconds = bench::timed([&] { cmdSave_Click(w, 0); }).wall;
+        w.stepList.setListIndex(1);
+        w.stepList.setListIndex(0);
+        w.tokens[1].move(w.tokens[1].Left + 150, w.tokens[1].Top);
+        w.setStepChanged(true);
+        const double seconds = bench::timed([&] { commandButtonClicked(w, Command::SaveStep); }).wall;
         saveSeconds += seconds;
         state.SetIterationTime(seconds);
-        if (w.EditMode() != "EDIT" || !setup.platform.messages.empty())
+        if (w.stepChanged() || !setup.platform.messages.empty())
             state.SkipWithError("the save failed");
     }
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(setup.pristine())) / 1e6;

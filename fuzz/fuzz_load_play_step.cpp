@@ -1,5 +1,5 @@
 // Opening any bytes as the playbook of a window without a screen and choosing a play and
-// a step from the first input bytes, as a click in the lists does (LoadPlayStep through
+// a step from the first input bytes, as a click in the lists does (loadPlayStep through
 // the selection handling), at one of several court scales. Every coordinate read as a
 // whole number comes back unchanged when turned into file units again, as a save
 // writes it, and every token's place can be turned into file units.
@@ -36,28 +36,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     Window window;  // a fresh one: a failed open keeps the play list of the one before
     MainWindow& w = window.w;
-    w.PlaybookBase() = fuzz::scratchFolder() + "/plays";
-    const std::string path = w.PlaybookBase() + ".sit";
+    w.playbookBase = fuzz::scratchFolder() + "/plays";
+    const std::string path = w.playbookBase + ".sit";
     fuzz::writeFile(path, fuzz::asText(data + Choices, size - Choices));
     const double scale = Scales[data[2] % std::size(Scales)];
-    w.model.ScaleX = w.model.ScaleY = scale;
+    w.model.scaleX = w.model.scaleY = scale;
     // A file the open cannot list makes it offer the file-open dialog: the user cancels.
-    window.platform.modalActions.assign(1, [](Form& form) { dynamic_cast<FileOpenDialog&>(form).cmdOpenCancel.click(); });
+    window.platform.modalActions.assign(1, [](Form& form) { dynamic_cast<FileOpenDialog&>(form).cancelOpenButton.click(); });
 
-    OpenPlaybookFile(w);
-    ComboBox& plays = w.playList();
+    openPlaybookFile(w);
+    ComboBox& plays = w.playBox;
     if (plays.listCount() == 0)
         return 0;
     plays.setListIndex(data[0] % plays.listCount());
-    w.stepList().setListIndex(data[1] % w.stepList().listCount());
+    w.stepList.setListIndex(data[1] % w.stepList.listCount());
     fuzz::check(w.model.unreadLoads == 0, "a readable file was not read");
 
     // What a save of the step computes, wherever the tokens stand.
     for (int i = 0; i <= TokenMax; ++i) {
-        static_cast<void>(toFileUnits(w.imgInfielder[i].Left, scale));
-        static_cast<void>(toFileUnits(w.imgInfielder[i].Top, scale));
+        static_cast<void>(toFileUnits(w.tokens[i].Left, scale));
+        static_cast<void>(toFileUnits(w.tokens[i].Top, scale));
     }
-    const PlayStepLines lines = readPlayStep(path, plays.itemData(plays.listIndex()), w.stepList().listIndex());
+    const PlayStepLines lines = readPlayStep(path, plays.itemData(plays.listIndex()), w.stepList.listIndex());
     if (!lines.step)
         return 0;
     const ParsedStep parsed = parseStep(*lines.step);
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::optional<double>& value = parsed.coords[c];
         if (!value || std::floor(*value) != *value || std::fabs(*value) > 1e9)
             continue;
-        const Image& token = w.imgInfielder[static_cast<int>(c / 2)];
+        const Image& token = w.tokens[static_cast<int>(c / 2)];
         const double twips = c % 2 == 0 ? token.Left : token.Top;
         fuzz::check(toFileUnits(twips, scale) == static_cast<long>(*value), "a loaded coordinate is saved as another");
     }

@@ -59,7 +59,7 @@ protected:
     // The style code of token t in the saved line of the first step.
     static std::string savedStyle(int t) { return savedField("0:0:1", 47 + static_cast<size_t>(t)); }
 
-    Image& token(int i) { return w.imgInfielder[i]; }
+    Image& token(int i) { return w.tokens[i]; }
 
     // Press on a token at (x, y) inside it: starts the drag of that token.
     void press(Control& control, double x, double y) { control.mouseDown({mouse::left, 0, x, y}); }
@@ -70,7 +70,7 @@ protected:
     }
     void drop(Control& target, Control& dragged, double x, double y) { target.dragDrop({&dragged, x, y}); }
     // A click on an option button: its automatic drag drops it on itself.
-    void clickOption(int b) { drop(w.imgOptions[b], w.imgOptions[b], 100, 100); }
+    void clickOption(int b) { drop(w.markButtons[b], w.markButtons[b], 100, 100); }
 };
 
 } // namespace velkaro::testing

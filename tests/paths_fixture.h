@@ -71,13 +71,13 @@ protected:
         writeLines("plays.sit", playbook);
         w.Width = 9500;
         w.Height = 7000;
-        w.panelField.Width = ReferenceCourtWidth;
+        w.courtPanel.Width = ReferenceCourtWidth;
         start();
-        ASSERT_EQ(w.model.ScaleX, 1.0);
-        ASSERT_EQ(w.model.ScaleY, 1.0);
+        ASSERT_EQ(w.model.scaleX, 1.0);
+        ASSERT_EQ(w.model.scaleY, 1.0);
     }
 
-    Button& linesButton() { return w.cmdSave[2]; }
+    Button& linesButton() { return w.linesButton; }
     // Presses the Lines button, keeping only what it draws.
     void pressLines()
     {

@@ -73,32 +73,32 @@ protected:
         return *e;
     }
     void choose(const std::string& menu, const std::string& caption) { entry(menu, caption).choose(); }
-    void choosePlay(int index) { w.playList().setListIndex(index); }
-    void chooseStep(int index) { w.stepList().setListIndex(index); }
+    void choosePlay(int index) { w.playBox.setListIndex(index); }
+    void chooseStep(int index) { w.stepList.setListIndex(index); }
 
     // Both play lists hold the playbook's plays, the shown play is the one the lists
     // select, its step list as long as its header says, and the court shows the step.
     void expectConsistent(const std::string& name, int step)
     {
         const PlayListFile file = readPlayList("plays.sit");
-        ASSERT_EQ(w.playList().listCount(), static_cast<int>(file.entries.size()));
-        ASSERT_EQ(w.lstPlays.listCount(), static_cast<int>(file.entries.size()));
+        ASSERT_EQ(w.playBox.listCount(), static_cast<int>(file.entries.size()));
+        ASSERT_EQ(w.playList.listCount(), static_cast<int>(file.entries.size()));
         for (size_t i = 0; i < file.entries.size(); ++i) {
-            EXPECT_EQ(w.playList().item(static_cast<int>(i)), file.entries[i].name);
-            EXPECT_EQ(w.playList().itemData(static_cast<int>(i)), file.entries[i].number);
-            EXPECT_EQ(w.lstPlays.item(static_cast<int>(i)), file.entries[i].name);
+            EXPECT_EQ(w.playBox.item(static_cast<int>(i)), file.entries[i].name);
+            EXPECT_EQ(w.playBox.itemData(static_cast<int>(i)), file.entries[i].number);
+            EXPECT_EQ(w.playList.item(static_cast<int>(i)), file.entries[i].name);
         }
-        EXPECT_EQ(w.playList().Caption, name);
-        EXPECT_EQ(w.stepList().listIndex(), step);
-        EXPECT_EQ(w.LoadedStepIndex(), std::to_string(step));
-        EXPECT_EQ(w.LoadedPlayIndex(), std::to_string(w.playList().listIndex()));
-        EXPECT_EQ(std::to_string(w.stepList().listCount()), w.StepCount());
-        EXPECT_EQ(w.EditMode(), "EDIT");
+        EXPECT_EQ(w.playBox.Caption, name);
+        EXPECT_EQ(w.stepList.listIndex(), step);
+        EXPECT_EQ(w.loadedStepEntry, step);
+        EXPECT_EQ(w.loadedPlayEntry, w.playBox.listIndex());
+        EXPECT_EQ(std::to_string(w.stepList.listCount()), w.stepCount());
+        EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
         // Else the next save would take the window's own change for someone else's.
         EXPECT_EQ(w.playbookIdentity, fileIdentity("plays.sit"));
     }
     // Player 1's x in file units as the court shows it.
-    long playerOneX() { return toFileUnits(w.imgInfielder[1].Left, w.model.ScaleX); }
+    long playerOneX() { return toFileUnits(w.tokens[1].Left, w.model.scaleX); }
 };
 
 } // namespace
@@ -110,9 +110,9 @@ TEST_F(AuthoringTest, NewAddSaveButtonsCoverNoControlAtDesignAndMinimumSize)
         w.Width = width;
         w.Height = height;
         layoutMainWindow(w);
-        for (Button* button : {&w.cmdNewPlay, &w.cmdAddStep, &w.cmdSaveStep}) {
+        for (Button* button : {&w.newPlayButton, &w.addStepButton, &w.saveStepButton}) {
             ASSERT_TRUE(button->Visible);
-            ASSERT_EQ(button->parent, &w.panelSituations[0]);
+            ASSERT_EQ(button->parent, &w.controlPanel);
             for (Control* other : w.controls()) {
                 if (other == button || other->parent != button->parent || !other->Visible
                     || other->kind() == ControlKind::Line)
@@ -122,15 +122,15 @@ TEST_F(AuthoringTest, NewAddSaveButtonsCoverNoControlAtDesignAndMinimumSize)
             }
         }
     }
-    EXPECT_EQ(w.cmdNewPlay.Caption, "New");
-    EXPECT_EQ(w.cmdAddStep.Caption, "Add");
-    EXPECT_EQ(w.cmdSaveStep.Caption, "Save");
+    EXPECT_EQ(w.newPlayButton.Caption, "New");
+    EXPECT_EQ(w.addStepButton.Caption, "Add");
+    EXPECT_EQ(w.saveStepButton.Caption, "Save");
 }
 
 TEST_F(AuthoringTest, QuestionIconAndHelpMenuShowCreatingPlays)
 {
     startWith(ThreePlays);
-    w.pctLineUp[6].click();
+    w.helpButton.click();
     choose("Help", "Creating Plays");
     ASSERT_EQ(platform.messages.size(), 2u);
     for (const ShownMessage& m : platform.messages) {
@@ -187,7 +187,7 @@ TEST_F(AuthoringTest, EveryCommandKeepsListsCourtAndCaptionInStepAndUndoesByteFo
 
         choose(c.menu, c.entry);
 
-        EXPECT_EQ(w.playList().items(), c.names);
+        EXPECT_EQ(w.playBox.items(), c.names);
         expectConsistent(c.shownName, c.shownStep);
         EXPECT_EQ(w.mnuUndo.Caption, std::string("Undo ") + c.undoText);
         const std::string after = fileBytes("plays.sit");
@@ -195,8 +195,8 @@ TEST_F(AuthoringTest, EveryCommandKeepsListsCourtAndCaptionInStepAndUndoesByteFo
 
         w.mnuUndo.choose();
         EXPECT_EQ(fileBytes("plays.sit"), before);
-        EXPECT_EQ(w.playList().Caption, w.playList().item(c.play));
-        expectConsistent(w.playList().item(c.play), c.step);
+        EXPECT_EQ(w.playBox.Caption, w.playBox.item(c.play));
+        expectConsistent(w.playBox.item(c.play), c.step);
         EXPECT_EQ(w.mnuRedo.Caption, std::string("Redo ") + c.undoText);
 
         w.mnuRedo.choose();
@@ -226,35 +226,35 @@ TEST_F(AuthoringTest, NewPlayInAnEmptyPlaybookStartsWithFivePlayersWhereTheyStan
     startWith({"Team Plays"});
     platform.messages.clear();
     platform.textAnswers.push_back("Press Break");
-    w.cmdNewPlay.click();
+    w.newPlayButton.click();
 
     expectConsistent("Press Break", 0);
-    EXPECT_EQ(w.cmbNumber[0].listIndex(), 5);
+    EXPECT_EQ(w.playersBox.listIndex(), 5);
     for (int i = 1; i <= 5; ++i)
-        EXPECT_TRUE(w.imgInfielder[i].Visible) << i;
+        EXPECT_TRUE(w.tokens[i].Visible) << i;
     EXPECT_EQ(playerOneX(), static_cast<long>(TokenDesigns[1].left));
     EXPECT_EQ(platform.prompts.at(0).initial, "New Play");
 
-    w.cmdAddStep.click();
+    w.addStepButton.click();
     expectConsistent("Press Break", 1);
-    EXPECT_EQ(w.stepList().listCount(), 2);
+    EXPECT_EQ(w.stepList.listCount(), 2);
 }
 
 TEST_F(AuthoringTest, CommandAsksToSaveAnUnsavedStepFirst)
 {
     startWith(ThreePlays);
-    w.imgInfielder[1].move(w.imgInfielder[1].Left + 300, w.imgInfielder[1].Top);
-    w.EditMode() = "SAVE";
+    w.tokens[1].move(w.tokens[1].Left + 300, w.tokens[1].Top);
+    w.setStepChanged(true);
     const long movedX = playerOneX();
     const std::string before = fileBytes("plays.sit");
 
     platform.answer(MessageResult::Cancel);
-    w.cmdAddStep.click();
+    w.addStepButton.click();
     EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{SavePrompt});
     EXPECT_EQ(fileBytes("plays.sit"), before);
 
     platform.answer(MessageResult::Yes);
-    w.cmdAddStep.click();
+    w.addStepButton.click();
     expectConsistent("Alpha", 2);
     EXPECT_EQ(savedField("0:0:3", 7), std::to_string(movedX));
     EXPECT_EQ(w.mnuUndo.Caption, "Undo Add Step");
@@ -264,9 +264,9 @@ class UndoTest : public ManipulationTest {
 protected:
     void movePlayer(int token, double dx)
     {
-        press(w.imgInfielder[token], 100, 100);
-        dragOver(w.imgInfielder[token], w.imgInfielder[token], 100 + dx, 100);
-        drop(w.imgInfielder[token], w.imgInfielder[token], 100 + dx, 100);
+        press(w.tokens[token], 100, 100);
+        dragOver(w.tokens[token], w.tokens[token], 100 + dx, 100);
+        drop(w.tokens[token], w.tokens[token], 100 + dx, 100);
     }
 };
 
@@ -283,7 +283,7 @@ TEST_F(UndoTest, DragSaveAndDeleteStepUndoInOrderAndRedo)
     w.mnuSaveStep.choose();
     EXPECT_EQ(w.mnuUndo.Caption, "Undo Save Step 1");
     const std::string saved = fileBytes("plays.sit");
-    w.stepList().setListIndex(1);
+    w.stepList.setListIndex(1);
     platform.answer(MessageResult::Yes);
     w.mnuDeleteStep.choose();
     EXPECT_EQ(w.mnuUndo.Caption, "Undo Delete Step 2");
@@ -291,28 +291,28 @@ TEST_F(UndoTest, DragSaveAndDeleteStepUndoInOrderAndRedo)
 
     EXPECT_TRUE(w.menuBar.pressShortcut("Ctrl+Z"));
     EXPECT_EQ(fileBytes("plays.sit"), saved);
-    EXPECT_EQ(w.stepList().listCount(), 2);
-    EXPECT_EQ(w.stepList().listIndex(), 1);
+    EXPECT_EQ(w.stepList.listCount(), 2);
+    EXPECT_EQ(w.stepList.listIndex(), 1);
 
     w.mnuUndo.choose();  // the save: the file as it was, the move back on the court unsaved
     EXPECT_EQ(fileBytes("plays.sit"), original);
-    EXPECT_EQ(w.stepList().listIndex(), 0);
+    EXPECT_EQ(w.stepList.listIndex(), 0);
     EXPECT_EQ(token(4).Left, moved);
-    EXPECT_EQ(w.EditMode(), "SAVE");
+    EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
     EXPECT_EQ(w.mnuUndo.Caption, "Undo Move of Player 2");
 
     w.mnuUndo.choose();
     EXPECT_EQ(token(4).Left, home);
-    EXPECT_EQ(w.EditMode(), "EDIT");
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
     EXPECT_FALSE(w.mnuUndo.Enabled);
     EXPECT_EQ(w.mnuRedo.Caption, "Redo Move of Player 2");
 
     EXPECT_TRUE(w.menuBar.pressShortcut("Ctrl+Y"));
     EXPECT_EQ(token(4).Left, moved);
-    EXPECT_EQ(w.EditMode(), "SAVE");
+    EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
     EXPECT_TRUE(w.menuBar.pressShortcut("Ctrl+Shift+Z"));
     EXPECT_EQ(fileBytes("plays.sit"), saved);
-    EXPECT_EQ(w.EditMode(), "EDIT");
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
     w.mnuRedo.choose();
     EXPECT_EQ(fileBytes("plays.sit"), deleted);
     EXPECT_FALSE(w.mnuRedo.Enabled);
@@ -351,22 +351,22 @@ TEST_F(UndoTest, ChangedOutsideSinceUndoSaysSoAndChangesNothing)
 
 TEST_F(UndoTest, SettingsNotesAndOptionsUndoOnTheCourt)
 {
-    w.chkQuiz1[FullCourtBox].setValue(1);
+    w.fullCourtBox.setValue(1);
     EXPECT_EQ(w.mnuUndo.Caption, "Undo Full Court");
-    w.txtSituations.setText("P");
-    w.txtSituations.setText("Pi");
-    w.txtSituations.setText("Pick");
+    w.notesBox.setText("P");
+    w.notesBox.setText("Pi");
+    w.notesBox.setText("Pick");
     EXPECT_EQ(w.mnuUndo.Caption, "Undo Notes");
     clickOption(2);
     EXPECT_EQ(w.mnuUndo.Caption, "Undo Pass Option 2");
 
     w.mnuUndo.choose();
-    EXPECT_NE(w.model.TokenAttr[SecondPassOptionToken][1], "2");
+    EXPECT_NE(w.model.details[SecondPassOptionToken].style, "2");
     w.mnuUndo.choose();
-    EXPECT_EQ(w.txtSituations.text(), "");
+    EXPECT_EQ(w.notesBox.text(), "");
     w.mnuUndo.choose();
-    EXPECT_EQ(w.chkQuiz1[FullCourtBox].value(), 0);
-    EXPECT_EQ(w.EditMode(), "EDIT");
+    EXPECT_EQ(w.fullCourtBox.value(), 0);
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
     EXPECT_FALSE(w.mnuUndo.Enabled);
 }
 
@@ -374,7 +374,7 @@ TEST_F(UndoTest, ChangesDroppedByLeavingTheStepLeaveTheHistory)
 {
     movePlayer(4, 400);
     platform.answer(MessageResult::No);
-    w.pctLineUp[14].click();  // one step forward, the move not saved
+    w.stepForwardButton.click();  // one step forward, the move not saved
     EXPECT_FALSE(w.mnuUndo.Enabled);
 }
 
@@ -383,14 +383,14 @@ TEST_F(UndoTest, StepChoiceCancelledKeepsTheMoveUndoable)
     const double home = token(4).Left;
     movePlayer(4, 400);
     platform.answer(MessageResult::Cancel);
-    w.stepList().choose(1);
+    w.stepList.choose(1);
     EXPECT_EQ(w.mnuUndo.Caption, "Undo Move of Player 2");
 
     w.mnuUndo.choose();
     EXPECT_EQ(token(4).Left, home);
-    EXPECT_EQ(w.EditMode(), "EDIT");
-    w.stepList().choose(1);  // nothing left to ask about
-    EXPECT_EQ(w.stepList().listIndex(), 1);
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
+    w.stepList.choose(1);  // nothing left to ask about
+    EXPECT_EQ(w.stepList.listIndex(), 1);
 }
 
 } // namespace velkaro::testing

@@ -128,20 +128,20 @@ TEST(BookEdits, EditSavesWhatTheWindowSavesForTheSameChange)
         RecordingCanvas canvas;
         WiredWindow window(platform, canvas);
         startUp(window);
-        window.playList().setListIndex(0);
-        window.stepList().setListIndex(0);
-        const double scale = window.model.ScaleX;
-        window.chkQuiz1[ShowDefenseBox].setValue(0);
-        window.cmbNumber[1].setListIndex(2);
-        window.txtSituations.setText("Ball \xE9 left");
-        window.chkQuiz1[CombineBox].setValue(Checked);
-        window.model.TokenAttr[4][1] = "1";
-        Image& ball = window.imgInfielder[0];
+        window.playBox.setListIndex(0);
+        window.stepList.setListIndex(0);
+        const double scale = window.model.scaleX;
+        window.showDefenseBox.setValue(0);
+        window.conesBox.setListIndex(2);
+        window.notesBox.setText("Ball \xE9 left");
+        window.combineBox.setValue(Checked);
+        window.model.details[4].style = "1";
+        Image& ball = window.tokens[0];
         ball.mouseDown({mouse::left, 0, 10, 10});
-        window.panelField.dragDrop({&ball, 2500 * scale + ball.Width / 2, 1500 * scale + ball.Height / 2});
-        window.chkQuiz1[AutoUpdateBox].setValue(autoUpdate ? 1 : 0);
-        cmdSave_Click(window, 0);
-        ASSERT_EQ(window.EditMode(), "EDIT");
+        window.courtPanel.dragDrop({&ball, 2500 * scale + ball.Width / 2, 1500 * scale + ball.Height / 2});
+        window.autoUpdateBox.setValue(autoUpdate ? 1 : 0);
+        commandButtonClicked(window, Command::SaveStep);
+        ASSERT_EQ(window.editSaveButton.Caption, "EDIT");
 
         writeBytes("change.json", R"({"showDefense": false, "cones": 2, "notes": "Ball \u00e9 left",
             "combineWithNextStep": true, "players": null,

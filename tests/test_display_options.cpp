@@ -15,13 +15,11 @@ const std::vector<PlayStep> TwoSteps = {
 
 class DisplayOptionsTest : public PathsTest {
 protected:
-    CheckBox& box(int index) { return w.chkQuiz1[index]; }
-
     // What drawing the court afresh at the panel's size leaves on the canvas.
     std::vector<Primitive> courtAlone(bool fullCourt) const
     {
         RecordingCanvas reference;
-        drawCourt(reference, w.panelField.Width, w.panelField.Height, fullCourt);
+        drawCourt(reference, w.courtPanel.Width, w.courtPanel.Height, fullCourt);
         return reference.primitives();
     }
 };
@@ -30,16 +28,16 @@ TEST_F(DisplayOptionsTest, ShowDefenseShowsOrHidesTheDefendersAndMarksTheStepCha
 {
     startWith(playbookWith(TwoSteps, {1, 5}));
     for (int k = 6; k <= 10; ++k)
-        ASSERT_TRUE(w.imgInfielder[k].Visible) << k;
+        ASSERT_TRUE(w.tokens[k].Visible) << k;
 
-    box(0).setValue(0);
+    w.showDefenseBox.setValue(0);
     for (int k = 6; k <= 10; ++k)
-        EXPECT_FALSE(w.imgInfielder[k].Visible) << k;
-    EXPECT_EQ(w.EditMode(), "SAVE");
+        EXPECT_FALSE(w.tokens[k].Visible) << k;
+    EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
 
-    box(0).setValue(1);
+    w.showDefenseBox.setValue(1);
     for (int k = 6; k <= 10; ++k)
-        EXPECT_TRUE(w.imgInfielder[k].Visible) << k;
+        EXPECT_TRUE(w.tokens[k].Visible) << k;
 }
 
 TEST_F(DisplayOptionsTest, FullCourtTurnsShownPathsOffAndRedrawsTheCourt)
@@ -48,15 +46,15 @@ TEST_F(DisplayOptionsTest, FullCourtTurnsShownPathsOffAndRedrawsTheCourt)
     pressLines();
     ASSERT_FALSE(canvas.primitives().empty());
 
-    box(1).setValue(1);
-    EXPECT_EQ(box(1).value(), 1);
+    w.fullCourtBox.setValue(1);
+    EXPECT_EQ(w.fullCourtBox.value(), 1);
     EXPECT_EQ(linesButton().Caption, "Lines");
-    EXPECT_FALSE(w.panelLineControl.Visible);
-    EXPECT_EQ(w.EditMode(), "SAVE");
+    EXPECT_FALSE(w.lineControlsFrame.Visible);
+    EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
     EXPECT_EQ(canvas.primitives(), courtAlone(true));
 
     // Back to the half court: the paths do not come back.
-    box(1).setValue(0);
+    w.fullCourtBox.setValue(0);
     EXPECT_EQ(linesButton().Caption, "Lines");
     EXPECT_EQ(canvas.primitives(), courtAlone(false));
 }
@@ -64,11 +62,11 @@ TEST_F(DisplayOptionsTest, FullCourtTurnsShownPathsOffAndRedrawsTheCourt)
 TEST_F(DisplayOptionsTest, FullCourtWithoutPathsOnlyRedraws)
 {
     startWith(playbookWith(TwoSteps));
-    box(1).setValue(1);
+    w.fullCourtBox.setValue(1);
 
     EXPECT_EQ(canvas.primitives(), courtAlone(true));
     EXPECT_EQ(linesButton().Caption, "Lines");
-    EXPECT_EQ(w.EditMode(), "SAVE");
+    EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
     EXPECT_TRUE(platform.messages.empty());
 }
 
@@ -76,19 +74,19 @@ TEST_F(DisplayOptionsTest, LoadingAPlayTakesItsCourtAndDefenseWithoutMarkingACha
 {
     startWith(playbookWith(TwoSteps, {0, 5, 1}));
 
-    EXPECT_EQ(box(1).value(), 1);
-    EXPECT_EQ(box(0).value(), 0);
+    EXPECT_EQ(w.fullCourtBox.value(), 1);
+    EXPECT_EQ(w.showDefenseBox.value(), 0);
     EXPECT_EQ(canvas.primitives(), courtAlone(true));
-    EXPECT_EQ(w.EditMode(), "EDIT");
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
 }
 
 TEST_F(DisplayOptionsTest, CheckingAutoUpdateExplainsIt)
 {
     startWith(playbookWith(TwoSteps));
-    box(2).setValue(0);
+    w.autoUpdateBox.setValue(0);
     EXPECT_TRUE(platform.messages.empty());
 
-    box(2).setValue(1);
+    w.autoUpdateBox.setValue(1);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text,
               "Automatic update is on.  When editing players start at the lowest step in which a player occupies "
@@ -97,24 +95,24 @@ TEST_F(DisplayOptionsTest, CheckingAutoUpdateExplainsIt)
               "new position.  Auto Update will not move player in previous steps.");
     EXPECT_EQ(platform.messages[0].title, "");
     EXPECT_EQ(platform.messages[0].buttons, MessageButtons::Ok);
-    EXPECT_EQ(w.EditMode(), "EDIT");
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
 }
 
 TEST_F(DisplayOptionsTest, UniformNumbersActOnAllFivePlayersWhateverTheCount)
 {
     startWith(playbookWith(TwoSteps, {0, 3}));
-    ASSERT_FALSE(w.imgInfielder[2].Visible);  // number 4 is not among three players
+    ASSERT_FALSE(w.tokens[2].Visible);  // number 4 is not among three players
 
-    box(4).setValue(1);
+    w.uniformNumbersBox.setValue(1);
     for (int k = 1; k <= 5; ++k) {
-        EXPECT_TRUE(w.lblFielder[k].Visible) << k;
-        EXPECT_FALSE(w.imgInfielder[k].Visible) << k;
+        EXPECT_TRUE(w.uniformLabels[k].Visible) << k;
+        EXPECT_FALSE(w.tokens[k].Visible) << k;
     }
 
-    box(4).setValue(0);
+    w.uniformNumbersBox.setValue(0);
     for (int k = 1; k <= 5; ++k) {
-        EXPECT_FALSE(w.lblFielder[k].Visible) << k;
-        EXPECT_TRUE(w.imgInfielder[k].Visible) << k;
+        EXPECT_FALSE(w.uniformLabels[k].Visible) << k;
+        EXPECT_TRUE(w.tokens[k].Visible) << k;
     }
 }
 
@@ -123,12 +121,12 @@ TEST_F(DisplayOptionsTest, CombineMarksTheStepChangedAndThickWaitsForTheNextDraw
     startWith(playbookWith(TwoSteps));
     canvas.forget();
 
-    box(6).setValue(1);
-    EXPECT_EQ(w.EditMode(), "EDIT");
+    w.thickBox.setValue(1);
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
     EXPECT_TRUE(canvas.primitives().empty());
 
-    box(5).setValue(1);
-    EXPECT_EQ(w.EditMode(), "SAVE");
+    w.combineBox.setValue(1);
+    EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
 }
 
 TEST_F(DisplayOptionsTest, ShowDefenseOfTheLinesRedrawsThePaths)
@@ -137,7 +135,7 @@ TEST_F(DisplayOptionsTest, ShowDefenseOfTheLinesRedrawsThePaths)
     pressLines();
     canvas.forget();
 
-    box(3).setValue(1);
+    w.lineDefenseBox.setValue(1);
     EXPECT_EQ(linesButton().Caption, "Off");
     bool playerPath = false;
     for (const auto& p : canvas.primitives())
@@ -148,11 +146,11 @@ TEST_F(DisplayOptionsTest, ShowDefenseOfTheLinesRedrawsThePaths)
 TEST_F(DisplayOptionsTest, AFailingActionRedrawsTheCourt)
 {
     startWith(playbookWith(TwoSteps));
-    box(2).setValue(0);
+    w.autoUpdateBox.setValue(0);
     const int clears = canvas.clearCount();
     platform.onMessage = [](const ShownMessage&) { throw std::runtime_error("the box cannot be shown"); };
 
-    box(2).setValue(1);
+    w.autoUpdateBox.setValue(1);
     EXPECT_EQ(canvas.clearCount(), clears + 1);
     EXPECT_EQ(canvas.primitives(), courtAlone(false));
 }
@@ -161,11 +159,11 @@ TEST_F(DisplayOptionsTest, ClosingTheLineControlsShowsTheNotesLabel)
 {
     startWith(playbookWith(TwoSteps));
     pressLines();
-    w.lblNotes.Visible = false;
+    w.notesLabel.Visible = false;
 
-    w.Image6.click();
-    EXPECT_FALSE(w.panelLineControl.Visible);
-    EXPECT_TRUE(w.lblNotes.Visible);
+    w.closeLineControlsButton.click();
+    EXPECT_FALSE(w.lineControlsFrame.Visible);
+    EXPECT_TRUE(w.notesLabel.Visible);
 }
 
 } // namespace

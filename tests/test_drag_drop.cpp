@@ -8,32 +8,32 @@ using DragDropTest = ManipulationTest;
 TEST_F(DragDropTest, PressStartsADragOfTheTokenAndReleasingInPlaceChangesNothing)
 {
     Image& player = token(4);
-    w.imgInfielder[BallToken].Visible = false;
+    w.tokens[BallToken].Visible = false;
     const double left = player.Left, top = player.Top;
 
     press(player, 100, 120);
     EXPECT_EQ(platform.dragging, &player);
-    EXPECT_EQ(w.SelectedToken(), "4");
-    EXPECT_FALSE(w.lblBench.Enabled);
-    EXPECT_TRUE(w.imgInfielder[BallToken].Visible) << "a press shows the ball";
+    EXPECT_EQ(w.selectedToken, 4);
+    EXPECT_FALSE(w.benchLabel.Enabled);
+    EXPECT_TRUE(w.tokens[BallToken].Visible) << "a press shows the ball";
 
     dragOver(player, player, 100, 120);
     drop(player, player, 100, 120);
     EXPECT_EQ(player.Left, left);
     EXPECT_EQ(player.Top, top);
-    EXPECT_EQ(w.EditMode(), "EDIT");
-    EXPECT_TRUE(w.lblBench.Enabled);
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
+    EXPECT_TRUE(w.benchLabel.Enabled);
 }
 
 TEST_F(DragDropTest, DropOnItsOwnPlaceMovesTokenAndLabelByThePointersTravel)
 {
     Image& player = token(4);
-    Label& label = w.lblFielder[4];
+    Label& label = w.uniformLabels[4];
     const double left = player.Left, top = player.Top;
 
     press(player, 100, 120);
     dragOver(player, player, 200, 120);
-    EXPECT_EQ(w.EditMode(), "SAVE");
+    EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
     drop(player, player, 200, 120);
 
     EXPECT_EQ(player.Left, left + 100);
@@ -59,7 +59,7 @@ TEST_F(DragDropTest, DropOnAnotherTokenOrTheCourtCentresTheTokenUnderThePointerW
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Image& dragged = token(c.dragged);
-        Control& target = c.target < 0 ? static_cast<Control&>(w.panelField) : token(c.target);
+        Control& target = c.target < 0 ? static_cast<Control&>(w.courtPanel) : token(c.target);
         // A drop point is inside the target: from a token's corner, or a place on the court.
         const double originX = c.target < 0 ? 0 : target.Left, originY = c.target < 0 ? 0 : target.Top;
         const double targetLeft = target.Left, targetTop = target.Top;
@@ -73,20 +73,20 @@ TEST_F(DragDropTest, DropOnAnotherTokenOrTheCourtCentresTheTokenUnderThePointerW
         EXPECT_EQ(target.Left, targetLeft);
         EXPECT_EQ(target.Top, targetTop);
         for (int k = 1; k <= 5; ++k) {
-            EXPECT_EQ(w.lblFielder[k].Left, token(k).Left) << "number label " << k;
-            EXPECT_EQ(w.lblFielder[k].Top, token(k).Top) << "number label " << k;
-            EXPECT_GT(w.lblFielder[k].zOrder, token(k).zOrder) << "the number stands in front of its player " << k;
+            EXPECT_EQ(w.uniformLabels[k].Left, token(k).Left) << "number label " << k;
+            EXPECT_EQ(w.uniformLabels[k].Top, token(k).Top) << "number label " << k;
+            EXPECT_GT(w.uniformLabels[k].zOrder, token(k).zOrder) << "the number stands in front of its player " << k;
         }
-        EXPECT_TRUE(w.lblBench.Enabled);
+        EXPECT_TRUE(w.benchLabel.Enabled);
     }
 }
 
 TEST_F(DragDropTest, PressingANumberLabelDragsItsPlayer)
 {
-    Label& label = w.lblFielder[3];
+    Label& label = w.uniformLabels[3];
     press(label, 40, 60);
     EXPECT_EQ(platform.dragging, &token(3));
-    EXPECT_EQ(w.SelectedToken(), "3");
+    EXPECT_EQ(w.selectedToken, 3);
 
     // Dropped back on the label itself: the player moves by the travel.
     const double left = token(3).Left;
@@ -98,8 +98,8 @@ TEST_F(DragDropTest, PressingANumberLabelDragsItsPlayer)
 
 TEST_F(DragDropTest, PlayerDraggedByItsNumberToTheCourtIsAChangeTheStepButtonsAskToSave)
 {
-    w.chkQuiz1[4].setValue(1);  // Uniform#: numbers instead of pictures
-    Label& label = w.lblFielder[4];
+    w.uniformNumbersBox.setValue(1);  // Uniform#: numbers instead of pictures
+    Label& label = w.uniformLabels[4];
     ASSERT_TRUE(label.Visible);
     ASSERT_FALSE(token(4).Visible);
 
@@ -107,12 +107,12 @@ TEST_F(DragDropTest, PlayerDraggedByItsNumberToTheCourtIsAChangeTheStepButtonsAs
     press(label, 50, 50);
     dragOver(label, token(4), 50, 50, drag::enter);
     dragOver(label, token(4), 2000, 50, drag::leave);
-    drop(w.panelField, token(4), 2500, 1800);
+    drop(w.courtPanel, token(4), 2500, 1800);
 
     EXPECT_EQ(token(4).Left + token(4).Width / 2, 2500);
     EXPECT_EQ(label.Left, token(4).Left);
-    EXPECT_EQ(w.EditMode(), "SAVE");
-    w.pctLineUp[14].click();
+    EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
+    w.stepForwardButton.click();
     EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{"Do you want to save changes to the current play?"});
 }
 
@@ -126,20 +126,20 @@ TEST_F(DragDropTest, StatusLineNamesTheTokenUnderThePointer)
         "Extra Ball/Pass 3"};
     for (int i = 0; i <= TokenMax; ++i) {
         token(i).mouseMove({0, 0, 10, 10});
-        EXPECT_EQ(w.lblStatusLine.Caption, expected[static_cast<size_t>(i)]) << "token " << i;
+        EXPECT_EQ(w.statusLine.Caption, expected[static_cast<size_t>(i)]) << "token " << i;
     }
 
     press(token(1), 10, 10);
-    dragOver(w.lblFielder[3], token(1), 10, 10);
-    EXPECT_EQ(w.lblStatusLine.Caption, "Offensive Center");
+    dragOver(w.uniformLabels[3], token(1), 10, 10);
+    EXPECT_EQ(w.statusLine.Caption, "Offensive Center");
     dragOver(token(14), token(1), 10, 10);
-    EXPECT_EQ(w.lblStatusLine.Caption, "Ball");
+    EXPECT_EQ(w.statusLine.Caption, "Ball");
 }
 
 TEST_F(DragDropTest, AnOptionButtonFramesTheTokenItIsCarriedOver)
 {
     press(token(1), 10, 10);
-    Image& option = w.imgOptions[2];
+    Image& option = w.markButtons[2];
 
     dragOver(token(2), option, 10, 10, drag::enter);
     EXPECT_EQ(token(2).BorderStyle, 1);
@@ -152,20 +152,20 @@ TEST_F(DragDropTest, AnOptionButtonFramesTheTokenItIsCarriedOver)
     EXPECT_EQ(token(2).BorderStyle, 0);
 
     // Frames go when the token is clicked, or when the pointer moves over the court.
-    token(2).BorderStyle = token(3).BorderStyle = w.lblFielder[3].BorderStyle = 1;
+    token(2).BorderStyle = token(3).BorderStyle = w.uniformLabels[3].BorderStyle = 1;
     token(2).click();
     EXPECT_EQ(token(2).BorderStyle, 0);
-    w.panelField.mouseMove({0, 0, 100, 100});
+    w.courtPanel.mouseMove({0, 0, 100, 100});
     EXPECT_EQ(token(3).BorderStyle, 0);
-    EXPECT_EQ(w.lblFielder[3].BorderStyle, 0);
+    EXPECT_EQ(w.uniformLabels[3].BorderStyle, 0);
 }
 
 TEST_F(DragDropTest, PassOptionDroppedOnAPlayerRemovesItsFrameAndWarnsOfADuplicateNumber)
 {
     // Player 4's label showing the number of player 1 is the duplicate.
-    w.lblFielder[4].Caption = "1";
+    w.uniformLabels[4].Caption = "1";
     press(token(1), 10, 10);
-    Image& option = w.imgOptions[2];
+    Image& option = w.markButtons[2];
     dragOver(token(5), option, 40, 40, drag::enter);
     drop(token(5), option, 40, 40);
 

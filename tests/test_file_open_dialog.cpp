@@ -24,11 +24,11 @@ protected:
         std::filesystem::create_directory("Archive");
     }
 
-    // Runs FileOpen; `user` acts inside the dialog and must end it.
+    // Runs showFileOpenDialog; `user` acts inside the dialog and must end it.
     void request(std::function<void(FileOpenDialog&)> user)
     {
         platform.modalActions.push_back([user](Form& form) { user(dynamic_cast<FileOpenDialog&>(form)); });
-        FileOpen(w, fileName, pathName, defaultExt, title, colours::black, colours::white, 0, cancel);
+        cancel = !showFileOpenDialog(w, fileName, pathName, defaultExt, title, colours::white);
     }
 
     // The dialog ended without a choice: the name and folder passed in come back as they were.
@@ -41,8 +41,8 @@ protected:
 
     static void typeAndOk(FileOpenDialog& d, const std::string& text)
     {
-        d.txtOpenFile.setText(text);
-        d.cmdOpenOK.click();
+        d.fileNameBox.setText(text);
+        d.openFileButton.click();
     }
 
     std::string here;
@@ -62,18 +62,18 @@ TEST_F(FileOpenDialogTest, LoadsCentredOverTheMainWindowWithTheRequestApplied)
         EXPECT_DOUBLE_EQ(d.Top, 600 + 9150 / 2.0 - 5685 / 2.0);
         EXPECT_EQ(d.Caption, "Open a Play File");
         EXPECT_EQ(d.filePattern(), "*.SIT");
-        EXPECT_EQ(d.txtOpenFile.text(), "*.SIT");
+        EXPECT_EQ(d.fileNameBox.text(), "*.SIT");
         EXPECT_EQ(d.fileFolder(), here);
-        EXPECT_EQ(d.lblOpenPath.Caption, here);
-        EXPECT_EQ(d.filOpenList.items(), (std::vector<std::string>{"Forms.SIT", "plays.sit"}));
+        EXPECT_EQ(d.folderPathLabel.Caption, here);
+        EXPECT_EQ(d.fileList.items(), (std::vector<std::string>{"Forms.SIT", "plays.sit"}));
         EXPECT_EQ(d.selectedDrive(), "/");
-        EXPECT_TRUE(d.pctFileOpen.Visible);
-        EXPECT_EQ(d.defaultButton, &d.cmdOpenOK);
-        EXPECT_EQ(d.cancelButton, &d.cmdOpenCancel);
-        EXPECT_EQ(d.cmdOpenCancel.BackColor, colours::white);
-        EXPECT_EQ(d.lblStatusLine.Caption, "Select an existing file to open");
-        EXPECT_TRUE(d.cmbFileTypes.items().empty());
-        d.cmdOpenCancel.click();
+        EXPECT_TRUE(d.dialogPanel.Visible);
+        EXPECT_EQ(d.defaultButton, &d.openFileButton);
+        EXPECT_EQ(d.cancelButton, &d.cancelOpenButton);
+        EXPECT_EQ(d.cancelOpenButton.BackColor, colours::white);
+        EXPECT_EQ(d.statusLine.Caption, "Select an existing file to open");
+        EXPECT_TRUE(d.fileTypeList.items().empty());
+        d.cancelOpenButton.click();
     });
     expectNothingChosen();
 }
@@ -83,12 +83,12 @@ TEST_F(FileOpenDialogTest, CancelAndCloseLeaveTheNameAndFolderAsTheyWere)
     fileName = "old.sit";
     pathName = here + "/team/";
     for (const auto& end : std::vector<std::function<void(FileOpenDialog&)>>{
-             [](FileOpenDialog& d) { d.cmdOpenCancel.click(); },
+             [](FileOpenDialog& d) { d.cancelOpenButton.click(); },
              [](FileOpenDialog& d) { d.onCloseRequest(); },
          }) {
         request([&](FileOpenDialog& d) {
-            EXPECT_EQ(d.txtOpenFile.text(), "old.sit");
-            d.filOpenList.setListIndex(0);  // picked, then cancelled
+            EXPECT_EQ(d.fileNameBox.text(), "old.sit");
+            d.fileList.setListIndex(0);  // picked, then cancelled
             end(d);
         });
         EXPECT_TRUE(cancel);
@@ -104,8 +104,8 @@ TEST_F(FileOpenDialogTest, EmptyRequestDefaultsToOpenAndAllFiles)
     request([&](FileOpenDialog& d) {
         EXPECT_EQ(d.Caption, "Open");
         EXPECT_EQ(d.filePattern(), "*.*");
-        EXPECT_EQ(d.filOpenList.items(), (std::vector<std::string>{"Forms.SIT", "notes.txt", "plays.sit"}));
-        d.cmdOpenCancel.click();
+        EXPECT_EQ(d.fileList.items(), (std::vector<std::string>{"Forms.SIT", "notes.txt", "plays.sit"}));
+        d.cancelOpenButton.click();
     });
     expectNothingChosen();
 }
@@ -117,11 +117,11 @@ TEST_F(FileOpenDialogTest, ATypedPatternBecomesTheUpperCaseListPattern)
         typeAndOk(d, "*.sit");
         EXPECT_TRUE(d.Visible);
         EXPECT_EQ(d.filePattern(), "*.SIT");
-        EXPECT_EQ(d.txtOpenFile.text(), "*.SIT");
-        EXPECT_EQ(d.filOpenList.items(), (std::vector<std::string>{"Forms.SIT", "plays.sit"}));
-        EXPECT_EQ(platform.focused, &d.txtOpenFile);
+        EXPECT_EQ(d.fileNameBox.text(), "*.SIT");
+        EXPECT_EQ(d.fileList.items(), (std::vector<std::string>{"Forms.SIT", "plays.sit"}));
+        EXPECT_EQ(platform.focused, &d.fileNameBox);
         EXPECT_TRUE(platform.messages.empty());
-        d.cmdOpenCancel.click();
+        d.cancelOpenButton.click();
     });
     expectNothingChosen();
 }
@@ -136,9 +136,9 @@ TEST_F(FileOpenDialogTest, AnUnknownNameIsNotFoundAndThePatternStays)
         EXPECT_EQ(platform.messages[0].title, "Open a Play File");
         EXPECT_EQ(platform.messages[0].buttons, MessageButtons::Ok);
         EXPECT_EQ(d.filePattern(), "*.SIT");
-        EXPECT_EQ(d.filOpenList.listCount(), 2);
-        EXPECT_EQ(platform.focused, &d.txtOpenFile);
-        d.cmdOpenCancel.click();
+        EXPECT_EQ(d.fileList.listCount(), 2);
+        EXPECT_EQ(platform.focused, &d.fileNameBox);
+        d.cancelOpenButton.click();
     });
     expectNothingChosen();
 }
@@ -163,9 +163,9 @@ TEST_F(FileOpenDialogTest, ATypedNameAcceptsTheFileUnderItsRealName)
             if (*c.typed)
                 typeAndOk(d, c.typed);
             else {
-                d.filOpenList.setListIndex(0);
-                EXPECT_EQ(d.txtOpenFile.text(), "Forms.SIT");
-                d.cmdOpenOK.click();
+                d.fileList.setListIndex(0);
+                EXPECT_EQ(d.fileNameBox.text(), "Forms.SIT");
+                d.openFileButton.click();
             }
             EXPECT_FALSE(d.Visible);
         });
@@ -180,10 +180,10 @@ TEST_F(FileOpenDialogTest, DoubleClickReturnsTheFileAndTheShownFolder)
 {
     pathName = here + "/team/";
     request([&](FileOpenDialog& d) {
-        EXPECT_EQ(d.lblOpenPath.Caption, here + "/team");
-        ASSERT_EQ(d.filOpenList.items(), std::vector<std::string>{"zone.sit"});
-        d.filOpenList.setListIndex(0);
-        d.filOpenList.dblClick();
+        EXPECT_EQ(d.folderPathLabel.Caption, here + "/team");
+        ASSERT_EQ(d.fileList.items(), std::vector<std::string>{"zone.sit"});
+        d.fileList.setListIndex(0);
+        d.fileList.dblClick();
     });
     EXPECT_FALSE(cancel);
     EXPECT_EQ(fileName, "zone.sit");
@@ -195,8 +195,8 @@ TEST_F(FileOpenDialogTest, AFullPathTypedAtTheRootChoosesTheFile)
     pathName = "/";
     request([&](FileOpenDialog& d) {
         EXPECT_EQ(d.folderListPath(), "/");
-        EXPECT_EQ(d.lblOpenPath.Caption, "/");
-        EXPECT_EQ(d.dirOpenList.items().front(), "/");
+        EXPECT_EQ(d.folderPathLabel.Caption, "/");
+        EXPECT_EQ(d.folderList.items().front(), "/");
         EXPECT_EQ(d.selectedDrive(), "/");
         typeAndOk(d, here + "/plays.sit");
     });
@@ -208,7 +208,7 @@ TEST_F(FileOpenDialogTest, AFullPathTypedAtTheRootChoosesTheFile)
 TEST_F(FileOpenDialogTest, FolderListHighlightsOnClickAndOpensOnDoubleClickOrOk)
 {
     request([&](FileOpenDialog& d) {
-        std::vector<std::string> entries = d.dirOpenList.items();
+        std::vector<std::string> entries = d.folderList.items();
         const std::filesystem::path herePath(here);
         const auto depth = std::distance(herePath.begin(), herePath.end());
         // Ancestors from the root to the shown folder (highlighted), then its sub-folders.
@@ -218,28 +218,28 @@ TEST_F(FileOpenDialogTest, FolderListHighlightsOnClickAndOpensOnDoubleClickOrOk)
                   std::string(2 * (depth - 1), ' ') + std::filesystem::path(here).filename().string());
         EXPECT_EQ(entries[static_cast<size_t>(depth)], std::string(2 * depth, ' ') + "Archive");
         EXPECT_EQ(entries.back(), std::string(2 * depth, ' ') + "team");
-        EXPECT_EQ(d.dirOpenList.listIndex(), depth - 1);
+        EXPECT_EQ(d.folderList.listIndex(), depth - 1);
 
         const int team = static_cast<int>(entries.size()) - 1;
-        d.dirOpenList.setListIndex(team);
+        d.folderList.setListIndex(team);
         EXPECT_EQ(d.highlightedFolder(), here + "/team");
         EXPECT_EQ(d.fileFolder(), here);  // only highlighted
 
-        d.dirOpenList.dblClick();
+        d.folderList.dblClick();
         EXPECT_EQ(d.folderListPath(), here + "/team");
         EXPECT_EQ(d.fileFolder(), here + "/team");
-        EXPECT_EQ(d.lblOpenPath.Caption, here + "/team");
-        EXPECT_EQ(d.filOpenList.items(), std::vector<std::string>{"zone.sit"});
-        EXPECT_EQ(d.txtOpenFile.text(), "*.SIT");
+        EXPECT_EQ(d.folderPathLabel.Caption, here + "/team");
+        EXPECT_EQ(d.fileList.items(), std::vector<std::string>{"zone.sit"});
+        EXPECT_EQ(d.fileNameBox.text(), "*.SIT");
 
         // Highlight the parent and press OK: it becomes the shown folder, no file chosen.
-        d.dirOpenList.setListIndex(d.dirOpenList.listIndex() - 1);
-        d.txtOpenFile.setText("zone.sit");
-        d.cmdOpenOK.click();
+        d.folderList.setListIndex(d.folderList.listIndex() - 1);
+        d.fileNameBox.setText("zone.sit");
+        d.openFileButton.click();
         EXPECT_EQ(d.fileFolder(), here);
         EXPECT_TRUE(d.Visible);
-        EXPECT_EQ(d.txtOpenFile.text(), "*.SIT");
-        d.cmdOpenCancel.click();
+        EXPECT_EQ(d.fileNameBox.text(), "*.SIT");
+        d.cancelOpenButton.click();
     });
     expectNothingChosen();
 }
@@ -248,18 +248,18 @@ TEST_F(FileOpenDialogTest, FailuresOfTheListsAreReportedAndTheListsStay)
 {
     request([&](FileOpenDialog& d) {
         // A folder that vanished after it was listed.
-        const int shown = d.dirOpenList.listIndex();
+        const int shown = d.folderList.listIndex();
         std::filesystem::remove("Archive");
-        d.dirOpenList.setListIndex(d.dirOpenList.listCount() - 2);
+        d.folderList.setListIndex(d.folderList.listCount() - 2);
         EXPECT_EQ(d.highlightedFolder(), here + "/Archive");
-        d.dirOpenList.dblClick();
+        d.folderList.dblClick();
         ASSERT_EQ(platform.messages.size(), 1u);
         EXPECT_NE(platform.messages[0].text.find("Archive"), std::string::npos);
         EXPECT_EQ(d.fileFolder(), here);
-        EXPECT_EQ(platform.focused, &d.txtOpenFile);
+        EXPECT_EQ(platform.focused, &d.fileNameBox);
 
         // A typed folder that does not exist.
-        d.dirOpenList.setListIndex(shown);
+        d.folderList.setListIndex(shown);
         typeAndOk(d, "nowhere/plays.sit");
         ASSERT_EQ(platform.messages.size(), 2u);
         EXPECT_NE(platform.messages[1].text.find("nowhere"), std::string::npos);
@@ -267,13 +267,13 @@ TEST_F(FileOpenDialogTest, FailuresOfTheListsAreReportedAndTheListsStay)
         EXPECT_TRUE(d.Visible);
 
         // A drive that is not ready: the drive list returns to the folder's drive.
-        d.drvOpenList.addItem(here + "/unplugged");
-        d.drvOpenList.setListIndex(d.drvOpenList.listCount() - 1);
+        d.driveList.addItem(here + "/unplugged");
+        d.driveList.setListIndex(d.driveList.listCount() - 1);
         ASSERT_EQ(platform.messages.size(), 3u);
         EXPECT_NE(platform.messages[2].text.find("unplugged"), std::string::npos);
         EXPECT_EQ(d.selectedDrive(), "/");
         EXPECT_EQ(d.folderListPath(), here);
-        d.cmdOpenCancel.click();
+        d.cancelOpenButton.click();
     });
     expectNothingChosen();
 }
@@ -282,18 +282,18 @@ TEST_F(FileOpenDialogTest, DriveListMovesToTheDrivesFolderAndFollowsTheFolder)
 {
     request([&](FileOpenDialog& d) {
         // The working folder's sub-folder stands in for a mounted volume.
-        d.drvOpenList.addItem(here + "/team");
-        d.drvOpenList.setListIndex(d.drvOpenList.listCount() - 1);
+        d.driveList.addItem(here + "/team");
+        d.driveList.setListIndex(d.driveList.listCount() - 1);
         EXPECT_EQ(d.folderListPath(), here + "/team");
         EXPECT_EQ(d.fileFolder(), here + "/team");
 
-        d.drvOpenList.setListIndex(0);  // back to the root drive: its current folder
+        d.driveList.setListIndex(0);  // back to the root drive: its current folder
         EXPECT_EQ(d.folderListPath(), here);
 
         typeAndOk(d, "team/*.sit");  // into the volume by typing: the drive follows
         EXPECT_EQ(d.selectedDrive(), here + "/team");
-        EXPECT_EQ(d.txtOpenFile.text(), "*.SIT");
-        d.cmdOpenCancel.click();
+        EXPECT_EQ(d.fileNameBox.text(), "*.SIT");
+        d.cancelOpenButton.click();
     });
     expectNothingChosen();
 }
@@ -301,13 +301,13 @@ TEST_F(FileOpenDialogTest, DriveListMovesToTheDrivesFolderAndFollowsTheFolder)
 TEST_F(FileOpenDialogTest, FocusHintsAndSelection)
 {
     request([&](FileOpenDialog& d) {
-        d.filOpenList.gotFocus();
-        EXPECT_EQ(d.lblStatusLine.Caption, "Press <space bar> or down arrow to select files. then press <enter>");
-        d.txtOpenFile.setText("plays.sit");
-        d.txtOpenFile.gotFocus();
-        EXPECT_EQ(d.txtOpenFile.selStart, 0);
-        EXPECT_EQ(d.txtOpenFile.selLength, 9);
-        d.cmdOpenCancel.click();
+        d.fileList.gotFocus();
+        EXPECT_EQ(d.statusLine.Caption, "Press <space bar> or down arrow to select files. then press <enter>");
+        d.fileNameBox.setText("plays.sit");
+        d.fileNameBox.gotFocus();
+        EXPECT_EQ(d.fileNameBox.selStart, 0);
+        EXPECT_EQ(d.fileNameBox.selLength, 9);
+        d.cancelOpenButton.click();
     });
     expectNothingChosen();
 }

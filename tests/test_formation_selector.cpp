@@ -70,26 +70,26 @@ protected:
     void reset(std::function<void(StyleHolder&)> user)
     {
         platform.modalActions.push_back([user](Form& form) { user(dynamic_cast<StyleHolder&>(form)); });
-        w.cmdSave[1].click();
+        w.resetButton.click();
     }
 
-    double screenX(int i, long shift) { return w.model.ScaleX * fileX(i, shift); }
-    double screenY(int i, long shift) { return w.model.ScaleY * fileY(i, shift); }
+    double screenX(int i, long shift) { return w.model.scaleX * fileX(i, shift); }
+    double screenY(int i, long shift) { return w.model.scaleY * fileY(i, shift); }
 
     // Tokens first..last stand where a step built with `shift` puts them.
     void expectTokensAt(int first, int last, long shift)
     {
         for (int i = first; i <= last; ++i) {
-            EXPECT_EQ(w.imgInfielder[i].Left, screenX(i, shift)) << "token " << i;
-            EXPECT_EQ(w.imgInfielder[i].Top, screenY(i, shift)) << "token " << i;
+            EXPECT_EQ(w.tokens[i].Left, screenX(i, shift)) << "token " << i;
+            EXPECT_EQ(w.tokens[i].Top, screenY(i, shift)) << "token " << i;
         }
     }
     // Marks first..last stand at a quarter of those places.
     void expectMarksAt(StyleHolder& s, int first, int last, long shift)
     {
         for (int i = first; i <= last; ++i) {
-            EXPECT_EQ(s.lblDefensePos[i].Left, screenX(i, shift) * 0.25) << "mark " << i;
-            EXPECT_EQ(s.lblDefensePos[i].Top, screenY(i, shift) * 0.25) << "mark " << i;
+            EXPECT_EQ(s.previewMarks[i].Left, screenX(i, shift) * 0.25) << "mark " << i;
+            EXPECT_EQ(s.previewMarks[i].Top, screenY(i, shift) * 0.25) << "mark " << i;
         }
     }
 };
@@ -110,36 +110,36 @@ TEST_P(FormationOkTest, OkPlacesTheBallAndPlayersAndWritesTheNotes)
 {
     const OkCase& c = GetParam();
     start();
-    w.playList().setListIndex(c.shownPlay);
+    w.playBox.setListIndex(c.shownPlay);
     platform.messages.clear();
     // Dragged but unsaved: the selector starts from the stored step.
-    w.imgInfielder[3].move(15, 15);
+    w.tokens[3].move(15, 15);
     std::vector<std::pair<double, double>> cones;
     for (int i = 11; i <= TokenMax; ++i)
-        cones.emplace_back(w.imgInfielder[i].Left, w.imgInfielder[i].Top);
+        cones.emplace_back(w.tokens[i].Left, w.tokens[i].Top);
 
     std::string editModeAtOk;
     reset([&](StyleHolder& s) {
-        s.chkAddtoNotes.setValue(c.addToNotes ? 1 : 0);
-        s.cmbExistingPlays[0].setListIndex(c.playbookEntry);
-        s.cmbExistingPlays[1].setListIndex(c.formationEntry);
-        s.cmbExistingPlays[2].setListIndex(c.defenseEntry);
-        s.cmdOkFormation[0].click();
-        editModeAtOk = w.EditMode();
+        s.addToNotesBox.setValue(c.addToNotes ? 1 : 0);
+        s.formationLists[0].setListIndex(c.playbookEntry);
+        s.formationLists[1].setListIndex(c.formationEntry);
+        s.formationLists[2].setListIndex(c.defenseEntry);
+        s.formationOkButton.click();
+        editModeAtOk = w.editSaveButton.Caption;
     });
 
     expectTokensAt(0, 5, c.offenseShift);
     expectTokensAt(6, 10, c.defenseShift);
     for (int k = 1; k <= 5; ++k)
-        EXPECT_EQ(w.lblFielder[k].Left, w.imgInfielder[k].Left) << "number label " << k;
+        EXPECT_EQ(w.uniformLabels[k].Left, w.tokens[k].Left) << "number label " << k;
     for (int i = 11; i <= TokenMax; ++i) {
-        EXPECT_EQ(w.imgInfielder[i].Left, cones[static_cast<size_t>(i - 11)].first) << "token " << i;
-        EXPECT_EQ(w.imgInfielder[i].Top, cones[static_cast<size_t>(i - 11)].second) << "token " << i;
+        EXPECT_EQ(w.tokens[i].Left, cones[static_cast<size_t>(i - 11)].first) << "token " << i;
+        EXPECT_EQ(w.tokens[i].Top, cones[static_cast<size_t>(i - 11)].second) << "token " << i;
     }
-    EXPECT_EQ(w.txtSituations.text(), c.notes);
+    EXPECT_EQ(w.notesBox.text(), c.notes);
     EXPECT_EQ(editModeAtOk, c.editModeAtOk);
-    EXPECT_EQ(w.EditMode(), "SAVE") << "Reset leaves the step changed";
-    EXPECT_EQ(w.PlaybookTitle(), "Coach Book");
+    EXPECT_EQ(w.editSaveButton.Caption, "SAVE") << "Reset leaves the step changed";
+    EXPECT_EQ(w.playbookTitle(), "Coach Book");
     EXPECT_TRUE(platform.messages.empty());
 }
 
@@ -172,17 +172,17 @@ TEST_F(FormationTest, ListsHoldNoChangeThenThePlaysInFileOrder)
                      {1, {"No Change", "Spread", "Loose"}, {3, 3}},
                      {2, {"No Change", "Use Above", "Zone"}, {0, 7}}};
         for (const auto& l : lists) {
-            ComboBox& list = s.cmbExistingPlays[l.list];
+            ComboBox& list = s.formationLists[l.list];
             EXPECT_EQ(list.items(), l.items) << "list " << l.list;
             for (size_t e = 0; e < l.plays.size(); ++e)
                 EXPECT_EQ(list.itemData(static_cast<int>(e) + 1), l.plays[e]) << "list " << l.list;
             EXPECT_EQ(list.listIndex(), 0) << "list " << l.list;
         }
-        EXPECT_EQ(s.PreviewArmed(), "Y");
-        s.cmdOkFormation[1].click();
+        EXPECT_TRUE(s.previewArmed);
+        s.formationCancelButton.click();
     });
     expectTokensAt(0, 10, BoxShift);
-    EXPECT_EQ(w.txtSituations.text(), "Start");
+    EXPECT_EQ(w.notesBox.text(), "Start");
 }
 
 TEST_F(FormationTest, ViewMovesOnlyThePreviewMarksAndCancelKeepsTheStep)
@@ -190,25 +190,25 @@ TEST_F(FormationTest, ViewMovesOnlyThePreviewMarksAndCancelKeepsTheStep)
     start();
     reset([&](StyleHolder& s) {
         EXPECT_EQ(s.Caption, "Formation Selector");
-        EXPECT_TRUE(s.panelFormation.Visible);
+        EXPECT_TRUE(s.formationPanel.Visible);
         expectMarksAt(s, 0, 10, BoxShift);
 
-        s.cmbExistingPlays[1].setListIndex(1);
+        s.formationLists[1].setListIndex(1);
         expectMarksAt(s, 0, 10, SpreadShift);
-        s.cmbExistingPlays[2].setListIndex(2);
+        s.formationLists[2].setListIndex(2);
         expectMarksAt(s, 0, 5, SpreadShift);
         expectMarksAt(s, 6, 10, ZoneShift);
 
         // Nothing on the court moved and the model holds the shown step again.
         expectTokensAt(0, 10, BoxShift);
-        EXPECT_EQ(w.model.StepPos[4][1], screenX(4, BoxShift));
-        EXPECT_EQ(w.txtSituations.text(), "Start");
-        EXPECT_EQ(w.PlaybookTitle(), "Coach Book");
-        s.cmdOkFormation[1].click();
+        EXPECT_EQ(w.model.stepPlaces[4].left, screenX(4, BoxShift));
+        EXPECT_EQ(w.notesBox.text(), "Start");
+        EXPECT_EQ(w.playbookTitle(), "Coach Book");
+        s.formationCancelButton.click();
     });
     expectTokensAt(0, 10, BoxShift);
-    EXPECT_EQ(w.txtSituations.text(), "Start");
-    EXPECT_EQ(w.EditMode(), "SAVE") << "Cancel still leaves the step changed";
+    EXPECT_EQ(w.notesBox.text(), "Start");
+    EXPECT_EQ(w.editSaveButton.Caption, "SAVE") << "Cancel still leaves the step changed";
 }
 
 TEST_F(FormationTest, FormationFilesAreFoundWhateverTheirLetterCase)
@@ -217,11 +217,11 @@ TEST_F(FormationTest, FormationFilesAreFoundWhateverTheirLetterCase)
     std::filesystem::rename("Defense.sit", "defense.sit");
     start();
     reset([&](StyleHolder& s) {
-        ASSERT_EQ(s.cmbExistingPlays[1].listCount(), 2);
-        ASSERT_EQ(s.cmbExistingPlays[2].listCount(), 3);
-        s.cmbExistingPlays[1].setListIndex(1);
-        s.cmbExistingPlays[2].setListIndex(2);
-        s.cmdOkFormation[0].click();
+        ASSERT_EQ(s.formationLists[1].listCount(), 2);
+        ASSERT_EQ(s.formationLists[2].listCount(), 3);
+        s.formationLists[1].setListIndex(1);
+        s.formationLists[2].setListIndex(2);
+        s.formationOkButton.click();
     });
     expectTokensAt(0, 5, SpreadShift);
     expectTokensAt(6, 10, ZoneShift);
@@ -234,11 +234,11 @@ TEST_F(FormationTest, MissingDefenseFileLeavesItsListEmptyAndTheOthersWork)
     std::filesystem::remove("Defense.sit");
     start();
     reset([&](StyleHolder& s) {
-        EXPECT_EQ(s.cmbExistingPlays[2].listCount(), 0);
-        s.cmbExistingPlays[2].dropDown();
+        EXPECT_EQ(s.formationLists[2].listCount(), 0);
+        s.formationLists[2].dropDown();
         EXPECT_TRUE(platform.messages.empty()) << "an empty list drops down silently";
-        s.cmbExistingPlays[1].setListIndex(1);
-        s.cmdOkFormation[0].click();
+        s.formationLists[1].setListIndex(1);
+        s.formationOkButton.click();
     });
     expectTokensAt(0, 10, SpreadShift);
     EXPECT_TRUE(platform.messages.empty());
@@ -252,8 +252,8 @@ TEST_F(FormationTest, ListsWithOnlyNoChangeExplainHowToFillThem)
     platform.messages.clear();
     reset([&](StyleHolder& s) {
         for (int k = 0; k <= 2; ++k)
-            s.cmbExistingPlays[k].dropDown();
-        s.cmdOkFormation[1].click();
+            s.formationLists[k].dropDown();
+        s.formationCancelButton.click();
     });
     const std::vector<std::string> expected = {
         "You have not added any plays to this playfile yet.",
@@ -271,12 +271,12 @@ TEST_F(FormationTest, WithoutPlaysTheOpenPlaybooksTitleComesBack)
     start();
     platform.messages.clear();
     reset([&](StyleHolder& s) {
-        s.cmbExistingPlays[1].setListIndex(1);
-        EXPECT_EQ(w.PlaybookTitle(), "Empty Book");
-        s.cmbExistingPlays[2].setListIndex(2);
-        s.cmdOkFormation[0].click();
+        s.formationLists[1].setListIndex(1);
+        EXPECT_EQ(w.playbookTitle(), "Empty Book");
+        s.formationLists[2].setListIndex(2);
+        s.formationOkButton.click();
     });
-    EXPECT_EQ(w.PlaybookTitle(), "Empty Book");
+    EXPECT_EQ(w.playbookTitle(), "Empty Book");
     expectTokensAt(0, 5, SpreadShift);
     expectTokensAt(6, 10, ZoneShift);
     EXPECT_TRUE(platform.messages.empty());
@@ -286,10 +286,10 @@ TEST_F(FormationTest, HelpIconExplainsTheSelector)
 {
     start();
     reset([&](StyleHolder& s) {
-        s.pctLineUp[1].mouseMove({});
-        EXPECT_EQ(w.lblStatusLine.Caption, "Click for help");
-        s.pctLineUp[1].click();
-        s.cmdOkFormation[1].click();
+        s.selectorHelpButton.mouseMove({});
+        EXPECT_EQ(w.statusLine.Caption, "Click for help");
+        s.selectorHelpButton.click();
+        s.formationCancelButton.click();
     });
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text,

@@ -42,8 +42,8 @@ protected:
     // The scale in force before the next resize is read from the court's size.
     void setScaleInForce(double s0)
     {
-        w.panelField.Width = ReferenceCourtWidth * s0;
-        w.panelField.Height = ReferenceCourtHeight * s0;
+        w.courtPanel.Width = ReferenceCourtWidth * s0;
+        w.courtPanel.Height = ReferenceCourtHeight * s0;
     }
 };
 
@@ -79,16 +79,16 @@ TEST_F(LayoutTest, CourtScaleFollowsTheWindowUnlessAKeepRuleApplies)
         SCOPED_TRACE(c.rule);
         setScaleInForce(c.s0);
         resize(c.W, c.H);
-        EXPECT_NEAR(w.model.ScaleX, c.scale, 1e-9);
-        EXPECT_EQ(w.model.ScaleY, w.model.ScaleX);
-        EXPECT_NEAR(w.panelField.Width, c.courtWidth, 1e-6);
-        EXPECT_NEAR(w.panelField.Height, c.scale * 5235, 1e-6);
-        EXPECT_TRUE(w.panelField.Visible);
-        EXPECT_EQ(w.lstPlays.Visible, c.listShown);
-        EXPECT_EQ(w.lstPlays.Left, w.panelField.Left + w.panelField.Width + 50);
+        EXPECT_NEAR(w.model.scaleX, c.scale, 1e-9);
+        EXPECT_EQ(w.model.scaleY, w.model.scaleX);
+        EXPECT_NEAR(w.courtPanel.Width, c.courtWidth, 1e-6);
+        EXPECT_NEAR(w.courtPanel.Height, c.scale * 5235, 1e-6);
+        EXPECT_TRUE(w.courtPanel.Visible);
+        EXPECT_EQ(w.playList.Visible, c.listShown);
+        EXPECT_EQ(w.playList.Left, w.courtPanel.Left + w.courtPanel.Width + 50);
         // The court stays within the space left for it.
-        EXPECT_LE(w.panelField.Width, c.W - w.panelField.Left - 180 + 1e-6);
-        EXPECT_LE(w.panelField.Height, c.H - 440 + 1e-6);
+        EXPECT_LE(w.courtPanel.Width, c.W - w.courtPanel.Left - 180 + 1e-6);
+        EXPECT_LE(w.courtPanel.Height, c.H - 440 + 1e-6);
     }
 }
 
@@ -96,71 +96,70 @@ TEST_F(LayoutTest, PlacesTheControlsForTheWindowSize)
 {
     resize(13035, 9150);
 
-    EXPECT_EQ(w.chkQuiz1[0].Top, 7200);
-    EXPECT_EQ(w.chkQuiz1[4].Top, 7200);
-    EXPECT_EQ(w.chkQuiz1[1].Top, 6960);
-    EXPECT_EQ(w.chkQuiz1[2].Top, 6960);
-    for (int i : {0, 1, 2, 6})
-        EXPECT_EQ(w.cmdSave[i].Top, 7545) << i;
-    EXPECT_FALSE(w.cmdSave[0].Visible);
-    EXPECT_EQ(w.cmdExit.Left, 2040);
-    EXPECT_EQ(w.cmdExit.Top, 7545);
-    EXPECT_EQ(w.panelLineControl.Top, 3225);
-    EXPECT_EQ(w.panelSituations[0].Width, 12835);
-    EXPECT_EQ(w.panelSituations[0].Height, 8700);
+    EXPECT_EQ(w.showDefenseBox.Top, 7200);
+    EXPECT_EQ(w.uniformNumbersBox.Top, 7200);
+    EXPECT_EQ(w.fullCourtBox.Top, 6960);
+    EXPECT_EQ(w.autoUpdateBox.Top, 6960);
+    for (const Button* b : {&w.editSaveButton, &w.resetButton, &w.linesButton, &w.playersButton})
+        EXPECT_EQ(b->Top, 7545) << b->name();
+    EXPECT_FALSE(w.editSaveButton.Visible);
+    EXPECT_EQ(w.exitButton.Left, 2040);
+    EXPECT_EQ(w.exitButton.Top, 7545);
+    EXPECT_EQ(w.lineControlsFrame.Top, 3225);
+    EXPECT_EQ(w.controlPanel.Width, 12835);
+    EXPECT_EQ(w.controlPanel.Height, 8700);
     for (int i = 0; i <= 4; ++i)
-        EXPECT_EQ(w.SSSketch[i].Top, 6350) << i;
-    EXPECT_EQ(w.lblStatusLine.Left, 45);
-    EXPECT_EQ(w.lblStatusLine.Top, 8135);
-    EXPECT_EQ(w.pctLineUp[51].Top, 8075);
-    EXPECT_EQ(w.pctLineUp[51].Left, 12035);
-    EXPECT_EQ(w.pctLineUp[50].Top, 8075);
-    EXPECT_EQ(w.pctLineUp[50].Left, 11235);
+        EXPECT_EQ(w.penTools[i].Top, 6350) << i;
+    EXPECT_EQ(w.statusLine.Left, 45);
+    EXPECT_EQ(w.statusLine.Top, 8135);
+    EXPECT_EQ(w.lowerStepForwardButton.Top, 8075);
+    EXPECT_EQ(w.lowerStepForwardButton.Left, 12035);
+    EXPECT_EQ(w.lowerStepBackButton.Top, 8075);
+    EXPECT_EQ(w.lowerStepBackButton.Left, 11235);
     // The control panel is the background: the court and the play list lie above it.
-    EXPECT_GT(w.panelField.zOrder, w.panelSituations[0].zOrder);
-    EXPECT_GT(w.lstPlays.zOrder, w.panelSituations[0].zOrder);
-    EXPECT_GT(w.pctLineUp[51].zOrder, w.lblStatusLine.zOrder);
+    EXPECT_GT(w.courtPanel.zOrder, w.controlPanel.zOrder);
+    EXPECT_GT(w.playList.zOrder, w.controlPanel.zOrder);
+    EXPECT_GT(w.lowerStepForwardButton.zOrder, w.statusLine.zOrder);
 
-    EXPECT_DOUBLE_EQ(w.lblVelkaro[0].Top, w.panelField.Height - 400);
-    EXPECT_DOUBLE_EQ(w.lblVelkaro[0].Left, w.panelField.Width / 2 - 1695.0 / 2 + 20);
-    EXPECT_DOUBLE_EQ(w.lblVelkaro[1].Left, w.lblVelkaro[0].Left + 10);
-    EXPECT_DOUBLE_EQ(w.lblVelkaro[1].Top, w.lblVelkaro[0].Top + 10);
-    EXPECT_DOUBLE_EQ(w.lblBench.Left, w.model.ScaleX * 270);
-    EXPECT_DOUBLE_EQ(w.lblBench.Top, w.model.ScaleY * 4350);
+    EXPECT_DOUBLE_EQ(w.watermark.Top, w.courtPanel.Height - 400);
+    EXPECT_DOUBLE_EQ(w.watermark.Left, w.courtPanel.Width / 2 - 1695.0 / 2 + 20);
+    EXPECT_DOUBLE_EQ(w.watermarkShadow.Left, w.watermark.Left + 10);
+    EXPECT_DOUBLE_EQ(w.watermarkShadow.Top, w.watermark.Top + 10);
+    EXPECT_DOUBLE_EQ(w.benchLabel.Left, w.model.scaleX * 270);
+    EXPECT_DOUBLE_EQ(w.benchLabel.Top, w.model.scaleY * 4350);
 }
 
 TEST_F(LayoutTest, NotesBoxTakesTheSpaceTheControlPanelLeaves)
 {
     const struct {
         bool lineControls;
-        const char* playersCaption;
+        bool countsShown;
         double H;
         double top, height;
         bool notesShown, sketchShown, labelShown;
     } cases[] = {
-        {false, "Players", 9150, 3325, 2925, true, true, true},
-        {false, "Players", 6300, 3275, 735, true, false, true},
-        {false, "Notes", 12000, 4120, 4980, true, true, true},
-        {false, "Notes", 6300, 4120, 100, false, false, true},
-        {true, "Players", 12000, 4780, 4320, true, true, true},
-        {true, "Players", 6300, 4780, 100, false, true, false},
-        {false, "Other", 9150, 3275, 2975, true, true, true},
+        {false, false, 9150, 3325, 2925, true, true, true},
+        {false, false, 6300, 3275, 735, true, false, true},
+        {false, true, 12000, 4120, 4980, true, true, true},
+        {false, true, 6300, 4120, 100, false, false, true},
+        {true, false, 12000, 4780, 4320, true, true, true},
+        {true, false, 6300, 4780, 100, false, true, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.playersCaption << (c.lineControls ? " with lines, " : ", ") << c.H);
-        w.panelLineControl.Visible = c.lineControls;
-        w.cmdSave[6].Caption = c.playersCaption;
+        SCOPED_TRACE(::testing::Message() << (c.countsShown ? "counts" : "notes") << (c.lineControls ? " with lines, " : ", ") << c.H);
+        w.lineControlsFrame.Visible = c.lineControls;
+        w.setCountsShown(c.countsShown);
         for (int i = 0; i <= 4; ++i)
-            w.SSSketch[i].Visible = true;
-        w.lblNotes.Visible = true;
+            w.penTools[i].Visible = true;
+        w.notesLabel.Visible = true;
 
         resize(13035, c.H);
 
-        EXPECT_EQ(w.txtSituations.Top, c.top);
-        EXPECT_EQ(w.txtSituations.Height, c.height);
-        EXPECT_EQ(w.txtSituations.Visible, c.notesShown);
-        EXPECT_EQ(w.SSSketch[4].Visible, c.sketchShown);
-        EXPECT_EQ(w.lblNotes.Visible, c.labelShown);
+        EXPECT_EQ(w.notesBox.Top, c.top);
+        EXPECT_EQ(w.notesBox.Height, c.height);
+        EXPECT_EQ(w.notesBox.Visible, c.notesShown);
+        EXPECT_EQ(w.penTools[4].Visible, c.sketchShown);
+        EXPECT_EQ(w.notesLabel.Visible, c.labelShown);
     }
 }
 
@@ -168,17 +167,17 @@ TEST_F(LayoutTest, MakeCourtClearsAndDrawsHalfOrFullCourtAtThePanelSize)
 {
     for (int full : {0, 1}) {
         SCOPED_TRACE(full ? "full court" : "half court");
-        auto handler = std::move(w.chkQuiz1[1].onClick);
-        w.chkQuiz1[1].onClick = nullptr;
-        w.chkQuiz1[1].setValue(full);
-        w.chkQuiz1[1].onClick = std::move(handler);
-        w.panelField.Width = 7000;
-        w.panelField.Height = 5500;
-        w.panelField.Picture = "left over";
+        auto handler = std::move(w.fullCourtBox.onClick);
+        w.fullCourtBox.onClick = nullptr;
+        w.fullCourtBox.setValue(full);
+        w.fullCourtBox.onClick = std::move(handler);
+        w.courtPanel.Width = 7000;
+        w.courtPanel.Height = 5500;
+        w.courtPanel.Picture = "left over";
         canvas.line(1, 2, 3, 4);  // a sketch on the court
         const int clears = canvas.clearCount();
 
-        MakeCourt(w);
+        redrawCourt(w);
 
         RecordingCanvas expected;
         drawCourt(expected, 7000, 5500, full == 1);
@@ -186,8 +185,8 @@ TEST_F(LayoutTest, MakeCourtClearsAndDrawsHalfOrFullCourtAtThePanelSize)
         EXPECT_EQ(canvas.primitives(), expected.primitives());
         EXPECT_EQ(canvas.width(), 7000);
         EXPECT_EQ(canvas.height(), 5500);
-        EXPECT_EQ(canvas.backColour(), w.panelField.BackColor);
-        EXPECT_EQ(w.panelField.Picture, "");
+        EXPECT_EQ(canvas.backColour(), w.courtPanel.BackColor);
+        EXPECT_EQ(w.courtPanel.Picture, "");
     }
 }
 
@@ -199,18 +198,18 @@ TEST_F(LayoutTest, TokensKeepTheirPlacesOnTheCourtAtEveryScale)
         const double W = 9000 + (n * 977) % 12000;
         const double H = 6000 + (n * 613) % 9000;
         resize(W, H);
-        SCOPED_TRACE(::testing::Message() << W << " x " << H << ", scale " << w.model.ScaleX);
-        ASSERT_FALSE(w.cmdSave[0].Visible);
+        SCOPED_TRACE(::testing::Message() << W << " x " << H << ", scale " << w.model.scaleX);
+        ASSERT_FALSE(w.editSaveButton.Visible);
         for (int i = 0; i <= TokenMax; ++i) {
-            const Image& token = w.imgInfielder[i];
-            ASSERT_EQ(toFileUnits(token.Left, w.model.ScaleX), fileX(i)) << "token " << i;
-            ASSERT_EQ(toFileUnits(token.Top, w.model.ScaleY), fileY(i)) << "token " << i;
-            naiveMisses += std::floor(token.Left / w.model.ScaleX) != fileX(i);
-            naiveMisses += std::floor(token.Top / w.model.ScaleY) != fileY(i);
+            const Image& token = w.tokens[i];
+            ASSERT_EQ(toFileUnits(token.Left, w.model.scaleX), fileX(i)) << "token " << i;
+            ASSERT_EQ(toFileUnits(token.Top, w.model.scaleY), fileY(i)) << "token " << i;
+            naiveMisses += std::floor(token.Left / w.model.scaleX) != fileX(i);
+            naiveMisses += std::floor(token.Top / w.model.scaleY) != fileY(i);
         }
         for (int k = 1; k <= 5; ++k) {
-            ASSERT_EQ(w.lblFielder[k].Left, w.imgInfielder[k].Left);
-            ASSERT_EQ(w.lblFielder[k].Top, w.imgInfielder[k].Top);
+            ASSERT_EQ(w.uniformLabels[k].Left, w.tokens[k].Left);
+            ASSERT_EQ(w.uniformLabels[k].Top, w.tokens[k].Top);
         }
     }
     // The sweep reaches scales where dividing back naively loses a unit.
@@ -219,19 +218,19 @@ TEST_F(LayoutTest, TokensKeepTheirPlacesOnTheCourtAtEveryScale)
 
 TEST_F(LayoutTest, ResizeKeepsAStepWithUnsavedChanges)
 {
-    w.imgInfielder[1].move(w.model.ScaleX * 2222, w.model.ScaleY * 3333);
-    w.lblFielder[1].move(w.imgInfielder[1].Left, w.imgInfielder[1].Top);
-    w.EditMode() = "SAVE";
+    w.tokens[1].move(w.model.scaleX * 2222, w.model.scaleY * 3333);
+    w.uniformLabels[1].move(w.tokens[1].Left, w.tokens[1].Top);
+    w.setStepChanged(true);
 
     resize(20000, 12000);
 
-    EXPECT_EQ(w.EditMode(), "SAVE");
-    EXPECT_DOUBLE_EQ(w.imgInfielder[1].Left, w.model.ScaleX * 2222);
-    EXPECT_DOUBLE_EQ(w.imgInfielder[1].Top, w.model.ScaleY * 3333);
-    EXPECT_EQ(w.lblFielder[1].Left, w.imgInfielder[1].Left);
+    EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
+    EXPECT_DOUBLE_EQ(w.tokens[1].Left, w.model.scaleX * 2222);
+    EXPECT_DOUBLE_EQ(w.tokens[1].Top, w.model.scaleY * 3333);
+    EXPECT_EQ(w.uniformLabels[1].Left, w.tokens[1].Left);
     // What the step held in the file is rescaled too, so the save still sees the change.
-    EXPECT_DOUBLE_EQ(w.model.StepPos[1][1], w.model.ScaleX * fileX(1));
-    EXPECT_DOUBLE_EQ(w.imgInfielder[2].Left, w.model.ScaleX * fileX(2));
+    EXPECT_DOUBLE_EQ(w.model.stepPlaces[1].left, w.model.scaleX * fileX(1));
+    EXPECT_DOUBLE_EQ(w.tokens[2].Left, w.model.scaleX * fileX(2));
 }
 
 } // namespace

@@ -126,9 +126,9 @@ TEST_F(PathsTest, DrawsDribblePassCutAndScreenOfTheRange)
     EXPECT_EQ(linesButton().Caption, "Off");
     EXPECT_TRUE(platform.messages.empty());
     // A court this small (at most 6500 x 5400) is drawn on where it stands.
-    ASSERT_LE(w.panelField.Width, 6500);
-    ASSERT_LE(w.panelField.Height, 5400);
-    EXPECT_TRUE(w.panelField.Visible);
+    ASSERT_LE(w.courtPanel.Width, 6500);
+    ASSERT_LE(w.courtPanel.Height, 5400);
+    EXPECT_TRUE(w.courtPanel.Visible);
 }
 
 TEST_F(PathsTest, PassOptionSentBackOffTheCourtDrawsNoPath)
@@ -154,7 +154,7 @@ TEST_F(PathsTest, PassOptionSentBackOffTheCourtDrawsNoPath)
 TEST_F(PathsTest, ThickDrawsEveryPathSolidTwoPixelsWide)
 {
     startWith(playbookWith(MotionPlay));
-    w.chkQuiz1[6].setValue(1);
+    w.thickBox.setValue(1);
     pressLines();
 
     ASSERT_EQ(canvas.primitives().size(), MotionPaths.size());
@@ -170,18 +170,18 @@ TEST_F(PathsTest, ReturnsToTheShownStep)
     startWith(playbookWith(MotionPlay));
     pressLines();
 
-    EXPECT_EQ(w.stepList().listIndex(), 0);
-    EXPECT_EQ(w.LoadedStepIndex(), "0");
-    EXPECT_EQ(w.LoadedPlayIndex(), "0");
-    EXPECT_EQ(w.imgInfielder[1].Left, 1000);
-    EXPECT_EQ(w.imgInfielder[4].Top, 3000);
-    EXPECT_TRUE(w.imgInfielder[0].Visible);
+    EXPECT_EQ(w.stepList.listIndex(), 0);
+    EXPECT_EQ(w.loadedStepEntry, 0);
+    EXPECT_EQ(w.loadedPlayEntry, 0);
+    EXPECT_EQ(w.tokens[1].Left, 1000);
+    EXPECT_EQ(w.tokens[4].Top, 3000);
+    EXPECT_TRUE(w.tokens[0].Visible);
     for (int k = 1; k <= 5; ++k)
-        EXPECT_TRUE(w.imgInfielder[k].Visible) << k;
-    EXPECT_FALSE(w.imgInfielder[19].Visible);
-    EXPECT_EQ(w.chkQuiz1[5].value(), 1);
-    EXPECT_EQ(w.EditMode(), "EDIT");
-    EXPECT_FALSE(w.cmdSave[1].Enabled);
+        EXPECT_TRUE(w.tokens[k].Visible) << k;
+    EXPECT_FALSE(w.tokens[19].Visible);
+    EXPECT_EQ(w.combineBox.value(), 1);
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
+    EXPECT_FALSE(w.resetButton.Enabled);
 }
 
 TEST_F(PathsTest, BallHolderRule)
@@ -203,11 +203,11 @@ TEST_F(PathsTest, BallHolderRule)
         {{{11, {0, 0}}, {19, {0, 0}}}, 0, 0},
     };
     for (const auto& c : cases) {
-        w.imgInfielder[0].move(2000, 2000);
+        w.tokens[0].move(2000, 2000);
         for (int i = 1; i <= TokenMax; ++i)
-            w.imgInfielder[i].move(5000, 4000);
+            w.tokens[i].move(5000, 4000);
         for (const auto& [token, offset] : c.near)
-            w.imgInfielder[token].move(2000 + offset.first, 2000 + offset.second);
+            w.tokens[token].move(2000 + offset.first, 2000 + offset.second);
         EXPECT_EQ(ballHolder(w, 9), c.before) << "case with " << c.near.size() << " tokens, first "
                                               << (c.near.empty() ? 0 : c.near.begin()->first);
         EXPECT_EQ(ballHolder(w, 10), c.after) << "case with " << c.near.size() << " tokens, first "
@@ -247,9 +247,9 @@ protected:
     // A redraw of the paths for the step now selected, as "Show  Defense" asks for.
     void redrawOnStep(int index)
     {
-        w.stepList().setListIndex(index);
+        w.stepList.setListIndex(index);
         canvas.forget();
-        w.chkQuiz1[3].setValue(1);
+        w.lineDefenseBox.setValue(1);
     }
 };
 
@@ -272,11 +272,11 @@ TEST_P(StepRangeCases, DrawsTheMovesOfTheRangeWithAnArrowheadAtItsEnd)
 {
     const RangeCase& c = GetParam();
     startWithSteps(c.steps, c.combineOnStep);
-    w.stepList().setListIndex(c.shownBefore);
+    w.stepList.setListIndex(c.shownBefore);
     if (!c.selected.empty()) {
-        w.optLine[2].setValue(true);
+        w.multiStepOption.setValue(true);
         for (int i : c.selected)
-            w.lstLines.setSelected(i, true);
+            w.stepRangeList.setSelected(i, true);
     }
     pressLines();
     if (c.redrawOn >= 0)
@@ -286,9 +286,9 @@ TEST_P(StepRangeCases, DrawsTheMovesOfTheRangeWithAnArrowheadAtItsEnd)
     if (c.oneArrowhead) {
         EXPECT_EQ(arrowheadsDrawn(), 1);
     }
-    EXPECT_EQ(w.stepList().listIndex(), c.shownAfter);
-    EXPECT_EQ(w.LoadedStepIndex(), std::to_string(c.shownAfter));
-    EXPECT_EQ(w.imgInfielder[1].Left, 1000 * (c.shownAfter + 1));
+    EXPECT_EQ(w.stepList.listIndex(), c.shownAfter);
+    EXPECT_EQ(w.loadedStepEntry, c.shownAfter);
+    EXPECT_EQ(w.tokens[1].Left, 1000 * (c.shownAfter + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -304,13 +304,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StepRangeTest, MultiStepWithNothingSelectedDrawsNothingAndSaysSo)
 {
     startWithSteps(3);
-    w.optLine[2].setValue(true);
+    w.multiStepOption.setValue(true);
     pressLines();
 
     EXPECT_TRUE(canvas.primitives().empty());
-    EXPECT_EQ(w.lblStatusLine.Caption, "Select the steps to draw in the step list");
+    EXPECT_EQ(w.statusLine.Caption, "Select the steps to draw in the step list");
     EXPECT_EQ(linesButton().Caption, "Off");
-    EXPECT_TRUE(w.panelLineControl.Visible);
+    EXPECT_TRUE(w.lineControlsFrame.Visible);
     EXPECT_TRUE(platform.messages.empty());
 }
 
@@ -318,21 +318,20 @@ TEST_F(StepRangeTest, MultiStepShowsTheStepListBelowTheOptionsOnlyWhileChosen)
 {
     startWithSteps(3);
     pressLines();
-    EXPECT_FALSE(w.lstLines.Visible);
-    w.optLine[2].setValue(true);
-    EXPECT_TRUE(w.lstLines.Visible);
-    w.optLine[0].setValue(true);
-    EXPECT_FALSE(w.lstLines.Visible);
+    EXPECT_FALSE(w.stepRangeList.Visible);
+    w.multiStepOption.setValue(true);
+    EXPECT_TRUE(w.stepRangeList.Visible);
+    w.singleStepOption.setValue(true);
+    EXPECT_FALSE(w.stepRangeList.Visible);
 
-    const ListBox& list = w.lstLines;
-    for (int i : {3, 5, 6}) {
-        const CheckBox& option = w.chkQuiz1[i];
-        EXPECT_GE(list.Top, option.Top + option.Height) << i;
-        EXPECT_GT(list.zOrder, option.zOrder) << i;
+    const ListBox& list = w.stepRangeList;
+    for (const CheckBox* option : {&w.lineDefenseBox, &w.combineBox, &w.thickBox}) {
+        EXPECT_GE(list.Top, option->Top + option->Height) << option->name();
+        EXPECT_GT(list.zOrder, option->zOrder) << option->name();
     }
     EXPECT_GT(list.Height, 0);
-    EXPECT_LE(list.Top + list.Height, w.panelLineControl.Height);
-    EXPECT_LE(list.Left + list.Width, w.panelLineControl.Width);
+    EXPECT_LE(list.Top + list.Height, w.lineControlsFrame.Height);
+    EXPECT_LE(list.Left + list.Width, w.lineControlsFrame.Width);
 }
 
 const char* const MoreStepsText =
@@ -344,8 +343,8 @@ const char* const MoreStepsText =
 TEST_F(StepRangeTest, RangeOfStepOneOnlyAsksForMoreSteps)
 {
     startWithSteps(3);
-    w.optLine[2].setValue(true);
-    w.lstLines.setSelected(0, true);
+    w.multiStepOption.setValue(true);
+    w.stepRangeList.setSelected(0, true);
     pressLines();
 
     EXPECT_TRUE(movesDrawn().empty());
@@ -379,8 +378,8 @@ TEST_F(PathsTest, WithoutPlaysTheRangeOfStepOneAsksToOpenAPlaybook)
 {
     startWith({"Empty Playbook"});
     platform.messages.clear();
-    w.optLine[2].setValue(true);
-    w.lstLines.setSelected(0, true);
+    w.multiStepOption.setValue(true);
+    w.stepRangeList.setSelected(0, true);
     pressLines();
 
     ASSERT_EQ(platform.messages.size(), 1u);
@@ -392,16 +391,16 @@ TEST_F(PathsTest, WithoutPlaysTheRangeOfStepOneAsksToOpenAPlaybook)
 TEST_F(PathsTest, TurningOnShowsTheLineControlsOverTheNotes)
 {
     startWith(playbookWith(MotionPlay));
-    const double notesTop = w.txtSituations.Top;
-    const double notesBottom = notesTop + w.txtSituations.Height;
+    const double notesTop = w.notesBox.Top;
+    const double notesBottom = notesTop + w.notesBox.Height;
     pressLines();
 
-    EXPECT_TRUE(w.panelLineControl.Visible);
-    EXPECT_GT(w.panelLineControl.zOrder, w.txtSituations.zOrder);
-    EXPECT_EQ(w.panelLineControl.Top + w.panelLineControl.Height, notesBottom);
-    EXPECT_EQ(w.txtSituations.Height, w.SSSketch[0].Top - notesTop - 100);
-    EXPECT_TRUE(w.txtSituations.Visible);
-    EXPECT_FALSE(w.cmdSave[1].Enabled);
+    EXPECT_TRUE(w.lineControlsFrame.Visible);
+    EXPECT_GT(w.lineControlsFrame.zOrder, w.notesBox.zOrder);
+    EXPECT_EQ(w.lineControlsFrame.Top + w.lineControlsFrame.Height, notesBottom);
+    EXPECT_EQ(w.notesBox.Height, w.penTools[0].Top - notesTop - 100);
+    EXPECT_TRUE(w.notesBox.Visible);
+    EXPECT_FALSE(w.resetButton.Enabled);
 }
 
 TEST_F(PathsTest, TurningOffRedrawsTheCourtAndRestoresTheControls)
@@ -412,10 +411,10 @@ TEST_F(PathsTest, TurningOffRedrawsTheCourtAndRestoresTheControls)
     linesButton().click();
 
     EXPECT_EQ(linesButton().Caption, "Lines");
-    EXPECT_FALSE(w.panelLineControl.Visible);
-    EXPECT_TRUE(w.lblNotes.Visible);
-    EXPECT_TRUE(w.cmdSave[1].Enabled);
-    EXPECT_TRUE(w.cmdSave[0].Enabled);
+    EXPECT_FALSE(w.lineControlsFrame.Visible);
+    EXPECT_TRUE(w.notesLabel.Visible);
+    EXPECT_TRUE(w.resetButton.Enabled);
+    EXPECT_TRUE(w.editSaveButton.Enabled);
     EXPECT_GT(canvas.clearCount(), clears);
     for (const auto& p : canvas.primitives())
         EXPECT_NE(p.pen.style, PenStyle::DashDotDot) << describe(p);
@@ -424,30 +423,30 @@ TEST_F(PathsTest, TurningOffRedrawsTheCourtAndRestoresTheControls)
 TEST_F(PathsTest, CancelAtTheSavePromptLeavesEverythingAsItWas)
 {
     startWith(playbookWith(MotionPlay));
-    w.imgInfielder[1].move(2500, 2500);
-    w.EditMode() = "SAVE";
+    w.tokens[1].move(2500, 2500);
+    w.setStepChanged(true);
     platform.answer(MessageResult::Cancel);
     pressLines();
 
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, "Do you want to save changes to the current play?");
     EXPECT_EQ(linesButton().Caption, "Lines");
-    EXPECT_FALSE(w.panelLineControl.Visible);
+    EXPECT_FALSE(w.lineControlsFrame.Visible);
     EXPECT_TRUE(canvas.primitives().empty());
-    EXPECT_EQ(w.imgInfielder[1].Left, 2500);
-    EXPECT_EQ(w.EditMode(), "SAVE");
+    EXPECT_EQ(w.tokens[1].Left, 2500);
+    EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
 }
 
 TEST_F(PathsTest, UnsavedMovesDroppedAtThePromptAreNotDrawn)
 {
     startWith(playbookWith(MotionPlay));
-    w.imgInfielder[5].move(2500, 2500);
-    w.EditMode() = "SAVE";
+    w.tokens[5].move(2500, 2500);
+    w.setStepChanged(true);
     platform.answer(MessageResult::No);
     pressLines();
 
     expectDrawn(canvas.primitives(), MotionPaths);
-    EXPECT_EQ(w.imgInfielder[5].Left, 5000);
+    EXPECT_EQ(w.tokens[5].Left, 5000);
 }
 
 // Defender 6 (guarding token 1) moves 500 down in step 2.
@@ -470,11 +469,11 @@ TEST_F(PathsTest, ShowDefenseOfTheLinesAddsAndRemovesTheDefendersPaths)
     pressLines();
     EXPECT_FALSE(drawsDefenderPath(canvas.primitives()));
 
-    w.chkQuiz1[3].setValue(1);
+    w.lineDefenseBox.setValue(1);
     EXPECT_TRUE(drawsDefenderPath(canvas.primitives()));
 
     // The redraw starts from a clean court, so the defender's path goes away.
-    w.chkQuiz1[3].setValue(0);
+    w.lineDefenseBox.setValue(0);
     EXPECT_FALSE(drawsDefenderPath(canvas.primitives()));
     EXPECT_EQ(linesButton().Caption, "Off");
 }
@@ -483,21 +482,21 @@ TEST_F(PathsTest, RedrawAfterSavingAtThePromptKeepsThePathsShown)
 {
     startWith(playbookWith(DefenderPlay, {1, 1}));
     pressLines();
-    w.imgInfielder[1].move(1200, 3000);
-    w.EditMode() = "SAVE";
+    w.tokens[1].move(1200, 3000);
+    w.setStepChanged(true);
     platform.answer(MessageResult::Yes);
-    w.chkQuiz1[3].setValue(1);
+    w.lineDefenseBox.setValue(1);
 
     EXPECT_EQ(linesButton().Caption, "Off");
-    EXPECT_TRUE(w.panelLineControl.Visible);
+    EXPECT_TRUE(w.lineControlsFrame.Visible);
     EXPECT_TRUE(drawsDefenderPath(canvas.primitives()));
-    EXPECT_EQ(w.EditMode(), "EDIT");
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
 }
 
 TEST_F(PathsTest, NumberedPlayersStillGetTheirPaths)
 {
     startWith(playbookWith(DefenderPlay, {0, 1}));
-    w.chkQuiz1[4].setValue(1);
+    w.uniformNumbersBox.setValue(1);
     pressLines();
 
     bool playerPath = false;

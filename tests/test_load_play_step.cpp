@@ -44,47 +44,47 @@ protected:
         platform.messages.clear();
     }
 
-    void load(const std::string& path, long play, long step) { LoadPlayStep(w, path, play, step); }
+    void load(const std::string& path, long play, long step) { loadPlayStep(w, path, play, step); }
 
     void expectStepAt(int x0, int y0)
     {
         for (int i = 0; i <= TokenMax; ++i) {
             SCOPED_TRACE(i);
-            EXPECT_DOUBLE_EQ(w.model.StepPos[static_cast<size_t>(i)][1], w.model.ScaleX * fileX(x0, i));
-            EXPECT_DOUBLE_EQ(w.model.StepPos[static_cast<size_t>(i)][2], w.model.ScaleY * fileY(y0, i));
+            EXPECT_DOUBLE_EQ(w.model.stepPlaces[static_cast<size_t>(i)].left, w.model.scaleX * fileX(x0, i));
+            EXPECT_DOUBLE_EQ(w.model.stepPlaces[static_cast<size_t>(i)].top, w.model.scaleY * fileY(y0, i));
         }
     }
 
     void expectStyles(const std::string& code)
     {
         for (int i = 0; i <= TokenMax; ++i)
-            EXPECT_EQ(w.model.TokenAttr[static_cast<size_t>(i)][1], code) << "token " << i;
+            EXPECT_EQ(w.model.details[static_cast<size_t>(i)].style, code) << "token " << i;
     }
 };
 
 TEST_F(LoadPlayStepTest, AppliesThePlayHeaderAndTheStep)
 {
-    w.StepCount() = "9";
-    w.chkQuiz1[0].setValue(0);
-    w.chkQuiz1[1].setValue(0);
-    w.EditMode() = "SAVE";
+    w.setStepCount("9");
+    w.showDefenseBox.setValue(0);
+    w.fullCourtBox.setValue(0);
+    w.setStepChanged(true);
 
     load("plays.sit", 7, 1);
 
-    EXPECT_EQ(w.StepCount(), "3");
-    EXPECT_EQ(w.chkQuiz1[0].value(), 1);
-    EXPECT_EQ(w.chkQuiz1[1].value(), 1);
-    EXPECT_EQ(w.cmbNumber[0].listIndex(), 3);
-    EXPECT_EQ(w.cmbNumber[1].listIndex(), 2);
-    EXPECT_EQ(w.txtSituations.text(), "Screen away");
+    EXPECT_EQ(w.stepCount(), "3");
+    EXPECT_EQ(w.showDefenseBox.value(), 1);
+    EXPECT_EQ(w.fullCourtBox.value(), 1);
+    EXPECT_EQ(w.playersBox.listIndex(), 3);
+    EXPECT_EQ(w.conesBox.listIndex(), 2);
+    EXPECT_EQ(w.notesBox.text(), "Screen away");
     expectStepAt(1200, 900);
     expectStyles("5");
-    EXPECT_EQ(w.chkQuiz1[5].value(), 1);
-    EXPECT_EQ(w.PlaybookTitle(), "Team Plays");
-    EXPECT_EQ(w.PlayNotFound(), "");
-    EXPECT_EQ(w.EditMode(), "EDIT");
-    EXPECT_EQ(w.LoadedStepIndex(), std::to_string(w.stepList().listIndex()));
-    EXPECT_EQ(w.LoadedPlayIndex(), std::to_string(w.playList().listIndex()));
+    EXPECT_EQ(w.combineBox.value(), 1);
+    EXPECT_EQ(w.playbookTitle(), "Team Plays");
+    EXPECT_FALSE(w.playNotFound);
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
+    EXPECT_EQ(w.loadedStepEntry, w.stepList.listIndex());
+    EXPECT_EQ(w.loadedPlayEntry, w.playBox.listIndex());
     EXPECT_TRUE(platform.messages.empty());
 }
 
@@ -101,94 +101,94 @@ TEST_F(LoadPlayStepTest, CheckBoxesFromHeaderAndStepFields)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("header '") + c.headerValue + "', combine '" + c.combineField + "'");
-        w.chkQuiz1[0].setValue(1 - c.showDefense);
-        w.chkQuiz1[5].setValue(1 - c.combine);
+        w.showDefenseBox.setValue(1 - c.showDefense);
+        w.combineBox.setValue(1 - c.combine);
         writeLines("plays.sit", {"Team", std::string("-1:0:7|1|") + c.headerValue + "| 0|Box| 5| 0|",
                                  stepLine("0:0:7", "", 1000, 1000, "0", c.combineField)});
         load("plays.sit", 7, 0);
-        EXPECT_EQ(w.chkQuiz1[0].value(), c.showDefense);
-        EXPECT_EQ(w.chkQuiz1[5].value(), c.combine);
+        EXPECT_EQ(w.showDefenseBox.value(), c.showDefense);
+        EXPECT_EQ(w.combineBox.value(), c.combine);
     }
 }
 
 TEST_F(LoadPlayStepTest, ShortLinesKeepPositionsAndTakeDefaults)
 {
     load("plays.sit", 7, 1);
-    w.cmbNumber[0].setListIndex(2);
-    w.cmbNumber[1].setListIndex(4);
+    w.playersBox.setListIndex(2);
+    w.conesBox.setListIndex(4);
 
     // A header without player and cone counts, a step line that ends after the notes.
     load("plays.sit", 3, 0);
-    EXPECT_EQ(w.StepCount(), "2");
-    EXPECT_EQ(w.cmbNumber[0].listIndex(), 5);
-    EXPECT_EQ(w.cmbNumber[1].listIndex(), 0);
-    EXPECT_EQ(w.txtSituations.text(), "Horns entry");
+    EXPECT_EQ(w.stepCount(), "2");
+    EXPECT_EQ(w.playersBox.listIndex(), 5);
+    EXPECT_EQ(w.conesBox.listIndex(), 0);
+    EXPECT_EQ(w.notesBox.text(), "Horns entry");
     expectStepAt(1200, 900);
     expectStyles("0");
-    EXPECT_EQ(w.chkQuiz1[5].value(), 0);
-    EXPECT_EQ(w.PlayNotFound(), "");
+    EXPECT_EQ(w.combineBox.value(), 0);
+    EXPECT_FALSE(w.playNotFound);
 
     // Coordinates stop where the line stops: only the ball gets a new place.
     load("plays.sit", 3, 1);
-    EXPECT_DOUBLE_EQ(w.model.StepPos[0][1], w.model.ScaleX * 100);
-    EXPECT_DOUBLE_EQ(w.model.StepPos[0][2], w.model.ScaleY * 200);
-    EXPECT_DOUBLE_EQ(w.model.StepPos[1][1], w.model.ScaleX * fileX(1200, 1));
-    EXPECT_DOUBLE_EQ(w.model.StepPos[1][2], w.model.ScaleY * fileY(900, 1));
+    EXPECT_DOUBLE_EQ(w.model.stepPlaces[0].left, w.model.scaleX * 100);
+    EXPECT_DOUBLE_EQ(w.model.stepPlaces[0].top, w.model.scaleY * 200);
+    EXPECT_DOUBLE_EQ(w.model.stepPlaces[1].left, w.model.scaleX * fileX(1200, 1));
+    EXPECT_DOUBLE_EQ(w.model.stepPlaces[1].top, w.model.scaleY * fileY(900, 1));
 }
 
 TEST_F(LoadPlayStepTest, StepMissingFromTheFileStartsAtTheDesignPlaces)
 {
     load("plays.sit", 7, 1);
-    ASSERT_EQ(w.chkQuiz1[5].value(), 1);
-    w.cmbNumber[0].setListIndex(1);
+    ASSERT_EQ(w.combineBox.value(), 1);
+    w.playersBox.setListIndex(1);
 
     load("plays.sit", 7, 2);
 
-    EXPECT_EQ(w.PlayNotFound(), "N");
-    EXPECT_EQ(w.lblStatusLine.Caption, "Play was not found in then database. Set players positons. Press SAVE");
-    EXPECT_EQ(w.txtSituations.text(), "");
+    EXPECT_TRUE(w.playNotFound);
+    EXPECT_EQ(w.statusLine.Caption, "Play was not found in then database. Set players positons. Press SAVE");
+    EXPECT_EQ(w.notesBox.text(), "");
     for (int i = 0; i <= TokenMax; ++i) {
         SCOPED_TRACE(i);
         const TokenDesign& design = TokenDesigns[static_cast<size_t>(i)];
-        EXPECT_DOUBLE_EQ(w.model.StepPos[static_cast<size_t>(i)][1], w.model.ScaleX * design.left);
-        EXPECT_DOUBLE_EQ(w.model.StepPos[static_cast<size_t>(i)][2], w.model.ScaleY * design.top);
+        EXPECT_DOUBLE_EQ(w.model.stepPlaces[static_cast<size_t>(i)].left, w.model.scaleX * design.left);
+        EXPECT_DOUBLE_EQ(w.model.stepPlaces[static_cast<size_t>(i)].top, w.model.scaleY * design.top);
     }
-    EXPECT_DOUBLE_EQ(w.model.StepPos[0][1], w.model.ScaleX * 1530);
+    EXPECT_DOUBLE_EQ(w.model.stepPlaces[0].left, w.model.scaleX * 1530);
     // A new step starts without styles, and the header found stays applied.
     expectStyles("0");
-    EXPECT_EQ(w.chkQuiz1[5].value(), 0);
-    EXPECT_EQ(w.StepCount(), "3");
-    EXPECT_EQ(w.cmbNumber[0].listIndex(), 3);
-    EXPECT_EQ(w.EditMode(), "EDIT");
+    EXPECT_EQ(w.combineBox.value(), 0);
+    EXPECT_EQ(w.stepCount(), "3");
+    EXPECT_EQ(w.playersBox.listIndex(), 3);
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
 
     // The next load that finds its step clears the mark.
     load("plays.sit", 7, 0);
-    EXPECT_EQ(w.PlayNotFound(), "");
+    EXPECT_FALSE(w.playNotFound);
 }
 
 TEST_F(LoadPlayStepTest, EmptyFileEmptiesTheTitle)
 {
     writeLines("empty.sit", {});
     load("empty.sit", 7, 0);
-    EXPECT_EQ(w.PlaybookTitle(), "");
-    EXPECT_EQ(w.PlayNotFound(), "N");
+    EXPECT_EQ(w.playbookTitle(), "");
+    EXPECT_TRUE(w.playNotFound);
     EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST_F(LoadPlayStepTest, SettingsTheControlsRefuseAreReportedAndLeftAsTheyWere)
 {
-    w.chkQuiz1[0].setValue(0);
-    w.cmbNumber[0].setListIndex(4);
+    w.showDefenseBox.setValue(0);
+    w.playersBox.setListIndex(4);
     writeLines("plays.sit", {"Team", "-1:0:7|3| 7| 1|Box| 9| 2|", stepLine("0:0:7", "Go", 1000, 1000, "0", "0")});
 
     load("plays.sit", 7, 0);
 
     EXPECT_EQ(platform.messageTexts(), (std::vector<std::string>{"Step not found", "Step not found"}));
-    EXPECT_EQ(w.chkQuiz1[0].value(), 0);
-    EXPECT_EQ(w.cmbNumber[0].listIndex(), 4);
-    EXPECT_EQ(w.chkQuiz1[1].value(), 1);
-    EXPECT_EQ(w.cmbNumber[1].listIndex(), 2);
-    EXPECT_EQ(w.txtSituations.text(), "Go");
+    EXPECT_EQ(w.showDefenseBox.value(), 0);
+    EXPECT_EQ(w.playersBox.listIndex(), 4);
+    EXPECT_EQ(w.fullCourtBox.value(), 1);
+    EXPECT_EQ(w.conesBox.listIndex(), 2);
+    EXPECT_EQ(w.notesBox.text(), "Go");
     expectStepAt(1000, 1000);
 }
 
@@ -201,15 +201,15 @@ TEST_F(LoadPlayStepTest, MissingDefaultPlaybookIsCreatedAndRead)
     EXPECT_EQ(platform.messageTexts(),
               (std::vector<std::string>{"Play File Not Found.  Creating new play file", "file created"}));
     EXPECT_EQ(readLines("plays.sit"), (std::vector<std::string>{"Team Plays", "|"}));
-    EXPECT_EQ(w.PlaybookTitle(), "Team Plays");
-    EXPECT_EQ(w.PlayNotFound(), "N");
-    EXPECT_EQ(w.EditMode(), "EDIT");
+    EXPECT_EQ(w.playbookTitle(), "Team Plays");
+    EXPECT_TRUE(w.playNotFound);
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
 }
 
 TEST_F(LoadPlayStepTest, OtherPlaybookThatStaysMissingEndsTheLoadOnce)
 {
-    const auto before = w.model.StepPos;
-    w.EditMode() = "SAVE";
+    const auto before = w.model.stepPlaces;
+    w.setStepChanged(true);
 
     load("gone/other.sit", 7, 0);
 
@@ -219,8 +219,8 @@ TEST_F(LoadPlayStepTest, OtherPlaybookThatStaysMissingEndsTheLoadOnce)
     std::vector<std::string> expected = Playbook;
     expected.insert(expected.end(), {"Team Plays", "|"});
     EXPECT_EQ(readLines("plays.sit"), expected);
-    EXPECT_EQ(w.model.StepPos, before);
-    EXPECT_EQ(w.EditMode(), "SAVE");
+    EXPECT_EQ(w.model.stepPlaces, before);
+    EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
 }
 
 TEST_F(LoadPlayStepTest, DefaultPlaybookThatCannotBeWrittenIsNotReportedAsCreated)
@@ -237,7 +237,7 @@ TEST_F(LoadPlayStepTest, DefaultPlaybookThatCannotBeWrittenIsNotReportedAsCreate
 TEST_F(LoadPlayStepTest, FolderOrPipeNamedLikeAPlaybookIsRefusedAtOnceAndKeepsTheLoadedStep)
 {
     load("plays.sit", 7, 1);
-    const auto before = w.model.StepPos;
+    const auto before = w.model.stepPlaces;
     std::filesystem::create_directory("folder.sit");
     ASSERT_EQ(mkfifo("pipe.sit", 0666), 0);  // opening it for reading would wait for a writer
 
@@ -247,8 +247,8 @@ TEST_F(LoadPlayStepTest, FolderOrPipeNamedLikeAPlaybookIsRefusedAtOnceAndKeepsTh
         EXPECT_EQ(platform.messageTexts(), (std::vector<std::string>{"Play File Not Found.  Creating new play file",
                                                                      "file created",
                                                                      "Play file could not be opened: " + path}));
-        EXPECT_EQ(w.model.StepPos, before);
-        EXPECT_EQ(w.PlaybookTitle(), "Team Plays");
+        EXPECT_EQ(w.model.stepPlaces, before);
+        EXPECT_EQ(w.playbookTitle(), "Team Plays");
     }
 }
 

@@ -73,7 +73,7 @@ TEST_F(WindowTest, ExitShortcutEndsTheProgramAndKeepsThePlaybookName)
     start();
     EXPECT_TRUE(w.menuBar.pressShortcut("Ctrl+Q"));
     EXPECT_TRUE(platform.quitRequested);
-    EXPECT_EQ(readLines("AutoLoad"), std::vector<std::string>{w.PlaybookBase()});
+    EXPECT_EQ(readLines("AutoLoad"), std::vector<std::string>{w.playbookBase});
 }
 
 class MenuSaveTest : public ManipulationTest {
@@ -84,7 +84,7 @@ protected:
         press(token(1), 100, 100);
         dragOver(token(1), token(1), 100, 100 + dy);
         drop(token(1), token(1), 100, 100 + dy);
-        return std::to_string(static_cast<long>(token(1).Top / w.model.ScaleY));
+        return std::to_string(static_cast<long>(token(1).Top / w.model.scaleY));
     }
 };
 
@@ -94,12 +94,12 @@ TEST_F(MenuSaveTest, SaveStepStoresTheShownStepWithAutoUpdate)
     // Update carries the new y into step 2 too.
     const std::string oldY = savedField("1:0:1", 8);
     const std::string newY = movePlayerDown(600);
-    ASSERT_EQ(w.EditMode(), "SAVE");
+    ASSERT_EQ(w.editSaveButton.Caption, "SAVE");
 
     EXPECT_TRUE(w.menuBar.pressShortcut("Ctrl+S"));
 
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(w.EditMode(), "EDIT");
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
     EXPECT_EQ(savedField("0:0:1", 8), newY);
     EXPECT_NE(oldY, newY);
     EXPECT_EQ(savedField("1:0:1", 8), newY);
@@ -109,9 +109,9 @@ TEST_F(MenuSaveTest, SaveStepAfterChoosingAnotherStepInTheListStoresTheEditedSte
 {
     const std::string newY = movePlayerDown(600);
     // The list moved without loading the step (as the program's own list moves do).
-    w.ListGuard() = "skip";
-    w.stepList().setListIndex(1);
-    w.ListGuard() = "";
+    w.listEventsSuspended = true;
+    w.stepList.setListIndex(1);
+    w.listEventsSuspended = false;
 
     w.mnuSaveStep.choose();
 

@@ -52,31 +52,31 @@ void rewriteOneStep(const std::string& base, const std::string& title, const Sho
 // coordinate follows where the token stood at its old place.
 void saveStepByStep(MainWindow& w)
 {
-    const int cur = w.stepList().listIndex();
-    const long play = w.playList().itemData(w.playList().listIndex());
+    const int cur = w.stepList.listIndex();
+    const long play = w.playBox.itemData(w.playBox.listIndex());
     std::array<std::array<std::optional<double>, 4>, TokenCount> moved;  // old x, old y, new x, new y
     for (int i = 0; i <= TokenMax; ++i) {
         const auto row = static_cast<size_t>(i);
-        if (w.model.StepPos[row][1] != w.imgInfielder[i].Left)
-            moved[row] = {w.model.StepPos[row][1], moved[row][1], w.imgInfielder[i].Left, moved[row][3]};
-        if (w.model.StepPos[row][2] != w.imgInfielder[i].Top)
-            moved[row] = {moved[row][0], w.model.StepPos[row][2], moved[row][2], w.imgInfielder[i].Top};
+        if (w.model.stepPlaces[row].left != w.tokens[i].Left)
+            moved[row] = {w.model.stepPlaces[row].left, moved[row][1], w.tokens[i].Left, moved[row][3]};
+        if (w.model.stepPlaces[row].top != w.tokens[i].Top)
+            moved[row] = {moved[row][0], w.model.stepPlaces[row].top, moved[row][2], w.tokens[i].Top};
     }
     bool headerWritten = false;
-    for (int s = cur; s < w.stepList().listCount(); ++s) {
+    for (int s = cur; s < w.stepList.listCount(); ++s) {
         if (s > cur) {
             if (readStepLines(playbookPath(w), play, s, s).empty())
                 continue;
-            w.stepList().setListIndex(s);
+            w.stepList.setListIndex(s);
             for (int i = 0; i <= TokenMax; ++i) {
                 const auto& m = moved[static_cast<size_t>(i)];
-                if (m[0] && *m[0] == w.imgInfielder[i].Left)
-                    w.imgInfielder[i].Left = *m[2];
-                if (m[1] && *m[1] == w.imgInfielder[i].Top)
-                    w.imgInfielder[i].Top = *m[3];
+                if (m[0] && *m[0] == w.tokens[i].Left)
+                    w.tokens[i].Left = *m[2];
+                if (m[1] && *m[1] == w.tokens[i].Top)
+                    w.tokens[i].Top = *m[3];
             }
         }
-        rewriteOneStep(w.PlaybookBase(), w.PlaybookTitle(), shownStepLines(w, play, s), headerWritten);
+        rewriteOneStep(w.playbookBase, w.playbookTitle(), shownStepLines(w, play, s), headerWritten);
     }
 }
 
@@ -100,12 +100,12 @@ protected:
     // steps) and the ball, with Auto Update.
     void editStep(int playIndex, int stepIndex)
     {
-        w.playList().setListIndex(playIndex);
-        w.stepList().setListIndex(stepIndex);
-        w.chkQuiz1[AutoUpdateBox].setValue(1);
-        w.imgInfielder[1].move(1500 * w.model.ScaleX, 2500 * w.model.ScaleY);
-        w.imgInfielder[0].move(w.imgInfielder[0].Left, 4000 * w.model.ScaleY);
-        w.EditMode() = "SAVE";
+        w.playBox.setListIndex(playIndex);
+        w.stepList.setListIndex(stepIndex);
+        w.autoUpdateBox.setValue(1);
+        w.tokens[1].move(1500 * w.model.scaleX, 2500 * w.model.scaleY);
+        w.tokens[0].move(w.tokens[0].Left, 4000 * w.model.scaleY);
+        w.setStepChanged(true);
     }
 };
 
@@ -131,9 +131,9 @@ TEST_F(OneRewriteSave, EqualsTheStepByStepSaveOnGeneratedPlaybooks)
         if (seed == 1)
             start();
         else
-            OpenPlaybookFile(w);
+            openPlaybookFile(w);
         int playIndex = 0;
-        while (w.playList().itemData(playIndex) != play)
+        while (w.playBox.itemData(playIndex) != play)
             ++playIndex;
         const int stepIndex = static_cast<int>(seed % 2);
         editStep(playIndex, stepIndex);
@@ -142,10 +142,10 @@ TEST_F(OneRewriteSave, EqualsTheStepByStepSaveOnGeneratedPlaybooks)
         ASSERT_NE(reference, bytes);
 
         writeBytes("plays.sit", bytes);
-        OpenPlaybookFile(w);
+        openPlaybookFile(w);
         editStep(playIndex, stepIndex);
-        cmdSave_Click(w, 0);
-        EXPECT_EQ(w.EditMode(), "EDIT");
+        commandButtonClicked(w, Command::SaveStep);
+        EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
         EXPECT_EQ(fileBytes("plays.sit"), reference);
         EXPECT_EQ(fileBytes("plays.bak"), bytes);  // one rewrite: the backup is the playbook before the save
     }

@@ -40,8 +40,8 @@ protected:
 
     static void choose(FileOpenDialog& d, const std::string& name)
     {
-        d.txtOpenFile.setText(name);
-        d.cmdOpenOK.click();
+        d.fileNameBox.setText(name);
+        d.openFileButton.click();
     }
 
     // The line of the first step of play 7.
@@ -77,23 +77,23 @@ TEST_F(OpenPlaybookTest, OpensTheChosenPlaybookAndCompactsOnlyAPlaybookWithSever
 
         user.modalActions.push_back([&](Form& form) {
             auto& d = dynamic_cast<FileOpenDialog&>(form);
-            EXPECT_EQ(window.lblStatusLine.Caption, "Select a play file to view/edit in the play Editor");
+            EXPECT_EQ(window.statusLine.Caption, "Select a play file to view/edit in the play Editor");
             EXPECT_EQ(d.Caption, "Open a Play File");
             EXPECT_EQ(d.filePattern(), "*.SIT");
             EXPECT_EQ(d.fileFolder(), here);
-            EXPECT_EQ(d.filOpenList.items(), (std::vector<std::string>{"forms.sit", "plays.sit"}));
-            d.filOpenList.setListIndex(0);
-            d.filOpenList.dblClick();
+            EXPECT_EQ(d.fileList.items(), (std::vector<std::string>{"forms.sit", "plays.sit"}));
+            d.fileList.setListIndex(0);
+            d.fileList.dblClick();
         });
-        window.cmdOpenPlaybook.click();
+        window.openPlaybookButton.click();
 
-        EXPECT_EQ(window.model.PlaybookDir, here + "/");
-        EXPECT_EQ(window.PlaybookBase(), here + "/forms");
+        EXPECT_EQ(window.model.playbookDir, here + "/");
+        EXPECT_EQ(window.playbookBase, here + "/forms");
         EXPECT_EQ(window.Caption, "Current Playbook File: " + here + "/forms.sit");
-        EXPECT_EQ(window.Category(), "Formations");
-        EXPECT_EQ(window.PlaybookTitle(), "Formations");
-        EXPECT_EQ(window.playList().items(), std::vector<std::string>{"Box"});
-        EXPECT_EQ(window.playList().listIndex(), 0);
+        EXPECT_EQ(window.category(), "Formations");
+        EXPECT_EQ(window.playbookTitle(), "Formations");
+        EXPECT_EQ(window.playBox.items(), std::vector<std::string>{"Box"});
+        EXPECT_EQ(window.playBox.listIndex(), 0);
         EXPECT_EQ(std::filesystem::exists("plays.bak"), c.compacted);
         if (!c.compacted) {
             EXPECT_EQ(readLines("plays.sit"), c.lines);
@@ -108,13 +108,13 @@ TEST_F(OpenPlaybookTest, ACancelledDialogChangesNothing)
 {
     writeLines("plays.sit", TwoPlays);
     start();
-    inDialog([](FileOpenDialog& d) { d.cmdOpenCancel.click(); });
-    w.cmdOpenPlaybook.click();
+    inDialog([](FileOpenDialog& d) { d.cancelOpenButton.click(); });
+    w.openPlaybookButton.click();
 
-    EXPECT_EQ(w.model.PlaybookDir, "");
-    EXPECT_EQ(w.PlaybookBase(), "plays");
+    EXPECT_EQ(w.model.playbookDir, "");
+    EXPECT_EQ(w.playbookBase, "plays");
     EXPECT_EQ(w.Caption, "Current Playbook File: plays.sit");
-    EXPECT_EQ(w.playList().listCount(), 2);
+    EXPECT_EQ(w.playBox.listCount(), 2);
     EXPECT_FALSE(std::filesystem::exists("plays.bak"));
 }
 
@@ -125,15 +125,15 @@ TEST_F(OpenPlaybookTest, TheNextRequestStartsInTheFolderChosenLast)
     writeLines("plays.sit", OnePlay);
     start();
     inDialog([](FileOpenDialog& d) { choose(d, "team/zone.sit"); });
-    w.cmdOpenPlaybook.click();
-    EXPECT_EQ(w.PlaybookBase(), here + "/team/zone");
+    w.openPlaybookButton.click();
+    EXPECT_EQ(w.playbookBase, here + "/team/zone");
 
     inDialog([&](FileOpenDialog& d) {
         EXPECT_EQ(d.fileFolder(), here + "/team");
-        d.cmdOpenCancel.click();
+        d.cancelOpenButton.click();
     });
-    w.cmdOpenPlaybook.click();
-    EXPECT_EQ(w.model.PlaybookDir, here + "/team/");
+    w.openPlaybookButton.click();
+    EXPECT_EQ(w.model.playbookDir, here + "/team/");
 }
 
 // A name typed into the play box and saved is the play's name from then on: the lists
@@ -142,13 +142,13 @@ TEST_F(OpenPlaybookTest, ANameSavedFromThePlayBoxSurvivesTheRegrouping)
 {
     writeLines("plays.sit", TwoPlays);
     start();
-    w.playList().Caption = "Box Out";
+    w.playBox.Caption = "Box Out";
     w.mnuSaveStep.choose();
-    EXPECT_EQ(w.playList().items(), (std::vector<std::string>{"Box Out", "Horns"}));
-    EXPECT_EQ(w.lstPlays.items(), (std::vector<std::string>{"Box Out", "Horns"}));
+    EXPECT_EQ(w.playBox.items(), (std::vector<std::string>{"Box Out", "Horns"}));
+    EXPECT_EQ(w.playList.items(), (std::vector<std::string>{"Box Out", "Horns"}));
 
     inDialog([](FileOpenDialog& d) { choose(d, "forms.sit"); });
-    w.cmdOpenPlaybook.click();
+    w.openPlaybookButton.click();
 
     std::vector<std::string> names;
     for (const std::string& line : readLines("plays.sit"))
@@ -166,29 +166,29 @@ TEST_F(OpenPlaybookTest, ANameWithoutADotFailsToOpenAndAsksAgain)
 
     inDialog([](FileOpenDialog& d) { choose(d, "README"); });
     inDialog([&](FileOpenDialog& d) {
-        EXPECT_EQ(w.PlaybookBase(), here + "/");
-        d.cmdOpenCancel.click();
+        EXPECT_EQ(w.playbookBase, here + "/");
+        d.cancelOpenButton.click();
     });
-    w.cmdOpenPlaybook.click();
+    w.openPlaybookButton.click();
 
     // Cancelled: the window still holds the playbook it had, compacted when it was left.
-    EXPECT_EQ(w.PlaybookBase(), "plays");
+    EXPECT_EQ(w.playbookBase, "plays");
     EXPECT_EQ(w.Caption, "Current Playbook File: plays.sit");
-    EXPECT_EQ(w.playList().listCount(), 2);
-    EXPECT_TRUE(w.ListGuard().empty());
+    EXPECT_EQ(w.playBox.listCount(), 2);
+    EXPECT_FALSE(w.listEventsSuspended);
     EXPECT_TRUE(std::filesystem::exists("plays.bak"));
-    w.playList().setListIndex(1);
-    EXPECT_EQ(w.LoadedPlayIndex(), "1");
+    w.playBox.setListIndex(1);
+    EXPECT_EQ(w.loadedPlayEntry, 1);
     EXPECT_TRUE(platform.messages.empty());
 
     // Chosen properly the second time: the new playbook opens, the failed name is not compacted.
     std::filesystem::remove("plays.bak");
     inDialog([](FileOpenDialog& d) { choose(d, "README"); });
     inDialog([](FileOpenDialog& d) { choose(d, "forms.sit"); });
-    w.cmdOpenPlaybook.click();
-    EXPECT_EQ(w.PlaybookBase(), here + "/forms");
+    w.openPlaybookButton.click();
+    EXPECT_EQ(w.playbookBase, here + "/forms");
     EXPECT_EQ(w.Caption, "Current Playbook File: " + here + "/forms.sit");
-    EXPECT_EQ(w.playList().items(), std::vector<std::string>{"Box"});
+    EXPECT_EQ(w.playBox.items(), std::vector<std::string>{"Box"});
     EXPECT_TRUE(std::filesystem::exists("plays.bak"));
     EXPECT_FALSE(std::filesystem::exists(here + "/.idb"));
     EXPECT_TRUE(platform.messages.empty());
@@ -219,17 +219,17 @@ TEST_F(OpenPlaybookTest, AnUnsavedStepIsSavedIntoThePlaybookBeingLeftOrDropped)
         startUp(window);
         const std::string savedStep = firstStepLine("plays.sit");
 
-        window.imgInfielder[1].Left += 600;  // a dragged player
-        window.EditMode() = "SAVE";
+        window.tokens[1].Left += 600;  // a dragged player
+        window.setStepChanged(true);
         user.answer(c.answer);
         // Cancel keeps the dialog from coming up: showing it without a script fails.
         if (c.answer != MessageResult::Cancel) {
             user.modalActions.push_back([&](Form& form) {
                 auto& d = dynamic_cast<FileOpenDialog&>(form);
-                c.pickFile ? choose(d, "forms.sit") : d.cmdOpenCancel.click();
+                c.pickFile ? choose(d, "forms.sit") : d.cancelOpenButton.click();
             });
         }
-        window.cmdOpenPlaybook.click();
+        window.openPlaybookButton.click();
         expectScriptUsed(user);
 
         ASSERT_EQ(user.messages.size(), 1u);
@@ -238,8 +238,8 @@ TEST_F(OpenPlaybookTest, AnUnsavedStepIsSavedIntoThePlaybookBeingLeftOrDropped)
         EXPECT_EQ(firstStepLine("plays.sit") != savedStep, c.stepSaved);
         EXPECT_EQ(readLines("forms.sit"), Formations);
         const std::string expectedBase = c.base == std::string("plays") ? "plays" : here + "/" + c.base;
-        EXPECT_EQ(window.PlaybookBase(), expectedBase);
-        EXPECT_EQ(window.EditMode(), c.editMode);
+        EXPECT_EQ(window.playbookBase, expectedBase);
+        EXPECT_EQ(window.editSaveButton.Caption, c.editMode);
     }
 }
 

@@ -13,38 +13,38 @@ constexpr int SecondPass = 2;
 
 TEST_F(PassOptionTest, ClickingThePassOptionButtonTogglesTheExtraBall)
 {
-    Image& button = w.imgOptions[ThirdPass];
+    Image& button = w.markButtons[ThirdPass];
     Image& ball = token(ThirdPassOptionToken);
 
     clickOption(ThirdPass);
-    EXPECT_EQ(w.model.TokenAttr[ThirdPassOptionToken][1], "2");
+    EXPECT_EQ(w.model.details[ThirdPassOptionToken].style, "2");
     EXPECT_TRUE(ball.Visible);
     EXPECT_EQ(button.BorderStyle, 1);
-    EXPECT_EQ(w.EditMode(), "SAVE");
+    EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
 
     clickOption(ThirdPass);
-    EXPECT_EQ(w.model.TokenAttr[ThirdPassOptionToken][1], "0");
+    EXPECT_EQ(w.model.details[ThirdPassOptionToken].style, "0");
     EXPECT_FALSE(ball.Visible);
     EXPECT_EQ(button.BorderStyle, 0);
-    EXPECT_EQ(w.EditMode(), "SAVE");
+    EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
 }
 
 TEST_F(PassOptionTest, PassOptionDroppedOnTheCourtTogglesAndPlacesTheBallThere)
 {
-    Image& button = w.imgOptions[SecondPass];
+    Image& button = w.markButtons[SecondPass];
     Image& ball = token(SecondPassOptionToken);
 
-    drop(w.panelField, button, 1000, 2000);
+    drop(w.courtPanel, button, 1000, 2000);
     EXPECT_EQ(button.BorderStyle, 1);
     EXPECT_TRUE(ball.Visible);
-    EXPECT_EQ(w.model.TokenAttr[SecondPassOptionToken][1], "2");
+    EXPECT_EQ(w.model.details[SecondPassOptionToken].style, "2");
     EXPECT_EQ(ball.Left + ball.Width / 2, 1000);
     EXPECT_EQ(ball.Top + ball.Height / 2, 2000);
 
-    drop(w.panelField, button, 1500, 2500);
+    drop(w.courtPanel, button, 1500, 2500);
     EXPECT_EQ(button.BorderStyle, 0);
     EXPECT_FALSE(ball.Visible);
-    EXPECT_EQ(w.model.TokenAttr[SecondPassOptionToken][1], "0");
+    EXPECT_EQ(w.model.details[SecondPassOptionToken].style, "0");
     EXPECT_EQ(ball.Left + ball.Width / 2, 1500) << "the hidden ball moves too";
 }
 
@@ -52,36 +52,36 @@ TEST_F(PassOptionTest, ScreenDroppedOnAPlayerIsSavedAtOnceAndShown)
 {
     const std::string before = fileBytes("plays.sit");
     press(token(1), 10, 10);
-    drop(token(5), w.imgOptions[Screen], 20, 20);
+    drop(token(5), w.markButtons[Screen], 20, 20);
 
     EXPECT_NE(fileBytes("plays.sit"), before);
     EXPECT_EQ(savedStyle(5), "1");
-    EXPECT_EQ(w.model.TokenAttr[5][1], "1");
-    EXPECT_EQ(w.EditMode(), "EDIT") << "the step was just saved";
+    EXPECT_EQ(w.model.details[5].style, "1");
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT") << "the step was just saved";
     EXPECT_EQ(token(5).Picture, "screen3");  // the screen picture with his number
-    EXPECT_EQ(w.imgOptions[Screen].BorderStyle, 1);
-    EXPECT_EQ(w.SelectedToken(), "5");
-    EXPECT_EQ(w.lblSelected.Caption, "3");
+    EXPECT_EQ(w.markButtons[Screen].BorderStyle, 1);
+    EXPECT_EQ(w.selectedToken, 5);
+    EXPECT_EQ(w.screenedPlayerLabel.Caption, "3");
 
-    w.imgOptions[Screen].mouseMove({0, 0, 10, 10});
-    EXPECT_EQ(w.lblStatusLine.Caption, "Click to remove the screen for step for player 3");
+    w.markButtons[Screen].mouseMove({0, 0, 10, 10});
+    EXPECT_EQ(w.statusLine.Caption, "Click to remove the screen for step for player 3");
 
     // Dropped again on the same player: the screen goes, again saved at once.
-    drop(token(5), w.imgOptions[Screen], 20, 20);
+    drop(token(5), w.markButtons[Screen], 20, 20);
     EXPECT_EQ(savedStyle(5), "0");
-    EXPECT_EQ(token(5).Picture, w.imgBlock[5].Picture);
-    EXPECT_EQ(w.imgOptions[Screen].BorderStyle, 0);
-    w.imgOptions[Screen].mouseMove({0, 0, 10, 10});
-    EXPECT_EQ(w.lblStatusLine.Caption, "Click to add a screen for step for player 3");
+    EXPECT_EQ(token(5).Picture, w.ownPictures[5].Picture);
+    EXPECT_EQ(w.markButtons[Screen].BorderStyle, 0);
+    w.markButtons[Screen].mouseMove({0, 0, 10, 10});
+    EXPECT_EQ(w.statusLine.Caption, "Click to add a screen for step for player 3");
 }
 
 TEST_F(PassOptionTest, ScreenRemovedFromAPlayerWithALineStyleLeavesOnlyTheArrowStyle)
 {
-    w.model.TokenAttr[2][1] = "01";
+    w.model.details[2].style = "01";
     press(token(1), 10, 10);
-    drop(token(2), w.imgOptions[Screen], 20, 20);
+    drop(token(2), w.markButtons[Screen], 20, 20);
 
-    EXPECT_EQ(w.model.TokenAttr[2][1], "0");
+    EXPECT_EQ(w.model.details[2].style, "0");
     EXPECT_EQ(savedStyle(2), "0");
 }
 
@@ -90,15 +90,15 @@ TEST_F(PassOptionTest, ScreenDroppedAfterPressingAConeDoesNothing)
     const std::string before = fileBytes("plays.sit");
     press(token(11), 10, 10);
     w.setStatus("before");
-    drop(token(5), w.imgOptions[Screen], 20, 20);
+    drop(token(5), w.markButtons[Screen], 20, 20);
 
     EXPECT_EQ(fileBytes("plays.sit"), before);
-    EXPECT_EQ(w.model.TokenAttr[5][1], "0");
-    EXPECT_EQ(w.SelectedToken(), "11");
-    EXPECT_EQ(w.imgOptions[Screen].BorderStyle, 0);
+    EXPECT_EQ(w.model.details[5].style, "0");
+    EXPECT_EQ(w.selectedToken, 11);
+    EXPECT_EQ(w.markButtons[Screen].BorderStyle, 0);
 
-    w.imgOptions[Screen].mouseMove({0, 0, 10, 10});
-    EXPECT_EQ(w.lblStatusLine.Caption, "before") << "no player to name";
+    w.markButtons[Screen].mouseMove({0, 0, 10, 10});
+    EXPECT_EQ(w.statusLine.Caption, "before") << "no player to name";
 }
 
 TEST_F(PassOptionTest, ScreenButtonClickAppliesToTheTokenLastPressedWhateverItsKind)
@@ -107,11 +107,11 @@ TEST_F(PassOptionTest, ScreenButtonClickAppliesToTheTokenLastPressedWhateverItsK
     clickOption(Screen);
 
     EXPECT_EQ(savedStyle(12), "1");
-    EXPECT_EQ(w.imgOptions[Screen].BorderStyle, 1);
+    EXPECT_EQ(w.markButtons[Screen].BorderStyle, 1);
 
     clickOption(Screen);
     EXPECT_EQ(savedStyle(12), "0");
-    EXPECT_EQ(w.imgOptions[Screen].BorderStyle, 0);
+    EXPECT_EQ(w.markButtons[Screen].BorderStyle, 0);
 }
 
 TEST_F(PassOptionTest, PassOptionStatusTextsFollowTheButtonsBorder)
@@ -125,12 +125,12 @@ TEST_F(PassOptionTest, PassOptionStatusTextsFollowTheButtonsBorder)
                  {SecondPass, "Click to add a 2nd pass option for this step",
                   "Click to remove the 2nd pass option for this step"}};
     for (const auto& c : cases) {
-        Image& button = w.imgOptions[c.button];
+        Image& button = w.markButtons[c.button];
         button.mouseMove({0, 0, 10, 10});
-        EXPECT_EQ(w.lblStatusLine.Caption, c.off);
+        EXPECT_EQ(w.statusLine.Caption, c.off);
         clickOption(c.button);
         button.mouseMove({0, 0, 10, 10});
-        EXPECT_EQ(w.lblStatusLine.Caption, c.on);
+        EXPECT_EQ(w.statusLine.Caption, c.on);
     }
 }
 

@@ -28,44 +28,44 @@ protected:
         platform.messages.clear();
     }
 
-    long fileLeft(int token) { return toFileUnits(w.imgInfielder[token].Left, w.model.ScaleX); }
-    long fileTop(int token) { return toFileUnits(w.imgInfielder[token].Top, w.model.ScaleY); }
+    long fileLeft(int token) { return toFileUnits(w.tokens[token].Left, w.model.scaleX); }
+    long fileTop(int token) { return toFileUnits(w.tokens[token].Top, w.model.scaleY); }
 
     // The user drags player 1 somewhere else: an unsaved change.
     void editShownStep()
     {
-        w.imgInfielder[1].move(w.model.ScaleX * 2222, w.model.ScaleY * 3333);
-        w.EditMode() = "SAVE";
+        w.tokens[1].move(w.model.scaleX * 2222, w.model.scaleY * 3333);
+        w.setStepChanged(true);
     }
 };
 
 TEST_F(PlaySelectionTest, ChoosingAPlayLoadsItsFirstStepAndRebuildsTheStepLists)
 {
-    w.playList().setListIndex(1);
+    w.playBox.setListIndex(1);
 
-    EXPECT_EQ(w.stepList().items(), (std::vector<std::string>{"1"}));
-    EXPECT_EQ(w.lstLines.items(), (std::vector<std::string>{"1"}));
-    EXPECT_EQ(w.stepList().listIndex(), 0);
-    EXPECT_EQ(w.txtSituations.text(), "Horns start");
+    EXPECT_EQ(w.stepList.items(), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(w.stepRangeList.items(), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(w.stepList.listIndex(), 0);
+    EXPECT_EQ(w.notesBox.text(), "Horns start");
     EXPECT_EQ(fileLeft(0), 700);
     EXPECT_EQ(fileTop(0), 800);
     EXPECT_EQ(fileLeft(1), 1000);
-    EXPECT_EQ(w.lblFielder[1].Left, w.imgInfielder[1].Left);
-    EXPECT_EQ(w.lblFielder[1].Top, w.imgInfielder[1].Top);
-    EXPECT_EQ(w.LoadedPlayIndex(), "1");
-    EXPECT_EQ(w.LoadedStepIndex(), "0");
-    EXPECT_EQ(w.EditMode(), "EDIT");
+    EXPECT_EQ(w.uniformLabels[1].Left, w.tokens[1].Left);
+    EXPECT_EQ(w.uniformLabels[1].Top, w.tokens[1].Top);
+    EXPECT_EQ(w.loadedPlayEntry, 1);
+    EXPECT_EQ(w.loadedStepEntry, 0);
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
     // Shown by the play's counts: five players with defense, two cones.
     for (int i = 1; i <= 10; ++i)
-        EXPECT_TRUE(w.imgInfielder[i].Visible) << i;
-    EXPECT_TRUE(w.imgInfielder[12].Visible);
-    EXPECT_FALSE(w.imgInfielder[13].Visible);
+        EXPECT_TRUE(w.tokens[i].Visible) << i;
+    EXPECT_TRUE(w.tokens[12].Visible);
+    EXPECT_FALSE(w.tokens[13].Visible);
 
-    w.lstPlays.setListIndex(0);
-    EXPECT_EQ(w.playList().listIndex(), 0);
-    EXPECT_EQ(w.stepList().items(), (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_EQ(w.lstLines.items(), (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_EQ(w.txtSituations.text(), "Box start");
+    w.playList.setListIndex(0);
+    EXPECT_EQ(w.playBox.listIndex(), 0);
+    EXPECT_EQ(w.stepList.items(), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(w.stepRangeList.items(), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(w.notesBox.text(), "Box start");
     EXPECT_EQ(fileLeft(0), 1531);
     EXPECT_TRUE(platform.messages.empty());
 }
@@ -74,7 +74,7 @@ TEST_F(PlaySelectionTest, ChoosingAPlayLoadsItsFirstStepAndRebuildsTheStepLists)
 struct StepPromptCase {
     const char* answerName;
     MessageResult answer;
-    int stepShown;  // the step list's entry afterwards, also LoadedStepIndex
+    int stepShown;  // the step list's entry afterwards, also loadedStepEntry
     long player1Left;
     const char* notes;
     const char* editMode;
@@ -89,15 +89,15 @@ TEST_P(StepPromptTest, AnswerDecidesWhetherTheStepIsSavedAndWhichStepIsShown)
     editShownStep();
     platform.answer(c.answer);
 
-    w.stepList().choose(1);
+    w.stepList.choose(1);
 
     EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{StepSavePrompt});
     EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNoCancel);
-    EXPECT_EQ(w.stepList().listIndex(), c.stepShown);
-    EXPECT_EQ(w.LoadedStepIndex(), std::to_string(c.stepShown));
+    EXPECT_EQ(w.stepList.listIndex(), c.stepShown);
+    EXPECT_EQ(w.loadedStepEntry, c.stepShown);
     EXPECT_EQ(fileLeft(1), c.player1Left);
-    EXPECT_EQ(w.txtSituations.text(), c.notes);
-    EXPECT_EQ(w.EditMode(), c.editMode);
+    EXPECT_EQ(w.notesBox.text(), c.notes);
+    EXPECT_EQ(w.editSaveButton.Caption, c.editMode);
     const std::vector<std::string> lines = readLines("plays.sit");
     EXPECT_EQ(lines[2].find("|2222|3333|") != std::string::npos, c.saved) << lines[2];
     if (!c.saved) {
@@ -118,18 +118,18 @@ TEST_F(PlaySelectionTest, OnlyTheCoachChoosingAnotherStepIsAsked)
 {
     editShownStep();
     // The shown entry again, and a choice while a playback runs, leave the step as it is.
-    w.stepList().choose(0);
-    w.pctLineUp[9].Visible = true;
-    w.stepList().choose(1);
-    w.pctLineUp[9].Visible = false;
+    w.stepList.choose(0);
+    w.playbackRunning = true;
+    w.stepList.choose(1);
+    w.playbackRunning = false;
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(w.EditMode(), "SAVE");
+    EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
 
     // Code that selects a step has asked already, or drops the edits on purpose.
-    w.stepList().setListIndex(2);
+    w.stepList.setListIndex(2);
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(w.LoadedStepIndex(), "2");
-    EXPECT_EQ(w.EditMode(), "EDIT");
+    EXPECT_EQ(w.loadedStepEntry, 2);
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
 }
 
 // Another play chosen with the shown step edited: the answer to the save prompt.
@@ -137,7 +137,7 @@ struct PromptCase {
     const char* answerName;
     MessageResult answer;
     int playShown;           // the play list's entry afterwards
-    const char* loadedPlay;  // LoadedPlayIndex afterwards
+    int loadedPlay;          // loadedPlayEntry afterwards
     long player1Left;        // file units
     const char* notes;
     std::vector<std::string> steps;
@@ -153,19 +153,19 @@ TEST_P(SavePromptTest, AnswerDecidesWhetherTheStepIsSavedAndWhichPlayIsShown)
     editShownStep();
     platform.answer(c.answer);
 
-    w.playList().setListIndex(1);
+    w.playBox.setListIndex(1);
 
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, SavePrompt);
     EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNoCancel);
-    EXPECT_EQ(w.playList().listIndex(), c.playShown);
-    EXPECT_EQ(w.playList().Caption, w.playList().item(c.playShown));
-    EXPECT_EQ(w.LoadedPlayIndex(), c.loadedPlay);
+    EXPECT_EQ(w.playBox.listIndex(), c.playShown);
+    EXPECT_EQ(w.playBox.Caption, w.playBox.item(c.playShown));
+    EXPECT_EQ(w.loadedPlayEntry, c.loadedPlay);
     EXPECT_EQ(fileLeft(1), c.player1Left);
-    EXPECT_EQ(w.txtSituations.text(), c.notes);
-    EXPECT_EQ(w.stepList().items(), c.steps);
-    EXPECT_EQ(w.stepList().listIndex(), 0);
-    EXPECT_EQ(w.EditMode(), c.editMode);
+    EXPECT_EQ(w.notesBox.text(), c.notes);
+    EXPECT_EQ(w.stepList.items(), c.steps);
+    EXPECT_EQ(w.stepList.listIndex(), 0);
+    EXPECT_EQ(w.editSaveButton.Caption, c.editMode);
     if (c.saved) {
         bool saved = false;
         for (const std::string& line : readLines("plays.sit"))
@@ -180,58 +180,58 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, SavePromptTest,
     ::testing::Values(
         // Cancel keeps the edited step on the court and the lists on its play.
-        PromptCase{"Cancel", MessageResult::Cancel, 0, "0", 2222, "Box start", {"1", "2", "3"}, "SAVE", false},
+        PromptCase{"Cancel", MessageResult::Cancel, 0, 0, 2222, "Box start", {"1", "2", "3"}, "SAVE", false},
         // No drops the changes and loads the chosen play.
-        PromptCase{"No", MessageResult::No, 1, "1", 1000, "Horns start", {"1"}, "EDIT", false},
+        PromptCase{"No", MessageResult::No, 1, 1, 1000, "Horns start", {"1"}, "EDIT", false},
         // Yes saves the step and stays on its play.
-        PromptCase{"Yes", MessageResult::Yes, 0, "0", 2222, "Box start", {"1", "2", "3"}, "EDIT", true}),
+        PromptCase{"Yes", MessageResult::Yes, 0, 0, 2222, "Box start", {"1", "2", "3"}, "EDIT", true}),
     [](const ::testing::TestParamInfo<PromptCase>& info) { return std::string(info.param.answerName); });
 
 TEST_F(PlaySelectionTest, ChoosingAPlayTurnsShownPathsOff)
 {
-    w.cmdSave[2].click();
-    ASSERT_EQ(w.cmdSave[2].Caption, "Off");
+    w.linesButton.click();
+    ASSERT_EQ(w.linesButton.Caption, "Off");
 
-    w.playList().setListIndex(1);
+    w.playBox.setListIndex(1);
 
-    EXPECT_EQ(w.cmdSave[2].Caption, "Lines");
-    EXPECT_FALSE(w.panelLineControl.Visible);
-    EXPECT_EQ(w.txtSituations.text(), "Horns start");
+    EXPECT_EQ(w.linesButton.Caption, "Lines");
+    EXPECT_FALSE(w.lineControlsFrame.Visible);
+    EXPECT_EQ(w.notesBox.text(), "Horns start");
 }
 
 TEST_F(PlaySelectionTest, GuardAndMissingSelectionsDoNothing)
 {
-    w.ListGuard() = "skip";
-    w.playList().setListIndex(1);
-    w.ListGuard().clear();
-    EXPECT_EQ(w.txtSituations.text(), "Box start");
-    EXPECT_EQ(w.LoadedPlayIndex(), "0");
+    w.listEventsSuspended = true;
+    w.playBox.setListIndex(1);
+    w.listEventsSuspended = false;
+    EXPECT_EQ(w.notesBox.text(), "Box start");
+    EXPECT_EQ(w.loadedPlayEntry, 0);
 
     // No play and no step selected: the sum of the positions is negative.
-    w.ListGuard() = "skip";
-    w.playList().setListIndex(-1);
-    w.stepList().setListIndex(-1);
-    w.ListGuard().clear();
-    w.txtSituations.setText("untouched");
-    Combo2_Click(w, 0);
-    Combo2_Click(w, 2);
-    EXPECT_EQ(w.txtSituations.text(), "untouched");
+    w.listEventsSuspended = true;
+    w.playBox.setListIndex(-1);
+    w.stepList.setListIndex(-1);
+    w.listEventsSuspended = false;
+    w.notesBox.setText("untouched");
+    stepListClicked(w);
+    playBoxClicked(w);
+    EXPECT_EQ(w.notesBox.text(), "untouched");
     EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST_F(PlaySelectionTest, DuringPlaybackTheListsChangeButNothingIsLoaded)
 {
-    const double ballLeft = w.imgInfielder[0].Left;
-    w.pctLineUp[9].Visible = true;
+    const double ballLeft = w.tokens[0].Left;
+    w.playbackRunning = true;
 
-    w.playList().setListIndex(1);
+    w.playBox.setListIndex(1);
 
-    EXPECT_EQ(w.txtSituations.text(), "Box start");
-    EXPECT_EQ(w.imgInfielder[0].Left, ballLeft);
-    EXPECT_EQ(w.LoadedPlayIndex(), "0");
+    EXPECT_EQ(w.notesBox.text(), "Box start");
+    EXPECT_EQ(w.tokens[0].Left, ballLeft);
+    EXPECT_EQ(w.loadedPlayEntry, 0);
     // The step list was reset to the placeholder count of the play being left.
-    EXPECT_EQ(w.stepList().items(), (std::vector<std::string>{"1"}));
-    EXPECT_EQ(w.stepList().listIndex(), 0);
+    EXPECT_EQ(w.stepList.items(), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(w.stepList.listIndex(), 0);
 }
 
 } // namespace

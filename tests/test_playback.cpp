@@ -23,7 +23,6 @@ const char* const AdditionalSteps =
     "arc with multiple steps.  During the animation players will move from their current positions in the "
     "previous step to the positions you set in the next step.";
 
-constexpr int Start = 8, Stop = 9, Forward = 14, Back = 15;
 
 // File place of token i in step s of play 7; every token moves in every step.
 double fileX(int s, int i) { return 500 + 200 * i + 300 * s; }
@@ -74,12 +73,12 @@ protected:
                                  step(7, 1, "Motion", true), step(7, 2, "Motion", false), header(8, 1, "Single"),
                                  step(8, 0, "Single", false)});
         start();
-        s = w.model.ScaleX;
-        w.HScroll1.setValue(F);
+        s = w.model.scaleX;
+        w.speedBar.setValue(F);
         platform.onDoEvents = [this](int call) {
             shots.push_back(snapshot());
             if (auto it = keysAt.find(call); it != keysAt.end())
-                w.HScroll1.keyDown(it->second);
+                w.speedBar.keyDown(it->second);
             if (onCall)
                 onCall(call);
         };
@@ -89,11 +88,11 @@ protected:
     {
         Snapshot shot;
         for (int i = 0; i <= 20; ++i) {
-            shot.left[static_cast<size_t>(i)] = w.imgInfielder[i].Left;
-            shot.top[static_cast<size_t>(i)] = w.imgInfielder[i].Top;
-            shot.visible[static_cast<size_t>(i)] = w.imgInfielder[i].Visible;
+            shot.left[static_cast<size_t>(i)] = w.tokens[i].Left;
+            shot.top[static_cast<size_t>(i)] = w.tokens[i].Top;
+            shot.visible[static_cast<size_t>(i)] = w.tokens[i].Visible;
         }
-        shot.status = w.lblStatusLine.Caption;
+        shot.status = w.statusLine.Caption;
         return shot;
     }
 
@@ -106,21 +105,21 @@ protected:
     void expectAtStep(int stepIndex)
     {
         for (int i = 0; i <= 20; ++i) {
-            EXPECT_NEAR(w.imgInfielder[i].Left, s * fileX(stepIndex, i), 1e-6) << i;
-            EXPECT_NEAR(w.imgInfielder[i].Top, s * fileY(stepIndex, i), 1e-6) << i;
+            EXPECT_NEAR(w.tokens[i].Left, s * fileX(stepIndex, i), 1e-6) << i;
+            EXPECT_NEAR(w.tokens[i].Top, s * fileY(stepIndex, i), 1e-6) << i;
         }
     }
 
     void expectIdleButtons(bool forwardEnabled = true, bool backEnabled = true)
     {
-        EXPECT_TRUE(w.pctLineUp[Start].Visible);
-        EXPECT_FALSE(w.pctLineUp[Stop].Visible);
-        EXPECT_EQ(w.pctLineUp[Forward].Enabled, forwardEnabled);
-        EXPECT_EQ(w.pctLineUp[Back].Enabled, backEnabled);
-        EXPECT_EQ(w.PauseMark(), "");
+        EXPECT_TRUE(w.startAnimationButton.Visible);
+        EXPECT_FALSE(w.stopAnimationButton.Visible);
+        EXPECT_EQ(w.stepForwardButton.Enabled, forwardEnabled);
+        EXPECT_EQ(w.stepBackButton.Enabled, backEnabled);
+        EXPECT_EQ(w.pause, PlaybackPause::None);
     }
 
-    void selectStep(int index) { w.stepList().setListIndex(index); }
+    void selectStep(int index) { w.stepList.setListIndex(index); }
 
     double s = 1;
     std::vector<Snapshot> shots;
@@ -131,13 +130,13 @@ protected:
 TEST_F(PlaybackTest, StartAnimationShowsStepOneAtOnceAndGlidesThroughEveryStep)
 {
     const int clearsBefore = canvas.clearCount();
-    w.pctLineUp[Start].click();
+    w.startAnimationButton.click();
 
     // The first pass, from the design places to step 1, runs unseen and without frames.
     ASSERT_EQ(shots.size(), 2u * F);
     EXPECT_EQ(platform.frames, 2 * F);
     EXPECT_EQ(canvas.clearCount() - clearsBefore, 3);  // the court is redrawn for every pass
-    EXPECT_EQ(platform.focused, &w.HScroll1);
+    EXPECT_EQ(platform.focused, &w.speedBar);
     const Snapshot& atOnce = shots.front();
     for (int i = 0; i < 20; ++i) {
         EXPECT_NEAR(atOnce.left[static_cast<size_t>(i)], s * fileX(0, i), 1e-6) << i;
@@ -161,12 +160,12 @@ TEST_F(PlaybackTest, StartAnimationShowsStepOneAtOnceAndGlidesThroughEveryStep)
         EXPECT_EQ(second.status, "Press <spacebar> to pause. <esc> to cancel");
     }
     expectAtStep(2);
-    EXPECT_EQ(w.lblFielder[1].Left, w.imgInfielder[1].Left);
-    EXPECT_EQ(w.stepList().listIndex(), 2);
-    EXPECT_EQ(w.LoadedStepIndex(), "2");
-    EXPECT_EQ(w.LoadedPlayIndex(), "0");
+    EXPECT_EQ(w.uniformLabels[1].Left, w.tokens[1].Left);
+    EXPECT_EQ(w.stepList.listIndex(), 2);
+    EXPECT_EQ(w.loadedStepEntry, 2);
+    EXPECT_EQ(w.loadedPlayEntry, 0);
     expectIdleButtons();
-    EXPECT_EQ(w.pctLineUp[Start].BorderStyle, 1);
+    EXPECT_EQ(w.startAnimationButton.BorderStyle, 1);
     EXPECT_TRUE(platform.messages.empty());
 }
 
@@ -175,9 +174,9 @@ TEST_F(PlaybackTest, SpeedBarGivesTheFramesPerMove)
     for (const auto& [speed, frames] : {std::pair{0, 5}, std::pair{1, 1}, std::pair{7, 7}}) {
         SCOPED_TRACE(speed);
         selectStep(0);
-        w.HScroll1.setValue(speed);
+        w.speedBar.setValue(speed);
         platform.frames = 0;
-        w.pctLineUp[Forward].click();
+        w.stepForwardButton.click();
         EXPECT_EQ(platform.frames, frames);  // the unseen pass to step 1 waits for no frame
         EXPECT_EQ(platform.focused, nullptr);
     }
@@ -186,24 +185,25 @@ TEST_F(PlaybackTest, SpeedBarGivesTheFramesPerMove)
 TEST_F(PlaybackTest, StepButtonsMoveOneStepWithinThePlay)
 {
     struct Case {
-        int button;
+        Image* button;
         int from;
         int to;
         int passes;
     };
-    for (const Case c : {Case{Forward, 0, 1, 1}, Case{51, 1, 2, 1}, Case{Back, 2, 1, 1}, Case{50, 1, 0, 1},
-                         Case{Forward, 2, 2, 0}, Case{Back, 0, 0, 0}}) {
-        SCOPED_TRACE(::testing::Message() << c.button << " from " << c.from);
+    for (const Case c : {Case{&w.stepForwardButton, 0, 1, 1}, Case{&w.lowerStepForwardButton, 1, 2, 1},
+                         Case{&w.stepBackButton, 2, 1, 1}, Case{&w.lowerStepBackButton, 1, 0, 1},
+                         Case{&w.stepForwardButton, 2, 2, 0}, Case{&w.stepBackButton, 0, 0, 0}}) {
+        SCOPED_TRACE(::testing::Message() << c.button->name() << " from " << c.from);
         selectStep(c.from);
         platform.frames = 0;
-        w.pctLineUp[c.button].BorderStyle = 1;
-        w.pctLineUp[c.button].click();
+        c.button->BorderStyle = 1;
+        c.button->click();
         EXPECT_EQ(platform.frames, c.passes * F);
-        EXPECT_EQ(w.stepList().listIndex(), c.to);
+        EXPECT_EQ(w.stepList.listIndex(), c.to);
         expectAtStep(c.to);
         expectIdleButtons();
-        if (c.button > Back) {
-            EXPECT_EQ(w.pctLineUp[c.button].BorderStyle, 0);
+        if (c.button == &w.lowerStepForwardButton || c.button == &w.lowerStepBackButton) {
+            EXPECT_EQ(c.button->BorderStyle, 0);
         }
     }
     EXPECT_TRUE(platform.messages.empty());
@@ -211,13 +211,13 @@ TEST_F(PlaybackTest, StepButtonsMoveOneStepWithinThePlay)
 
 TEST_F(PlaybackTest, OneStepPlayExplainsAndStillShowsTheMove)
 {
-    w.playList().setListIndex(1);
-    ASSERT_EQ(w.stepList().listCount(), 1);
-    for (int button : {Forward, Back, Start}) {
-        SCOPED_TRACE(button);
+    w.playBox.setListIndex(1);
+    ASSERT_EQ(w.stepList.listCount(), 1);
+    for (Image* button : {&w.stepForwardButton, &w.stepBackButton, &w.startAnimationButton}) {
+        SCOPED_TRACE(button->name());
         platform.messages.clear();
         shots.clear();
-        w.pctLineUp[button].click();
+        button->click();
         ASSERT_EQ(platform.messages.size(), 1u);
         EXPECT_EQ(platform.messages[0].text, AdditionalSteps);
         EXPECT_EQ(platform.messages[0].title, "Additional Steps Required");
@@ -226,12 +226,12 @@ TEST_F(PlaybackTest, OneStepPlayExplainsAndStillShowsTheMove)
     // Only Start Animation moves, in sight, from the design places.
     ASSERT_EQ(shots.size(), static_cast<size_t>(F));
     EXPECT_TRUE(shots[1].visible[1]);
-    EXPECT_NEAR(shots[1].left[1], between(w.model.HomePos[21][1], fileX(0, 1), 1), 1e-6);
+    EXPECT_NEAR(shots[1].left[1], between(w.model.homePlaces[1].left, fileX(0, 1), 1), 1e-6);
     expectAtStep(0);
 
     platform.messages.clear();
-    w.playList().Caption = "Click <NEW> to create";
-    w.pctLineUp[Back].click();
+    w.playBox.Caption = "Click <NEW> to create";
+    w.stepBackButton.click();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text,
               "Press <New> to create your first play.  Press the yellow ? icon for help creating plays");
@@ -241,7 +241,7 @@ TEST_F(PlaybackTest, OneStepPlayExplainsAndStillShowsTheMove)
 TEST_F(PlaybackTest, SpaceHoldsTheMoveAndSpaceAgainGoesOn)
 {
     keysAt = {{2, keys::space}, {5, keys::space}};
-    w.pctLineUp[Start].click();
+    w.startAnimationButton.click();
 
     EXPECT_EQ(shots.size(), 2u * F + 3);
     EXPECT_EQ(platform.frames, 2 * F);  // a pause draws nothing
@@ -252,23 +252,23 @@ TEST_F(PlaybackTest, SpaceHoldsTheMoveAndSpaceAgainGoesOn)
     expectAtStep(2);
     expectIdleButtons();
 
-    w.HScroll1.keyDown(keys::space);  // no run: the key means nothing
-    EXPECT_EQ(w.PauseMark(), "");
+    w.speedBar.keyDown(keys::space);  // no run: the key means nothing
+    EXPECT_EQ(w.pause, PlaybackPause::None);
 }
 
 TEST_F(PlaybackTest, EscapeCancelsWhereTheFrameLeftTheTokens)
 {
     selectStep(0);
     keysAt = {{2, keys::escape}};
-    w.pctLineUp[Forward].click();
+    w.stepForwardButton.click();
 
     EXPECT_EQ(shots.size(), 2u);
-    EXPECT_NEAR(w.imgInfielder[3].Left, between(fileX(0, 3), fileX(1, 3), 1), 1e-6);
+    EXPECT_NEAR(w.tokens[3].Left, between(fileX(0, 3), fileX(1, 3), 1), 1e-6);
     // The start button is back; the step button of this run stays off until a run ends.
     expectIdleButtons(false, true);
-    EXPECT_EQ(w.pctLineUp[Start].BorderStyle, 1);
-    EXPECT_EQ(w.ListGuard(), "");
-    EXPECT_FALSE(w.playbackRunning());
+    EXPECT_EQ(w.startAnimationButton.BorderStyle, 1);
+    EXPECT_FALSE(w.listEventsSuspended);
+    EXPECT_FALSE(w.playbackRunning);
 }
 
 TEST_F(PlaybackTest, FailureEndsTheRunWithTheButtonsUsable)
@@ -276,9 +276,9 @@ TEST_F(PlaybackTest, FailureEndsTheRunWithTheButtonsUsable)
     selectStep(0);
     onCall = [this](int call) {
         if (call == 2)
-            w.playList().clear();  // the next pass finds no play selected
+            w.playBox.clear();  // the next pass finds no play selected
     };
-    w.pctLineUp[Start].click();
+    w.startAnimationButton.click();
 
     EXPECT_EQ(shots.size(), static_cast<size_t>(F));
     expectIdleButtons();
@@ -296,20 +296,20 @@ TEST_F(PlaybackTest, UnsavedStepIsOfferedForSavingFirst)
         SCOPED_TRACE(static_cast<int>(c.answer));
         const std::string before = fileBytes("plays.sit");
         selectStep(0);
-        w.imgInfielder[1].Left = s * 4000;
-        w.EditMode() = "SAVE";
+        w.tokens[1].Left = s * 4000;
+        w.setStepChanged(true);
         platform.messages.clear();
         platform.frames = 0;
         platform.answer(c.answer);
 
-        w.pctLineUp[Forward].click();
+        w.stepForwardButton.click();
 
         EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{SavePrompt});
         EXPECT_EQ(fileBytes("plays.sit") != before, c.saved);
         EXPECT_EQ(platform.frames > 0, c.played);
         if (!c.played) {
-            EXPECT_EQ(w.EditMode(), "SAVE");
-            EXPECT_EQ(w.imgInfielder[1].Left, s * 4000);
+            EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
+            EXPECT_EQ(w.tokens[1].Left, s * 4000);
         }
         expectIdleButtons();
     }
@@ -319,22 +319,22 @@ TEST_F(PlaybackTest, UnsavedStepIsOfferedForSavingFirst)
 TEST_F(PlaybackTest, FailedSaveKeepsTheEditsAndDoesNotPlay)
 {
     std::filesystem::create_directory("plays.tmp");
-    w.imgInfielder[1].Left = s * 4000;
-    w.EditMode() = "SAVE";
+    w.tokens[1].Left = s * 4000;
+    w.setStepChanged(true);
     platform.answer(MessageResult::Yes);
 
-    w.pctLineUp[Start].click();
+    w.startAnimationButton.click();
 
     EXPECT_EQ(platform.frames, 0);
-    EXPECT_EQ(w.EditMode(), "SAVE");
-    EXPECT_EQ(w.imgInfielder[1].Left, s * 4000);
+    EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
+    EXPECT_EQ(w.tokens[1].Left, s * 4000);
     expectIdleButtons();
 }
 
 TEST_F(PlaybackTest, StepNotInTheFileMustBeSavedFirst)
 {
-    w.PlayNotFound() = "N";
-    w.pctLineUp[Start].click();
+    w.playNotFound = true;
+    w.startAnimationButton.click();
 
     EXPECT_EQ(platform.messageTexts(),
               std::vector<std::string>{"You must save this play step before you can play it by dragging the player "
@@ -346,19 +346,19 @@ TEST_F(PlaybackTest, StepNotInTheFileMustBeSavedFirst)
 
 TEST_F(PlaybackTest, SingleStepForwardDrawsThePathsFromTheStepReachedToTheNext)
 {
-    w.panelLineControl.Visible = true;
-    ASSERT_TRUE(w.optLine[0].value());
+    w.lineControlsFrame.Visible = true;
+    ASSERT_TRUE(w.singleStepOption.value());
     selectStep(0);
     canvas.forget();
-    w.pctLineUp[Forward].click();
+    w.stepForwardButton.click();
 
-    EXPECT_EQ(w.cmdSave[2].Caption, "Off");
-    EXPECT_EQ(w.stepList().listIndex(), 1);
+    EXPECT_EQ(w.linesButton.Caption, "Off");
+    EXPECT_EQ(w.stepList.listIndex(), 1);
     // Step 2 reached: players 2 to 5 cut in solid lines from the centres of their tokens
     // in step 2 to those in step 3, each ending in an arrowhead.
     const std::vector<Primitive>& drawn = canvas.primitives();
     for (int i = 2; i <= 5; ++i) {
-        const Image& token = w.imgInfielder[i];
+        const Image& token = w.tokens[i];
         Primitive cut{Primitive::Kind::Line};
         cut.x1 = s * fileX(1, i) + token.Width / 2;
         cut.y1 = s * fileY(1, i) + token.Height / 2;
@@ -376,13 +376,14 @@ TEST_F(PlaybackTest, SingleStepForwardDrawsThePathsFromTheStepReachedToTheNext)
 TEST_F(PlaybackTest, HoverFramesTheButtonUnderThePointer)
 {
     for (const auto& [over, framed14, framed15] :
-         {std::tuple{Forward, 1, 0}, std::tuple{Back, 0, 1}, std::tuple{Start, 0, 0}}) {
-        w.pctLineUp[Forward].BorderStyle = 1;
-        w.pctLineUp[Back].BorderStyle = 1;
-        w.pctLineUp[over].mouseMove({});
-        EXPECT_EQ(w.pctLineUp[over].BorderStyle, 1);
-        EXPECT_EQ(w.pctLineUp[Forward].BorderStyle, framed14);
-        EXPECT_EQ(w.pctLineUp[Back].BorderStyle, framed15);
+         {std::tuple{&w.stepForwardButton, 1, 0}, std::tuple{&w.stepBackButton, 0, 1},
+          std::tuple{&w.startAnimationButton, 0, 0}}) {
+        w.stepForwardButton.BorderStyle = 1;
+        w.stepBackButton.BorderStyle = 1;
+        over->mouseMove({});
+        EXPECT_EQ(over->BorderStyle, 1);
+        EXPECT_EQ(w.stepForwardButton.BorderStyle, framed14);
+        EXPECT_EQ(w.stepBackButton.BorderStyle, framed15);
     }
 }
 

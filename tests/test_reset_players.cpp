@@ -28,8 +28,8 @@ protected:
     // Runs Reset and cancels the selector.
     void resetAndCancel()
     {
-        platform.modalActions.push_back([](Form& form) { dynamic_cast<StyleHolder&>(form).cmdOkFormation[1].click(); });
-        w.cmdSave[1].click();
+        platform.modalActions.push_back([](Form& form) { dynamic_cast<StyleHolder&>(form).formationCancelButton.click(); });
+        w.resetButton.click();
     }
 };
 
@@ -40,62 +40,62 @@ TEST_F(ResetPlayersTest, FirstStepHintComesOncePerRunAndOnlyAwayFromStepOne)
         bool hint;
     } resets[] = {{0, false}, {2, true}, {1, false}, {2, false}, {0, false}};
     for (const auto& r : resets) {
-        w.stepList().setListIndex(r.step);
+        w.stepList.setListIndex(r.step);
         platform.messages.clear();
         resetAndCancel();
         EXPECT_EQ(platform.messageTexts(), r.hint ? std::vector<std::string>{FirstStepHint} : std::vector<std::string>{})
             << "reset at step " << r.step;
     }
-    EXPECT_EQ(w.cmdSave[1].Tag, "Y");
+    EXPECT_TRUE(w.formationHintShown);
 }
 
 TEST_F(ResetPlayersTest, SelectorIsAFreshFrmScaleShownModallyAndGoneAfterwards)
 {
-    loadattributes(w, 3);
-    ASSERT_EQ(loadedStyleHolder(w)->StyleLive(), "Y");
+    loadTokenStyle(w, 3);
+    ASSERT_TRUE(loadedStyleHolder(w)->styleLive);
 
     platform.modalActions.push_back([&](Form& form) {
         auto& selector = dynamic_cast<StyleHolder&>(form);
-        EXPECT_EQ(&selector, w.frmScale.get());
+        EXPECT_EQ(&selector, w.styleHolder.get());
         EXPECT_EQ(selector.Caption, "Formation Selector");
         EXPECT_EQ(selector.Width, 5040);
-        EXPECT_TRUE(selector.panelFormation.Visible);
+        EXPECT_TRUE(selector.formationPanel.Visible);
         EXPECT_EQ(selector.shownToken(), 0) << "reloaded, holding no token";
-        EXPECT_EQ(selector.StyleLive(), "");
-        selector.cmdOkFormation[1].click();
+        EXPECT_FALSE(selector.styleLive);
+        selector.formationCancelButton.click();
     });
-    w.cmdSave[1].click();
+    w.resetButton.click();
 
-    EXPECT_EQ(w.EditMode(), "SAVE");
+    EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
     // The holder comes back empty, its formation panel hidden.
     StyleHolder& holder = loadStyleHolder(w);
-    EXPECT_FALSE(holder.panelFormation.Visible);
+    EXPECT_FALSE(holder.formationPanel.Visible);
     EXPECT_EQ(holder.shownToken(), 0);
-    EXPECT_EQ(holder.StyleLive(), "");
+    EXPECT_FALSE(holder.styleLive);
     EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST_F(ResetPlayersTest, PlayersSwitchesBetweenNotesAndTheCountLists)
 {
-    Control* counts[] = {&w.cmbNumber[0], &w.cmbNumber[1], &w.Label2[12], &w.Label2[17]};
-    w.panelLineControl.Visible = true;
-    w.lblNotes.Visible = false;
+    Control* counts[] = {&w.playersBox, &w.conesBox, &w.playersLabel, &w.conesLabel};
+    w.lineControlsFrame.Visible = true;
+    w.notesLabel.Visible = false;
 
-    w.cmdSave[6].click();
-    EXPECT_EQ(w.cmdSave[6].Caption, "Notes");
-    EXPECT_EQ(w.lblNotes.Caption, "Players/Cones Display");
-    EXPECT_FALSE(w.panelLineControl.Visible);
-    EXPECT_TRUE(w.lblNotes.Visible);
+    w.playersButton.click();
+    EXPECT_EQ(w.playersButton.Caption, "Notes");
+    EXPECT_EQ(w.notesLabel.Caption, "Players/Cones Display");
+    EXPECT_FALSE(w.lineControlsFrame.Visible);
+    EXPECT_TRUE(w.notesLabel.Visible);
     for (Control* c : counts)
         EXPECT_TRUE(c->Visible) << c->displayName();
     // The notes move below the count lists.
-    EXPECT_GT(w.txtSituations.Top, w.cmbNumber[1].Top + w.cmbNumber[1].Height);
+    EXPECT_GT(w.notesBox.Top, w.conesBox.Top + w.conesBox.Height);
 
-    w.cmdSave[6].click();
-    EXPECT_EQ(w.cmdSave[6].Caption, "Players");
-    EXPECT_EQ(w.lblNotes.Caption, "Notes") << "no colon after the toggle";
-    EXPECT_TRUE(w.lblNotes.Visible);
-    EXPECT_TRUE(w.txtSituations.Visible);
+    w.playersButton.click();
+    EXPECT_EQ(w.playersButton.Caption, "Players");
+    EXPECT_EQ(w.notesLabel.Caption, "Notes") << "no colon after the toggle";
+    EXPECT_TRUE(w.notesLabel.Visible);
+    EXPECT_TRUE(w.notesBox.Visible);
     for (Control* c : counts)
         EXPECT_FALSE(c->Visible) << c->displayName();
     EXPECT_TRUE(platform.messages.empty());
@@ -103,19 +103,19 @@ TEST_F(ResetPlayersTest, PlayersSwitchesBetweenNotesAndTheCountLists)
 
 TEST_F(ResetPlayersTest, ChosenPlayerCountShowsWithTheNextSave)
 {
-    w.cmdSave[6].click();
-    w.cmbNumber[0].setListIndex(3);
+    w.playersButton.click();
+    w.playersBox.setListIndex(3);
     for (int k = 1; k <= 5; ++k)
-        EXPECT_TRUE(w.imgInfielder[k].Visible) << "no effect before the next save, player " << k;
+        EXPECT_TRUE(w.tokens[k].Visible) << "no effect before the next save, player " << k;
 
-    cmdSave_Click(w, 0);
-    w.stepList().setListIndex(1);
+    commandButtonClicked(w, Command::SaveStep);
+    w.stepList.setListIndex(1);
     for (int n = 1; n <= 5; ++n) {
         const int k = ShowOrder[static_cast<size_t>(n - 1)];
-        EXPECT_EQ(w.imgInfielder[k].Visible, n <= 3) << "player " << n;
-        EXPECT_EQ(w.imgInfielder[k + 5].Visible, n <= 3) << "defender of player " << n;
+        EXPECT_EQ(w.tokens[k].Visible, n <= 3) << "player " << n;
+        EXPECT_EQ(w.tokens[k + 5].Visible, n <= 3) << "defender of player " << n;
     }
-    EXPECT_EQ(w.cmbNumber[0].listIndex(), 3);
+    EXPECT_EQ(w.playersBox.listIndex(), 3);
 }
 
 } // namespace

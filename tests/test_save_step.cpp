@@ -129,21 +129,21 @@ protected:
     {
         writeLines("plays.sit", boxPlaybook(original, OriginalHeader));
         start();
-        scale = w.model.ScaleX;
+        scale = w.model.scaleX;
     }
 
     // Puts token i at file place (x, y) as a drag would.
     void moveToken(int i, double x, double y)
     {
-        w.imgInfielder[i].move(x * w.model.ScaleX, y * w.model.ScaleY);
-        w.EditMode() = "SAVE";
+        w.tokens[i].move(x * w.model.scaleX, y * w.model.scaleY);
+        w.setStepChanged(true);
     }
 
     // Token 1 to (1500, 2500), token 2 only down to y 1400.
     void moveTokensOfFirstStep()
     {
         moveToken(1, 1500, 2500);
-        w.imgInfielder[1].Left += 0.9;  // part of a file unit is dropped
+        w.tokens[1].Left += 0.9;  // part of a file unit is dropped
         moveToken(2, 2000, 1400);
     }
 
@@ -163,16 +163,16 @@ protected:
 
     void expectUnsavedFirstStep()
     {
-        EXPECT_EQ(w.EditMode(), "SAVE");
-        EXPECT_EQ(w.stepList().listIndex(), 0);
-        EXPECT_EQ(w.LoadedStepIndex(), "0");
-        EXPECT_EQ(toFileUnits(w.imgInfielder[1].Left, scale), 1500);
-        EXPECT_EQ(toFileUnits(w.imgInfielder[2].Top, scale), 1400);
-        EXPECT_EQ(toFileUnits(w.model.StepPos[1][1], scale), 1000);
-        EXPECT_EQ(w.txtSituations.text(), "Step 1");
-        EXPECT_EQ(w.model.TokenAttr[3][1], "10");
+        EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
+        EXPECT_EQ(w.stepList.listIndex(), 0);
+        EXPECT_EQ(w.loadedStepEntry, 0);
+        EXPECT_EQ(toFileUnits(w.tokens[1].Left, scale), 1500);
+        EXPECT_EQ(toFileUnits(w.tokens[2].Top, scale), 1400);
+        EXPECT_EQ(toFileUnits(w.model.stepPlaces[1].left, scale), 1000);
+        EXPECT_EQ(w.notesBox.text(), "Step 1");
+        EXPECT_EQ(w.model.details[3].style, "10");
         for (int i = 0; i <= 5; ++i)
-            EXPECT_TRUE(w.imgInfielder[i].Visible) << i;
+            EXPECT_TRUE(w.tokens[i].Visible) << i;
     }
 
     const std::array<Step, 3> original = boxSteps();
@@ -182,18 +182,18 @@ protected:
 TEST_F(SaveStepTest, AutoUpdateCarriesEachCoordinateWhereTheOldPlaceMatched)
 {
     ASSERT_NE(scale, 1.0);
-    ASSERT_EQ(w.stepList().listIndex(), 0);
+    ASSERT_EQ(w.stepList.listIndex(), 0);
     moveTokensOfFirstStep();
 
-    cmdSave_Click(w, 0);
+    commandButtonClicked(w, Command::SaveStep);
 
     const auto steps = carriedSteps();
     EXPECT_EQ(fileBytes("plays.sit"), bytesOf(boxPlaybook(steps, savedHeader())));
     // One rewrite for the whole save: the backup is the playbook before it.
     EXPECT_EQ(fileBytes("plays.bak"), bytesOf(boxPlaybook(original, OriginalHeader)));
-    EXPECT_EQ(w.EditMode(), "EDIT");
-    EXPECT_EQ(w.stepList().listIndex(), 0);
-    EXPECT_EQ(w.imgInfielder[1].Left, 1500 * scale);
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
+    EXPECT_EQ(w.stepList.listIndex(), 0);
+    EXPECT_EQ(w.tokens[1].Left, 1500 * scale);
     EXPECT_TRUE(platform.messages.empty());
 }
 
@@ -201,11 +201,11 @@ TEST_F(SaveStepTest, AutoUpdateFollowsOnlyStepsWithALineWhateverTheHeaderCounts)
 {
     // A damaged count: the step list is as long as step indexes go, but the file has three steps.
     writeLines("plays.sit", boxPlaybook(original, header(2147483647, allStyles("0"), "")));
-    OpenPlaybookFile(w);
-    ASSERT_EQ(w.stepList().listCount(), 32767);
+    openPlaybookFile(w);
+    ASSERT_EQ(w.stepList.listCount(), 32767);
     moveTokensOfFirstStep();
 
-    cmdSave_Click(w, 0);
+    commandButtonClicked(w, Command::SaveStep);
 
     EXPECT_EQ(readLines("plays.sit").size(), boxPlaybook(original, OriginalHeader).size());
     const auto steps = carriedSteps();
@@ -213,7 +213,7 @@ TEST_F(SaveStepTest, AutoUpdateFollowsOnlyStepsWithALineWhateverTheHeaderCounts)
     EXPECT_EQ(lines[2], stepLine(0, steps[0]));
     EXPECT_EQ(lines[5], stepLine(1, steps[1]));
     EXPECT_EQ(lines[8], stepLine(2, steps[2]));
-    EXPECT_EQ(w.EditMode(), "EDIT");
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
 }
 
 // Another program changes the playbook while the window shows step 1: it moves token 3,
@@ -243,27 +243,27 @@ protected:
 
 TEST_F(OutsideChangeTest, StepSaveKeepsBothEditsAndRereadsThePlayList)
 {
-    w.chkQuiz1[AutoUpdateBox].setValue(0);
+    w.autoUpdateBox.setValue(0);
     changeOutside();
     moveToken(1, 1500, 2500);
 
-    cmdSave_Click(w, 0);
+    commandButtonClicked(w, Command::SaveStep);
 
     std::array<Step, 3> both = outside;
     both[0].places[1] = {1500, 2500};
     EXPECT_EQ(fileBytes("plays.sit"), expectedFile(both));
-    EXPECT_EQ(w.lblStatusLine.Caption, "Playbook changed outside: re-read and saved");
-    EXPECT_EQ(w.EditMode(), "EDIT");
-    EXPECT_EQ(toFileUnits(w.imgInfielder[3].Left, scale), 4000);
-    EXPECT_EQ(w.txtSituations.text(), "Outside notes");
+    EXPECT_EQ(w.statusLine.Caption, "Playbook changed outside: re-read and saved");
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
+    EXPECT_EQ(toFileUnits(w.tokens[3].Left, scale), 4000);
+    EXPECT_EQ(w.notesBox.text(), "Outside notes");
     const std::vector<std::string> plays{"Box Set", "Other", "Added"};
-    EXPECT_EQ(w.playList().items(), plays);
-    EXPECT_EQ(w.lstPlays.items(), plays);
-    EXPECT_EQ(w.playList().Caption, "Box Set");
+    EXPECT_EQ(w.playBox.items(), plays);
+    EXPECT_EQ(w.playList.items(), plays);
+    EXPECT_EQ(w.playBox.Caption, "Box Set");
 
     // Now the window knows the file: the next save is an ordinary one.
     moveToken(1, 1600, 2500);
-    cmdSave_Click(w, 0);
+    commandButtonClicked(w, Command::SaveStep);
     both[0].places[1] = {1600, 2500};
     EXPECT_EQ(fileBytes("plays.sit"), expectedFile(both));
 }
@@ -272,37 +272,37 @@ TEST_F(OutsideChangeTest, WhatTheCoachChangedWinsAndAutoUpdateFollowsTheFile)
 {
     changeOutside();
     moveTokensOfFirstStep();
-    w.txtSituations.setText("Coach notes");
+    w.notesBox.setText("Coach notes");
 
-    cmdSave_Click(w, 0);
+    commandButtonClicked(w, Command::SaveStep);
 
     std::array<Step, 3> both = carriedSteps();
     both[0].places[3] = outside[0].places[3];
     both[0].notes = "Coach notes";
     EXPECT_EQ(fileBytes("plays.sit"), expectedFile(both));
-    EXPECT_EQ(w.txtSituations.text(), "Coach notes");
+    EXPECT_EQ(w.notesBox.text(), "Coach notes");
 }
 
 TEST_F(SaveStepTest, NotesTypedAloneMarkTheStepChangedAndAreSaved)
 {
-    w.chkQuiz1[AutoUpdateBox].setValue(0);
-    ASSERT_EQ(w.EditMode(), "EDIT");
-    w.txtSituations.setText("Step 1");  // the same text: nothing changed
-    EXPECT_EQ(w.EditMode(), "EDIT");
-    w.txtSituations.setText("Weak side flare");
-    EXPECT_EQ(w.EditMode(), "SAVE");
+    w.autoUpdateBox.setValue(0);
+    ASSERT_EQ(w.editSaveButton.Caption, "EDIT");
+    w.notesBox.setText("Step 1");  // the same text: nothing changed
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
+    w.notesBox.setText("Weak side flare");
+    EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
 
     // Leaving the step asks first.
     platform.answer(MessageResult::Yes);
-    EXPECT_TRUE(AskSaveChanges(w));
+    EXPECT_TRUE(askSaveChanges(w));
     std::array<Step, 3> steps = original;
     steps[0].notes = "Weak side flare";
     EXPECT_EQ(fileBytes("plays.sit"), bytesOf(boxPlaybook(steps, savedHeader())));
-    EXPECT_EQ(w.EditMode(), "EDIT");
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
 
-    w.stepList().setListIndex(1);  // a load sets the notes without marking the step
-    EXPECT_EQ(w.txtSituations.text(), "Step 2");
-    EXPECT_EQ(w.EditMode(), "EDIT");
+    w.stepList.setListIndex(1);  // a load sets the notes without marking the step
+    EXPECT_EQ(w.notesBox.text(), "Step 2");
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
 }
 
 TEST_F(SaveStepTest, WriteProtectedPlaybookIsNotReplacedAndTheStepStaysUnsaved)
@@ -312,13 +312,13 @@ TEST_F(SaveStepTest, WriteProtectedPlaybookIsNotReplacedAndTheStepStaysUnsaved)
     moveTokensOfFirstStep();
 
     platform.answer(MessageResult::Yes);  // try again: still write-protected
-    cmdSave_Click(w, 0);
+    commandButtonClicked(w, Command::SaveStep);
 
     ASSERT_EQ(platform.messages.size(), 2u);
     EXPECT_EQ(platform.messages[0].title, "Write Error");
     EXPECT_TRUE(platform.messages[0].text.starts_with("Error:  Make sure the disk is ready and not write protected."));
     EXPECT_EQ(platform.messages[1].text, platform.messages[0].text);
-    EXPECT_EQ(w.lblStatusLine.Caption, "Step not saved: \"plays.sit\" is write-protected");
+    EXPECT_EQ(w.statusLine.Caption, "Step not saved: \"plays.sit\" is write-protected");
     EXPECT_EQ(fileBytes("plays.sit"), before);
     EXPECT_FALSE(std::filesystem::exists("plays.bak"));
     EXPECT_FALSE(std::filesystem::exists("plays.tmp"));
@@ -334,11 +334,11 @@ TEST_F(SaveStepTest, WritesOneStepWithoutAutoUpdateOrFromTheLastStep)
     for (const Case c : {Case{0, 0}, Case{1, 2}}) {
         SCOPED_TRACE(c.step);
         writeLines("plays.sit", boxPlaybook(original, OriginalHeader));
-        w.chkQuiz1[2].setValue(c.autoUpdate);
-        w.stepList().setListIndex(c.step);
+        w.autoUpdateBox.setValue(c.autoUpdate);
+        w.stepList.setListIndex(c.step);
         moveToken(1, 1500, 2500);
 
-        cmdSave_Click(w, 0);
+        commandButtonClicked(w, Command::SaveStep);
 
         std::array<Step, 3> expected = original;
         expected[static_cast<size_t>(c.step)].places[1] = {1500, 2500};
@@ -352,9 +352,9 @@ TEST_F(SaveStepTest, UnchangedStepIsWrittenBackUnchanged)
 {
     writeLines("plays.sit", boxPlaybook(original, header(3, original[0].styles)));
     const std::string before = fileBytes("plays.sit");
-    w.chkQuiz1[2].setValue(0);
+    w.autoUpdateBox.setValue(0);
 
-    cmdSave_Click(w, 0);
+    commandButtonClicked(w, Command::SaveStep);
 
     EXPECT_EQ(fileBytes("plays.sit"), before);
 }
@@ -362,33 +362,33 @@ TEST_F(SaveStepTest, UnchangedStepIsWrittenBackUnchanged)
 TEST_F(SaveStepTest, StepMissingFromTheFileIsAppended)
 {
     writeLines("plays.sit", boxPlaybook(original, header(4, allStyles("0"))));
-    w.playList().setListIndex(-1);
-    w.playList().setListIndex(0);
-    w.stepList().setListIndex(3);
-    ASSERT_EQ(w.PlayNotFound(), "N");
+    w.playBox.setListIndex(-1);
+    w.playBox.setListIndex(0);
+    w.stepList.setListIndex(3);
+    ASSERT_TRUE(w.playNotFound);
     moveToken(0, 3000, 3100);
 
-    cmdSave_Click(w, 0);
+    commandButtonClicked(w, Command::SaveStep);
 
     Step added;
     for (size_t i = 0; i <= 20; ++i)
-        added.places[i] = {static_cast<long>(w.model.HomePos[20 + i][1]), static_cast<long>(w.model.HomePos[20 + i][2])};
+        added.places[i] = {static_cast<long>(w.model.homePlaces[i].left), static_cast<long>(w.model.homePlaces[i].top)};
     added.places[0] = {3000, 3100};
     added.styles = allStyles("0");
     std::vector<std::string> expected = boxPlaybook(original, header(4, allStyles("0")));
     expected.push_back(stepLine(3, added));
     EXPECT_EQ(fileBytes("plays.sit"), bytesOf(expected));
-    EXPECT_EQ(w.PlayNotFound(), "");
-    EXPECT_EQ(w.EditMode(), "EDIT");
+    EXPECT_FALSE(w.playNotFound);
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
 }
 
 TEST_F(SaveStepTest, TitleOnlyPlaybookGetsTheStepLineAndNoHeader)
 {
     writeLines("plays.sit", {"Test Playbook"});
-    w.chkQuiz1[2].setValue(0);
+    w.autoUpdateBox.setValue(0);
     moveToken(1, 1500, 2500);
 
-    cmdSave_Click(w, 0);
+    commandButtonClicked(w, Command::SaveStep);
 
     Step saved = original[0];
     saved.places[1] = {1500, 2500};
@@ -413,37 +413,37 @@ TEST(SaveStepWithoutPlays, SaysWhyAndSavesOnceThereIsAPlay)
         startUp(w);
         const std::string title = lines.empty() ? "" : lines[0];
         platform.messages.clear();
-        w.imgInfielder[1].move(w.model.ScaleX * 2222, w.model.ScaleY * 3333);
-        w.EditMode() = "SAVE";
+        w.tokens[1].move(w.model.scaleX * 2222, w.model.scaleY * 3333);
+        w.setStepChanged(true);
 
         w.mnuSaveStep.choose();
         EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{"Press <NEW> first to create your first play"});
         EXPECT_EQ(readLines("plays.sit"), lines);
-        EXPECT_EQ(w.EditMode(), "SAVE");
+        EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
 
         platform.answer(MessageResult::No);
         platform.textAnswers.push_back("Press Break");
-        w.cmdNewPlay.click();
-        w.imgInfielder[1].move(w.model.ScaleX * 2222, w.model.ScaleY * 3333);
-        w.EditMode() = "SAVE";
+        w.newPlayButton.click();
+        w.tokens[1].move(w.model.scaleX * 2222, w.model.scaleY * 3333);
+        w.setStepChanged(true);
         w.mnuSaveStep.choose();
         const std::vector<std::string> saved = readLines("plays.sit");
         ASSERT_FALSE(saved.empty());
         EXPECT_EQ(saved.front(), title);
         EXPECT_NE(saved.back().find("|Press Break||1530|2580|2222|3333|"), std::string::npos) << saved.back();
-        EXPECT_EQ(w.EditMode(), "EDIT");
+        EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
     }
 }
 
 TEST_F(SaveStepTest, HeaderSettingsAreWrittenSignedBlank)
 {
-    w.chkQuiz1[2].setValue(0);
-    w.chkQuiz1[0].setValue(0);
-    w.chkQuiz1[4].setValue(1);
-    w.cmbNumber[0].setListIndex(-1);
-    w.cmbNumber[1].setListIndex(10);
+    w.autoUpdateBox.setValue(0);
+    w.showDefenseBox.setValue(0);
+    w.uniformNumbersBox.setValue(1);
+    w.playersBox.setListIndex(-1);
+    w.conesBox.setListIndex(10);
 
-    cmdSave_Click(w, 0);
+    commandButtonClicked(w, Command::SaveStep);
 
     const auto lines = readLines("plays.sit");
     ASSERT_GE(lines.size(), 2u);
@@ -452,44 +452,44 @@ TEST_F(SaveStepTest, HeaderSettingsAreWrittenSignedBlank)
 
 TEST_F(SaveStepTest, NotesAreStoredAsOneFieldAndShownAsStored)
 {
-    w.chkQuiz1[2].setValue(0);
-    w.txtSituations.setText("Cut|then\r\nscreen\nhigh");
+    w.autoUpdateBox.setValue(0);
+    w.notesBox.setText("Cut|then\r\nscreen\nhigh");
 
-    cmdSave_Click(w, 0);
+    commandButtonClicked(w, Command::SaveStep);
 
     Step saved = original[0];
     saved.notes = "Cut\xA6then screen high";
     EXPECT_EQ(readLines("plays.sit")[2], stepLine(0, saved));
-    EXPECT_EQ(w.txtSituations.text(), saved.notes);
+    EXPECT_EQ(w.notesBox.text(), saved.notes);
 }
 
 TEST_F(SaveStepTest, RefusesWithoutAStepOrAPlay)
 {
     const std::string before = fileBytes("plays.sit");
-    w.ListGuard() = "skip";
-    w.stepList().setListIndex(-1);
-    w.ListGuard().clear();
-    cmdSave_Click(w, 0);
+    w.listEventsSuspended = true;
+    w.stepList.setListIndex(-1);
+    w.listEventsSuspended = false;
+    commandButtonClicked(w, Command::SaveStep);
     EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{"Press <NEW> first to create your first play"});
 
     platform.messages.clear();
-    w.ListGuard() = "skip";
-    w.stepList().setListIndex(0);
-    w.playList().setListIndex(-1);
-    w.ListGuard().clear();
+    w.listEventsSuspended = true;
+    w.stepList.setListIndex(0);
+    w.playBox.setListIndex(-1);
+    w.listEventsSuspended = false;
     moveToken(1, 1500, 2500);
-    cmdSave_Click(w, 0);
+    commandButtonClicked(w, Command::SaveStep);
     EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{GeneralFailure});
     EXPECT_EQ(fileBytes("plays.sit"), before);
-    EXPECT_EQ(w.EditMode(), "SAVE");
+    EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
 }
 
 TEST_F(SaveStepTest, NegativePlayNumberIsReportedAndSaved)
 {
-    w.playList().setItemData(0, -7);
-    w.chkQuiz1[2].setValue(0);
+    w.playBox.setItemData(0, -7);
+    w.autoUpdateBox.setValue(0);
 
-    cmdSave_Click(w, 0);
+    commandButtonClicked(w, Command::SaveStep);
 
     EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{"Bad data encountered saving play.  Play number is -7"});
     const auto lines = readLines("plays.sit");
@@ -502,7 +502,7 @@ TEST_F(SaveStepTest, FailedWorkFileKeepsPlaybookAndStepUnsaved)
     std::filesystem::create_directory("plays.tmp");
     moveTokensOfFirstStep();
 
-    cmdSave_Click(w, 0);
+    commandButtonClicked(w, Command::SaveStep);
 
     EXPECT_EQ(fileBytes("plays.sit"), before);
     EXPECT_FALSE(std::filesystem::exists("plays.bak"));
@@ -517,8 +517,8 @@ TEST_F(SaveStepTest, FileSizeLimitMidWriteKeepsPlaybookBackupAndStepUnsaved)
     moveTokensOfFirstStep();
 
     const int status = exitCodeWithFileSizeLimit(before.size() / 2, [&] {
-        cmdSave_Click(w, 0);
-        const bool kept = w.EditMode() == "SAVE" && platform.messageTexts() == std::vector<std::string>{GeneralFailure};
+        commandButtonClicked(w, Command::SaveStep);
+        const bool kept = w.stepChanged() && platform.messageTexts() == std::vector<std::string>{GeneralFailure};
         return kept ? 0 : 1;
     });
     EXPECT_EQ(status, 0);
@@ -532,16 +532,16 @@ TEST_F(SaveStepTest, FailedAutoUpdateSaveWritesNoStepAndARetryCompletes)
     moveTokensOfFirstStep();
     std::filesystem::create_directory("plays.tmp");
 
-    cmdSave_Click(w, 0);
+    commandButtonClicked(w, Command::SaveStep);
 
     EXPECT_EQ(fileBytes("plays.sit"), before);
     EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{GeneralFailure});
     expectUnsavedFirstStep();
 
     std::filesystem::remove("plays.tmp");
-    cmdSave_Click(w, 0);
+    commandButtonClicked(w, Command::SaveStep);
     EXPECT_EQ(fileBytes("plays.sit"), bytesOf(boxPlaybook(carriedSteps(), savedHeader())));
-    EXPECT_EQ(w.EditMode(), "EDIT");
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
 }
 
 TEST_F(SaveStepTest, MissingPlaybookIsStartedAndTheStepStaysUnsaved)
@@ -549,7 +549,7 @@ TEST_F(SaveStepTest, MissingPlaybookIsStartedAndTheStepStaysUnsaved)
     std::filesystem::remove("plays.sit");
     moveTokensOfFirstStep();
 
-    cmdSave_Click(w, 0);
+    commandButtonClicked(w, Command::SaveStep);
 
     EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{"plays"});
     EXPECT_EQ(fileBytes("plays.sit"), "Test Playbook\r\n|\r\n");
@@ -562,7 +562,7 @@ TEST_F(SaveStepTest, FailedSwapLeavesThePlaybookAlone)
     std::filesystem::create_directories("plays.bak/keep");
     moveTokensOfFirstStep();
 
-    cmdSave_Click(w, 0);
+    commandButtonClicked(w, Command::SaveStep);
 
     EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{"plays"});
     EXPECT_EQ(fileBytes("plays.sit"), before);
@@ -580,16 +580,16 @@ TEST_F(SaveStepTest, AskSaveChangesSavesTheLoadedStepOrAbandons)
                          Case{MessageResult::Cancel, false, false}}) {
         writeLines("plays.sit", boxPlaybook(original, OriginalHeader));
         const std::string before = fileBytes("plays.sit");
-        w.chkQuiz1[2].setValue(0);
+        w.autoUpdateBox.setValue(0);
         moveToken(1, 1500, 2500);
         // The list already shows another step; the edits belong to the loaded one.
-        w.ListGuard() = "skip";
-        w.stepList().setListIndex(2);
-        w.ListGuard().clear();
+        w.listEventsSuspended = true;
+        w.stepList.setListIndex(2);
+        w.listEventsSuspended = false;
         platform.messages.clear();
         platform.answer(c.answer);
 
-        EXPECT_EQ(AskSaveChanges(w), c.goOn);
+        EXPECT_EQ(askSaveChanges(w), c.goOn);
 
         EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{"Do you want to save changes to the current play?"});
         EXPECT_EQ(fileBytes("plays.sit") != before, c.saved);
@@ -598,13 +598,13 @@ TEST_F(SaveStepTest, AskSaveChangesSavesTheLoadedStepOrAbandons)
             expected[0].places[1] = {1500, 2500};
             EXPECT_EQ(fileBytes("plays.sit"), bytesOf(boxPlaybook(expected, header(3, original[0].styles))));
         }
-        w.ListGuard() = "skip";
-        w.stepList().setListIndex(0);
-        w.ListGuard().clear();
-        w.EditMode() = "EDIT";
+        w.listEventsSuspended = true;
+        w.stepList.setListIndex(0);
+        w.listEventsSuspended = false;
+        w.setStepChanged(false);
     }
     platform.messages.clear();
-    EXPECT_TRUE(AskSaveChanges(w));
+    EXPECT_TRUE(askSaveChanges(w));
     EXPECT_TRUE(platform.messages.empty());
 }
 

@@ -18,33 +18,33 @@ protected:
     // Sets the counts and options without running their own handlers.
     void setPlay(int players, int cones, int showDefense, int uniform)
     {
-        for (auto [box, value] : {std::pair{0, showDefense}, std::pair{4, uniform}}) {
-            auto handler = std::move(w.chkQuiz1[box].onClick);
-            w.chkQuiz1[box].onClick = nullptr;
-            w.chkQuiz1[box].setValue(value);
-            w.chkQuiz1[box].onClick = std::move(handler);
+        for (auto [box, value] : {std::pair{&w.showDefenseBox, showDefense}, std::pair{&w.uniformNumbersBox, uniform}}) {
+            auto handler = std::move(box->onClick);
+            box->onClick = nullptr;
+            box->setValue(value);
+            box->onClick = std::move(handler);
         }
-        for (auto [list, index] : {std::pair{0, players}, std::pair{1, cones}}) {
-            auto handler = std::move(w.cmbNumber[list].onClick);
-            w.cmbNumber[list].onClick = nullptr;
-            w.cmbNumber[list].setListIndex(index);
-            w.cmbNumber[list].onClick = std::move(handler);
+        for (auto [list, index] : {std::pair{&w.playersBox, players}, std::pair{&w.conesBox, cones}}) {
+            auto handler = std::move(list->onClick);
+            list->onClick = nullptr;
+            list->setListIndex(index);
+            list->onClick = std::move(handler);
         }
     }
 
     void setStyles(std::initializer_list<std::pair<int, const char*>> styles)
     {
-        for (auto& row : w.model.TokenAttr)
-            row[1] = "0";
+        for (TokenDetails& token : w.model.details)
+            token.style = "0";
         for (auto [token, code] : styles)
-            w.model.TokenAttr[static_cast<size_t>(token)][1] = code;
+            w.model.details[static_cast<size_t>(token)].style = code;
     }
 
     std::set<int> visibleTokens(int from, int to)
     {
         std::set<int> shown;
         for (int i = from; i <= to; ++i)
-            if (w.imgInfielder[i].Visible)
+            if (w.tokens[i].Visible)
                 shown.insert(i);
         return shown;
     }
@@ -53,7 +53,7 @@ protected:
     {
         std::set<int> shown;
         for (int k = 1; k <= 5; ++k)
-            if (w.lblFielder[k].Visible)
+            if (w.uniformLabels[k].Visible)
                 shown.insert(k);
         return shown;
     }
@@ -77,12 +77,12 @@ TEST_F(ShowCourtTokensTest, PlayersFollowTheCountTheShowOrderAndTheOptions)
                                         << c.uniform);
         // Start from the opposite of every expectation so nothing passes by leftover state.
         for (int i = 1; i <= 10; ++i)
-            w.imgInfielder[i].Visible = !c.tokens.count(i);
+            w.tokens[i].Visible = !c.tokens.count(i);
         for (int k = 1; k <= 5; ++k)
-            w.lblFielder[k].Visible = !c.labels.count(k);
+            w.uniformLabels[k].Visible = !c.labels.count(k);
         setPlay(c.players, 0, c.showDefense, c.uniform);
 
-        ShowCourtTokens(w, 0);
+        showCourtTokens(w, 0);
 
         EXPECT_EQ(visibleTokens(1, 10), c.tokens);
         EXPECT_EQ(visibleNumberLabels(), c.labels);
@@ -93,11 +93,11 @@ TEST_F(ShowCourtTokensTest, PlayersLeaveTheBallAndTheConesAlone)
 {
     setPlay(0, 0, 1, 0);
     for (bool ballShown : {true, false}) {
-        w.imgInfielder[0].Visible = ballShown;
-        w.imgInfielder[12].Visible = true;
-        ShowCourtTokens(w, 0);
-        EXPECT_EQ(w.imgInfielder[0].Visible, ballShown);
-        EXPECT_TRUE(w.imgInfielder[12].Visible);
+        w.tokens[0].Visible = ballShown;
+        w.tokens[12].Visible = true;
+        showCourtTokens(w, 0);
+        EXPECT_EQ(w.tokens[0].Visible, ballShown);
+        EXPECT_TRUE(w.tokens[12].Visible);
     }
 }
 
@@ -106,39 +106,39 @@ TEST_F(ShowCourtTokensTest, ScreenPictureOnlyForShownPlayersWithCodeOne)
     setPlay(2, 0, 0, 0);
     // Player number 2 is token 4; token 3 (number 5) is not shown with two players.
     setStyles({{4, "1"}, {3, "1"}, {1, "11"}});
-    ShowCourtTokens(w, 0);
-    EXPECT_EQ(w.imgInfielder[4].Picture, "screen2");
-    EXPECT_EQ(w.imgInfielder[1].Picture, "player1");
-    EXPECT_EQ(w.imgInfielder[3].Picture, "player5");
-    EXPECT_FALSE(w.imgInfielder[3].Visible);
+    showCourtTokens(w, 0);
+    EXPECT_EQ(w.tokens[4].Picture, "screen2");
+    EXPECT_EQ(w.tokens[1].Picture, "player1");
+    EXPECT_EQ(w.tokens[3].Picture, "player5");
+    EXPECT_FALSE(w.tokens[3].Visible);
 
     // The next step without the screen gets the numbered picture back.
     setStyles({});
-    ShowCourtTokens(w, 0);
-    EXPECT_EQ(w.imgInfielder[4].Picture, "player2");
+    showCourtTokens(w, 0);
+    EXPECT_EQ(w.tokens[4].Picture, "player2");
 }
 
 TEST_F(ShowCourtTokensTest, PassOptionBallOnAPlayerGoesBehindHisNumberedPicture)
 {
     setPlay(5, 0, 0, 0);
-    Image& receiver = w.imgInfielder[3];  // number 5
-    Image& option = w.imgInfielder[19];
+    Image& receiver = w.tokens[3];  // number 5
+    Image& option = w.tokens[19];
     for (int k = 1; k <= 5; ++k)
-        w.imgInfielder[k].move(600.0 * k, 1000);
+        w.tokens[k].move(600.0 * k, 1000);
     option.move(receiver.Left + receiver.Width / 2 - option.Width / 2, receiver.Top + receiver.Height / 2 - option.Height / 2);
     setStyles({{19, "2"}});
-    ShowCourtTokens(w, 0);
+    showCourtTokens(w, 0);
     EXPECT_EQ(receiver.Picture, "option5");
     EXPECT_GT(receiver.zOrder, option.zOrder);
-    EXPECT_EQ(w.imgInfielder[1].Picture, "player1");
+    EXPECT_EQ(w.tokens[1].Picture, "player1");
 
     // Off the player, or switched off, the ball leaves his picture alone.
     option.move(receiver.Left + receiver.Width + 10, receiver.Top);
-    ShowCourtTokens(w, 0);
+    showCourtTokens(w, 0);
     EXPECT_EQ(receiver.Picture, "player5");
     option.move(receiver.Left, receiver.Top);
     setStyles({{19, "0"}});
-    ShowCourtTokens(w, 0);
+    showCourtTokens(w, 0);
     EXPECT_EQ(receiver.Picture, "player5");
 }
 
@@ -164,29 +164,29 @@ TEST_F(ShowCourtTokensTest, ConesAndExtraBallsFollowTheCountAndThePassOptionCode
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.cones << " cones, codes " << c.second << "/" << c.third);
         for (int i = 11; i <= 20; ++i)
-            w.imgInfielder[i].Visible = !c.tokens.count(i);
-        w.imgOptions[2].BorderStyle = 1 - c.secondBorder;
-        w.imgOptions[0].BorderStyle = 1 - c.thirdBorder;
+            w.tokens[i].Visible = !c.tokens.count(i);
+        w.markButtons[2].BorderStyle = 1 - c.secondBorder;
+        w.markButtons[0].BorderStyle = 1 - c.thirdBorder;
         setPlay(5, c.cones, 1, 0);
         setStyles({{19, c.second}, {20, c.third}});
 
-        ShowCourtTokens(w, 1);
+        showCourtTokens(w, 1);
 
         EXPECT_EQ(visibleTokens(11, 20), c.tokens);
-        EXPECT_EQ(w.imgOptions[2].BorderStyle, c.secondBorder);
-        EXPECT_EQ(w.imgOptions[0].BorderStyle, c.thirdBorder);
+        EXPECT_EQ(w.markButtons[2].BorderStyle, c.secondBorder);
+        EXPECT_EQ(w.markButtons[0].BorderStyle, c.thirdBorder);
     }
 }
 
 TEST_F(ShowCourtTokensTest, OtherArgumentsChangeNothing)
 {
     setPlay(0, 0, 0, 0);
-    w.imgInfielder[1].Visible = true;
-    w.imgInfielder[11].Visible = true;
-    ShowCourtTokens(w, 2);
-    ShowCourtTokens(w, -1);
-    EXPECT_TRUE(w.imgInfielder[1].Visible);
-    EXPECT_TRUE(w.imgInfielder[11].Visible);
+    w.tokens[1].Visible = true;
+    w.tokens[11].Visible = true;
+    showCourtTokens(w, 2);
+    showCourtTokens(w, -1);
+    EXPECT_TRUE(w.tokens[1].Visible);
+    EXPECT_TRUE(w.tokens[11].Visible);
 }
 
 } // namespace

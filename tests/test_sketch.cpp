@@ -17,15 +17,15 @@ protected:
         canvas.forget();
     }
 
-    void tool(int t) { w.SSSketch[t].click(); }
-    void move(int buttons, double x = 1000, double y = 800) { w.panelField.mouseMove({buttons, 0, x, y}); }
+    void tool(int t) { w.penTools[t].click(); }
+    void move(int buttons, double x = 1000, double y = 800) { w.courtPanel.mouseMove({buttons, 0, x, y}); }
 
     // The tools that show the active border.
     std::vector<int> activeTools()
     {
         std::vector<int> active;
         for (int t = 0; t <= 4; ++t)
-            if (w.SSSketch[t].BorderStyle == 1)
+            if (w.penTools[t].BorderStyle == 1)
                 active.push_back(t);
         return active;
     }
@@ -50,27 +50,27 @@ TEST_F(SketchTest, ToolClicksChooseInkAndClickingTheActiveToolSwitchesOff)
     const struct {
         int clicked;
         std::vector<int> active;
-        const char* ink;
+        std::optional<Colour> ink;
         MousePointer pointer;
     } clicks[] = {
-        {Red, {Red}, "128", MousePointer::Custom},
-        {Red, {}, "", MousePointer::Default},
-        {Black, {Black}, "0", MousePointer::Custom},
-        {Blue, {Blue}, "8388608", MousePointer::Custom},
-        {Eraser, {Eraser}, "4882856", MousePointer::Custom},  // the court colour (168, 129, 74)
-        {ClearCourt, {}, "", MousePointer::Default},
+        {Red, {Red}, Colour{128, 0, 0}, MousePointer::Custom},
+        {Red, {}, std::nullopt, MousePointer::Default},
+        {Black, {Black}, Colour{0, 0, 0}, MousePointer::Custom},
+        {Blue, {Blue}, Colour{0, 0, 128}, MousePointer::Custom},
+        {Eraser, {Eraser}, Colour{168, 129, 74}, MousePointer::Custom},  // the court colour
+        {ClearCourt, {}, std::nullopt, MousePointer::Default},
     };
     for (const auto& c : clicks) {
         tool(c.clicked);
         EXPECT_EQ(activeTools(), c.active) << "after clicking tool " << c.clicked;
-        EXPECT_EQ(w.SketchColour(), c.ink) << "after clicking tool " << c.clicked;
-        EXPECT_EQ(w.panelField.Pointer, c.pointer) << "after clicking tool " << c.clicked;
+        EXPECT_EQ(w.penColour, c.ink) << "after clicking tool " << c.clicked;
+        EXPECT_EQ(w.courtPanel.Pointer, c.pointer) << "after clicking tool " << c.clicked;
     }
 }
 
 TEST_F(SketchTest, OnlyExactlyOneButtonDraws)
 {
-    const Colour court = w.panelField.BackColor;
+    const Colour court = w.courtPanel.BackColor;
     move(mouse::left);
     EXPECT_TRUE(dots().empty()) << "no tool active";
 
@@ -97,11 +97,11 @@ TEST_F(SketchTest, AStrokeIsOneLineHoweverFastThePointerMoves)
 {
     tool(Red);
     const Pen red{Colour{128, 0, 0}, 6};
-    w.panelField.mouseDown({mouse::left, 0, 50, 100});
+    w.courtPanel.mouseDown({mouse::left, 0, 50, 100});
     move(mouse::left, 100, 200);
     move(mouse::left, 900, 700);
     move(mouse::left, 2000, 700);
-    w.panelField.mouseUp({mouse::left, 0, 2000, 700});
+    w.courtPanel.mouseUp({mouse::left, 0, 2000, 700});
     move(mouse::left, 3000, 300);  // a new stroke
     move(mouse::right, 3100, 300); // another button: a stroke of its own
     move(mouse::right, 3200, 400);
@@ -113,8 +113,8 @@ TEST_F(SketchTest, AStrokeIsOneLineHoweverFastThePointerMoves)
         Pen pen;
     } expected[] = {
         {50, 100, 50, 100, red},        {50, 100, 100, 200, red},         {100, 200, 900, 700, red},        {900, 700, 2000, 700, red},
-        {3000, 300, 3000, 300, red},    {3100, 300, 3100, 300, {w.panelField.BackColor, 10}},
-        {3100, 300, 3200, 400, {w.panelField.BackColor, 10}}, {3400, 400, 3400, 400, {w.panelField.BackColor, 10}},
+        {3000, 300, 3000, 300, red},    {3100, 300, 3100, 300, {w.courtPanel.BackColor, 10}},
+        {3100, 300, 3200, 400, {w.courtPanel.BackColor, 10}}, {3400, 400, 3400, 400, {w.courtPanel.BackColor, 10}},
     };
     ASSERT_EQ(canvas.primitives().size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -127,13 +127,13 @@ TEST_F(SketchTest, AStrokeIsOneLineHoweverFastThePointerMoves)
 
 TEST_F(SketchTest, EraserKeepsTheCourtColourOfWhenItWasChosen)
 {
-    const Colour chosenWith = w.panelField.BackColor;
+    const Colour chosenWith = w.courtPanel.BackColor;
     tool(Eraser);
     move(mouse::left);
     EXPECT_EQ(dots(), (std::vector<Pen>{{chosenWith, 12}}));
 
     const Colour darker{100, 80, 40};
-    w.panelField.BackColor = darker;
+    w.courtPanel.BackColor = darker;
     move(mouse::left);
     EXPECT_EQ(dots(), (std::vector<Pen>{{chosenWith, 6}})) << "the ink no longer matches the court";
     move(mouse::right);
@@ -145,7 +145,7 @@ TEST_F(SketchTest, ReleasingTheMouseOnTheCourtResetsThePen)
     tool(Red);
     move(mouse::left);
     EXPECT_EQ(canvas.penWidth(), 6);
-    w.panelField.mouseUp({mouse::left, 0, 1000, 800});
+    w.courtPanel.mouseUp({mouse::left, 0, 1000, 800});
     EXPECT_EQ(canvas.penWidth(), 1);
 }
 
@@ -162,8 +162,8 @@ TEST_F(SketchTest, ClearingTheCourtWipesTheInkAndEndsDrawing)
         EXPECT_NE(p.pen.colour, (Colour{128, 0, 0})) << "the red ink is gone";
     EXPECT_EQ(canvas.fillColour(), colours::black);
     EXPECT_TRUE(activeTools().empty());
-    EXPECT_EQ(w.SketchColour(), "");
-    EXPECT_EQ(w.panelField.Pointer, MousePointer::Default);
+    EXPECT_FALSE(w.penColour);
+    EXPECT_EQ(w.courtPanel.Pointer, MousePointer::Default);
 
     canvas.forget();
     move(mouse::left);
@@ -172,11 +172,12 @@ TEST_F(SketchTest, ClearingTheCourtWipesTheInkAndEndsDrawing)
 
 TEST_F(SketchTest, MovingOverTheCourtRemovesTheStepButtonHoverBorders)
 {
-    for (int b : {14, 15, 51})
-        w.pctLineUp[b].BorderStyle = 1;
+    const std::array<Image*, 3> buttons{&w.stepForwardButton, &w.stepBackButton, &w.lowerStepForwardButton};
+    for (Image* b : buttons)
+        b->BorderStyle = 1;
     move(0);
-    for (int b : {14, 15, 51})
-        EXPECT_EQ(w.pctLineUp[b].BorderStyle, 0) << "pctLineUp(" << b << ")";
+    for (const Image* b : buttons)
+        EXPECT_EQ(b->BorderStyle, 0) << b->name();
 }
 
 } // namespace

@@ -19,24 +19,24 @@ TEST_F(StartupTest, WithoutAutoLoadOpensPlaysAndListsThePlays)
     writeLines("plays.sit", TwoPlays);
     start();
 
-    EXPECT_EQ(w.PlaybookBase(), "plays");
+    EXPECT_EQ(w.playbookBase, "plays");
     EXPECT_EQ(w.Caption, "Current Playbook File: plays.sit");
-    EXPECT_EQ(w.PlaybookTitle(), "Team Plays");
-    EXPECT_EQ(w.Category(), "Playbook");
-    ASSERT_EQ(w.playList().listCount(), 2);
-    EXPECT_EQ(w.playList().item(0), "Box Set");
-    EXPECT_EQ(w.playList().itemData(0), 7);
-    EXPECT_EQ(w.playList().itemData(1), 3);
-    EXPECT_EQ(w.lstPlays.items(), (std::vector<std::string>{"Box Set", "Horns"}));
-    EXPECT_EQ(w.playList().listIndex(), 0);
-    EXPECT_TRUE(w.cmdExit.Visible);
-    EXPECT_EQ(w.cmbNumber[0].listCount(), 6);
-    EXPECT_EQ(w.cmbNumber[1].listCount(), 11);
-    EXPECT_DOUBLE_EQ(w.model.HomePos[20][1], 1530);
-    EXPECT_DOUBLE_EQ(w.model.HomePos[40][2], 4650);
-    EXPECT_DOUBLE_EQ(w.model.HomePos[19][2], 4350);
-    EXPECT_EQ(w.SelectedToken(), "1");
-    EXPECT_TRUE(w.imgInfielder[0].Visible);
+    EXPECT_EQ(w.playbookTitle(), "Team Plays");
+    EXPECT_EQ(w.category(), "Playbook");
+    ASSERT_EQ(w.playBox.listCount(), 2);
+    EXPECT_EQ(w.playBox.item(0), "Box Set");
+    EXPECT_EQ(w.playBox.itemData(0), 7);
+    EXPECT_EQ(w.playBox.itemData(1), 3);
+    EXPECT_EQ(w.playList.items(), (std::vector<std::string>{"Box Set", "Horns"}));
+    EXPECT_EQ(w.playBox.listIndex(), 0);
+    EXPECT_TRUE(w.exitButton.Visible);
+    EXPECT_EQ(w.playersBox.listCount(), 6);
+    EXPECT_EQ(w.conesBox.listCount(), 11);
+    EXPECT_DOUBLE_EQ(w.model.homePlaces[0].left, 1530);
+    EXPECT_DOUBLE_EQ(w.model.homePlaces[20].top, 4650);
+    EXPECT_DOUBLE_EQ(w.model.benchHome.top, 4350);
+    EXPECT_EQ(w.selectedToken, 1);
+    EXPECT_TRUE(w.tokens[0].Visible);
     EXPECT_TRUE(platform.messages.empty());
 }
 
@@ -61,11 +61,11 @@ TEST_F(StartupTest, CategoryFollowsTheEndOfTheName)
         writeLines("AutoLoad", {c.base});
         writeLines(std::string(c.base) + ".sit", {"Only a title"});
         startUp(window);
-        EXPECT_EQ(window.Category(), c.category);
+        EXPECT_EQ(window.category(), c.category);
         EXPECT_EQ(user.messageTexts(), std::vector<std::string>{c.message});
-        EXPECT_EQ(window.playList().Caption, "Click <NEW> to create");
-        EXPECT_EQ(window.stepList().items(), std::vector<std::string>{"1"});
-        EXPECT_EQ(window.EditMode(), "EDIT");
+        EXPECT_EQ(window.playBox.Caption, "Click <NEW> to create");
+        EXPECT_EQ(window.stepList.items(), std::vector<std::string>{"1"});
+        EXPECT_EQ(window.editSaveButton.Caption, "EDIT");
     }
 }
 
@@ -74,7 +74,7 @@ TEST_F(StartupTest, AnUnterminatedPlayNameIsShownAndListed)
     writeLines("plays.sit", {"Title", "-1:0:1|1| 1| 0|Half Name"});
     start();
     EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{"Half Name"});
-    EXPECT_EQ(w.playList().item(0), "Half Name");
+    EXPECT_EQ(w.playBox.item(0), "Half Name");
 }
 
 TEST_F(StartupTest, ExitWritesAutoLoadAndEnds)
@@ -82,7 +82,7 @@ TEST_F(StartupTest, ExitWritesAutoLoadAndEnds)
     writeLines("AutoLoad", {"team"});
     writeLines("team.sit", TwoPlays);
     start();
-    w.cmdExit.click();
+    w.exitButton.click();
     EXPECT_EQ(fileBytes("AutoLoad"), "team\r\n");
     EXPECT_TRUE(w.unloaded);
     EXPECT_TRUE(platform.quitRequested);
@@ -93,7 +93,7 @@ TEST_F(StartupTest, ExitWithAnUnsavedStepAsksFirst)
     writeLines("plays.sit", TwoPlays);
     start();
 
-    w.EditMode() = "SAVE";
+    w.setStepChanged(true);
     platform.answer(MessageResult::Cancel);
     w.onCloseRequest();
     EXPECT_FALSE(w.unloaded);
@@ -102,7 +102,7 @@ TEST_F(StartupTest, ExitWithAnUnsavedStepAsksFirst)
     EXPECT_EQ(platform.messages.back().buttons, MessageButtons::YesNoCancel);
 
     platform.answer(MessageResult::No);
-    w.cmdExit.click();
+    w.exitButton.click();
     EXPECT_TRUE(w.unloaded);
     EXPECT_EQ(fileBytes("AutoLoad"), "plays\r\n");
     EXPECT_EQ(readLines("plays.sit"), TwoPlays);
@@ -112,7 +112,7 @@ TEST_F(StartupTest, CompactionRegroupsInListOrderAndKeepsABackup)
 {
     writeLines("plays.sit", TwoPlays);
     start();
-    ClosePlaybookFile(w);
+    closePlaybookFile(w);
 
     EXPECT_EQ(readLines("plays.sit"), (std::vector<std::string>{
                                           "Team Plays",
@@ -123,7 +123,7 @@ TEST_F(StartupTest, CompactionRegroupsInListOrderAndKeepsABackup)
                                           "0:0:3|1|0|Horns|Entry|1000|1000|",
                                       }));
     EXPECT_EQ(readLines("plays.bak"), TwoPlays);
-    EXPECT_EQ(w.lblStatusLine.Caption, "Playbook file saved");
+    EXPECT_EQ(w.statusLine.Caption, "Playbook file saved");
     EXPECT_EQ(w.Pointer, MousePointer::Default);
 }
 
@@ -131,7 +131,7 @@ TEST_F(StartupTest, APlaybookWithOnePlayIsNotRewritten)
 {
     writeLines("plays.sit", {"T", "0:0:1|1|0|A||1|1|", "-1:0:1|1| 1| 0|A| 5| 0|"});
     start();
-    ClosePlaybookFile(w);
+    closePlaybookFile(w);
     EXPECT_FALSE(std::filesystem::exists("plays.bak"));
     EXPECT_EQ(readLines("plays.sit")[1], "0:0:1|1|0|A||1|1|");
 }
@@ -146,20 +146,20 @@ TEST_F(StartupTest, AFailedCompactionAsksToRetryOrAborts)
     std::filesystem::create_directory("plays.idb");
     platform.onMessage = [](const ShownMessage&) { std::filesystem::remove("plays.idb"); };
     platform.answer(MessageResult::Yes);
-    ClosePlaybookFile(w);
+    closePlaybookFile(w);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].title, "Write Error");
     EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNo);
     EXPECT_TRUE(platform.messages[0].text.starts_with("An error occured number "));
-    EXPECT_EQ(w.lblStatusLine.Caption, "Playbook file saved");
+    EXPECT_EQ(w.statusLine.Caption, "Playbook file saved");
 
     writeLines("plays.sit", TwoPlays);
-    OpenPlaybookFile(w);
+    openPlaybookFile(w);
     std::filesystem::create_directory("plays.idb");
     platform.onMessage = nullptr;
     platform.answer(MessageResult::No);
-    ClosePlaybookFile(w);
-    EXPECT_EQ(w.lblStatusLine.Caption, "Playbook File Save Aborted");
+    closePlaybookFile(w);
+    EXPECT_EQ(w.statusLine.Caption, "Playbook File Save Aborted");
     EXPECT_EQ(fileBytes("plays.sit"), before);
 }
 
@@ -174,10 +174,10 @@ TEST_F(StartupTest, APlaybookChangedOutsideIsNotRegrouped)
     writeLines("plays.sit", lines);
     const std::string changed = fileBytes("plays.sit");
 
-    ClosePlaybookFile(w);
+    closePlaybookFile(w);
     EXPECT_EQ(fileBytes("plays.sit"), changed);
     EXPECT_FALSE(std::filesystem::exists("plays.bak"));
-    EXPECT_EQ(w.lblStatusLine.Caption, "Playbook not regrouped: it was changed by another program");
+    EXPECT_EQ(w.statusLine.Caption, "Playbook not regrouped: it was changed by another program");
     EXPECT_TRUE(platform.messages.empty());
 }
 
@@ -189,7 +189,7 @@ TEST_F(StartupTest, ADiskFullCompactionShowsTheDiskFullMessage)
     const std::string before = fileBytes("plays.sit");
 
     const int status = exitCodeWithFileSizeLimit(8, [&] {
-        ClosePlaybookFile(w);
+        closePlaybookFile(w);
         const bool ok = platform.messages.size() == 1 &&
                         platform.messages[0].text ==
                             "Error:  The disk is full.  Empty your Recycle bin or clear some available space and "

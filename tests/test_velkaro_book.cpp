@@ -141,7 +141,7 @@ TEST_F(VelkaroBook, ShowGivesTheStepInFileUnitsAtTheWindowsScale)
 {
     writeLines("plays.sit", twoPlays());
     start();
-    const double scale = w.model.ScaleX;
+    const double scale = w.model.scaleX;
     ASSERT_NE(scale, 1.0);
 
     char scaleText[32];
@@ -217,13 +217,13 @@ TEST_F(VelkaroBook, ShowTakesTheSettingsAsTheWindowsControlsDo)
         RecordingCanvas windowCanvas;
         WiredWindow window(windowPlatform, windowCanvas);
         prepareWindowTables(window);
-        LoadPlayStep(window, "plays.sit", 1, 0);
+        loadPlayStep(window, "plays.sit", 1, 0);
 
-        auto checked = [&](int box) { return window.chkQuiz1[box].value() == Checked ? "true" : "false"; };
-        std::string settings = std::string("  \"showDefense\": ") + checked(ShowDefenseBox) + ",\n" +
-                               "  \"fullCourt\": " + checked(FullCourtBox) + ",\n" +
-                               "  \"players\": " + std::to_string(window.cmbNumber[0].listIndex()) + ",\n" +
-                               "  \"cones\": " + std::to_string(window.cmbNumber[1].listIndex()) + ",\n";
+        auto checked = [](const CheckBox& box) { return box.value() == Checked ? "true" : "false"; };
+        std::string settings = std::string("  \"showDefense\": ") + checked(window.showDefenseBox) + ",\n" +
+                               "  \"fullCourt\": " + checked(window.fullCourtBox) + ",\n" +
+                               "  \"players\": " + std::to_string(window.playersBox.listIndex()) + ",\n" +
+                               "  \"cones\": " + std::to_string(window.conesBox.listIndex()) + ",\n";
         std::string messages;
         for (const std::string& text : windowPlatform.messageTexts())
             messages += (messages.empty() ? "\"" : ", \"") + text + "\"";
@@ -249,15 +249,15 @@ TEST_F(VelkaroBook, MoveSavesTheSameBytesAsTheWindow)
         RecordingCanvas windowCanvas;
         WiredWindow window(windowPlatform, windowCanvas);
         startUp(window);
-        window.playList().setListIndex(0);
-        window.stepList().setListIndex(0);
-        const double scale = window.model.ScaleX;
-        Image& player = window.imgInfielder[3];
+        window.playBox.setListIndex(0);
+        window.stepList.setListIndex(0);
+        const double scale = window.model.scaleX;
+        Image& player = window.tokens[3];
         player.mouseDown({mouse::left, 0, 100, 100});
-        window.panelField.dragDrop({&player, 2500 * scale + player.Width / 2, 1500 * scale + player.Height / 2});
-        window.chkQuiz1[2].setValue(autoUpdate ? 1 : 0);
-        cmdSave_Click(window, 0);
-        ASSERT_EQ(window.EditMode(), "EDIT");
+        window.courtPanel.dragDrop({&player, 2500 * scale + player.Width / 2, 1500 * scale + player.Height / 2});
+        window.autoUpdateBox.setValue(autoUpdate ? 1 : 0);
+        commandButtonClicked(window, Command::SaveStep);
+        ASSERT_EQ(window.editSaveButton.Caption, "EDIT");
 
         char scaleText[32];
         std::snprintf(scaleText, sizeof scaleText, "%.17g", scale);
@@ -351,7 +351,7 @@ TEST_F(VelkaroBook, CompactRegroupsAsSwitchingPlaybooksDoes)
     std::filesystem::create_directory("book");
     writeLines("book/plays.sit", twoPlays());
     start();
-    ClosePlaybookFile(w);
+    closePlaybookFile(w);
 
     const Outcome run = book({"compact", "book/plays.sit"});
     ASSERT_EQ(run.status, 0) << run.err;

@@ -27,7 +27,7 @@ const char* const NoPlayMessage = "Open a playbook and choose a play first.";
 // The shown play's list entry; nothing without a play.
 std::optional<PlayListEntry> shownPlay(MainWindow& w)
 {
-    ComboBox& plays = w.playList();
+    ComboBox& plays = w.playBox;
     if (plays.listIndex() < 0 || plays.listCount() == 0)
         return std::nullopt;
     return PlayListEntry{plays.itemData(plays.listIndex()), plays.item(plays.listIndex())};
@@ -43,18 +43,18 @@ void tellFailure(MainWindow& w, const std::string& what, const std::exception& e
 void showPlayOffscreen(MainWindow& w, OffscreenWindow& offscreen)
 {
     MainWindow& o = offscreen.w;
-    o.PlaybookBase() = w.PlaybookBase();
-    OpenPlaybookFile(o);
-    o.playList().setListIndex(w.playList().listIndex());
-    if (w.chkQuiz1[UniformNumbersBox].value() == Checked) {
-        o.chkQuiz1[UniformNumbersBox].setValue(Checked);
-        ShowCourtTokens(o, 0);
+    o.playbookBase = w.playbookBase;
+    openPlaybookFile(o);
+    o.playBox.setListIndex(w.playBox.listIndex());
+    if (w.uniformNumbersBox.value() == Checked) {
+        o.uniformNumbersBox.setValue(Checked);
+        showCourtTokens(o, 0);
     }
 }
 
 void print(MainWindow& w, HandoutRenderer& renderer, const PlayListFile& list)
 {
-    const std::optional<PrinterChoice> printer = w.platform.choosePrinter(w.PlaybookTitle());
+    const std::optional<PrinterChoice> printer = w.platform.choosePrinter(w.playbookTitle());
     if (!printer)
         return;
     w.platform.beginProgress("Printing...", static_cast<int>(list.entries.size()));
@@ -89,7 +89,7 @@ void exportPicture(MainWindow& w, HandoutRenderer& renderer)
         w.platform.messageBox(NoPlayMessage, MessageButtons::Ok, "Velkaro");
         return;
     }
-    const std::string step = std::to_string(w.stepList().listIndex() + 1);
+    const std::string step = std::to_string(w.stepList.listIndex() + 1);
     const std::optional<SaveChoice> choice = w.platform.chooseSaveFile(
         {"Export Picture", play->name + " step " + step + ".png",
          {"PNG picture (*.png)", "SVG picture (*.svg)", "PDF document (*.pdf)"}, PictureWidth});
@@ -116,14 +116,14 @@ void exportAnimation(MainWindow& w, HandoutRenderer& renderer)
         return;
 
     AnimationSettings settings;
-    settings.framesPerMove = w.HScroll1.value() > 0 ? w.HScroll1.value() : 5;  // as the playback counts them
-    settings.paths = w.cmdSave[2].Caption != "Lines";
-    w.platform.beginProgress("Exporting the animation...", animationFrameCount(w.stepList().listCount(), settings));
+    settings.framesPerMove = w.speedBar.value() > 0 ? w.speedBar.value() : 5;  // as the playback counts them
+    settings.paths = w.linesButton.Caption != "Lines";
+    w.platform.beginProgress("Exporting the animation...", animationFrameCount(w.stepList.listCount(), settings));
     try {
         OffscreenWindow offscreen;
         showPlayOffscreen(w, offscreen);
         MainWindow& o = offscreen.w;
-        const auto frames = renderer.frames(o.panelField.Width, o.panelField.Height, choice->width, SceneStyle::Court);
+        const auto frames = renderer.frames(o.courtPanel.Width, o.courtPanel.Height, choice->width, SceneStyle::Court);
         const auto file = openAnimationFile(choice->path, frames->width(), frames->height(), settings.framesPerSecond);
         int done = 0;
         const bool complete = animatePlay(o, offscreen.platform, settings, [&](const CourtScene& scene, int times) {
@@ -152,7 +152,7 @@ void printPlay(MainWindow& w, HandoutRenderer& renderer)
         w.platform.messageBox(NoPlayMessage, MessageButtons::Ok, "Velkaro");
         return;
     }
-    print(w, renderer, {w.PlaybookTitle(), {*play}});
+    print(w, renderer, {w.playbookTitle(), {*play}});
 }
 
 void printPlaybook(MainWindow& w, HandoutRenderer& renderer)

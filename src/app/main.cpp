@@ -17,7 +17,7 @@ int main(int argc, char* argv[])
     velkaro::QtHandoutRenderer handouts;
     velkaro::wireHandouts(window, handouts);
     velkaro::FormView& view = platform.addForm(window);
-    view.attachCanvas(window.panelField, court);
+    view.attachCanvas(window.courtPanel, court);
     velkaro::startUp(window);
     platform.show(window);
     return app.exec();

@@ -22,26 +22,26 @@ constexpr int StartButton = 8;
 void prepareOffscreen(MainWindow& w, double scale)
 {
     // The window layout would size the court; here it is the reference court at the scale.
-    w.model.ScaleX = scale;
-    w.model.ScaleY = scale;
-    w.panelField.Width = ReferenceCourtWidth * scale;
-    w.panelField.Height = ReferenceCourtHeight * scale;
+    w.model.scaleX = scale;
+    w.model.scaleY = scale;
+    w.courtPanel.Width = ReferenceCourtWidth * scale;
+    w.courtPanel.Height = ReferenceCourtHeight * scale;
     prepareWindowTables(w);
 }
 
 void drawShownStep(MainWindow& w, int firstPathStep, int lastPathStep)
 {
-    MakeCourt(w);
+    redrawCourt(w);
     // A step picked in the step list keeps the pictures of the step before; a picture
     // shows the step's own screens and pass options.
-    ShowCourtTokens(w, 0);
-    ShowCourtTokens(w, 1);
+    showCourtTokens(w, 0);
+    showCourtTokens(w, 1);
     if (firstPathStep < 1 || firstPathStep >= lastPathStep)
         return;
-    w.optLine[MultiStepOption].setValue(true);
-    for (int i = 0; i < w.lstLines.listCount(); ++i)
-        w.lstLines.setSelected(i, i + 1 >= firstPathStep && i + 1 <= lastPathStep);
-    DrawStepLines(w);
+    w.multiStepOption.setValue(true);
+    for (int i = 0; i < w.stepRangeList.listCount(); ++i)
+        w.stepRangeList.setSelected(i, i + 1 >= firstPathStep && i + 1 <= lastPathStep);
+    drawStepLines(w);
 }
 
 int animationFrameCount(int steps, const AnimationSettings& settings)
@@ -54,11 +54,11 @@ int animationFrameCount(int steps, const AnimationSettings& settings)
 bool animatePlay(MainWindow& w, HeadlessPlatform& platform, const AnimationSettings& settings,
                  const std::function<bool(const CourtScene&, int)>& frames)
 {
-    ComboBox& steps = w.stepList();
+    ComboBox& steps = w.stepList;
     // The paths of the move into each step, drawn before the run: drawing them walks the steps.
     std::map<int, std::vector<Primitive>> paths;
     if (settings.paths) {
-        MakeCourt(w);
+        redrawCourt(w);
         const size_t markings = w.court.drawn().size();
         for (int s = 2; s <= steps.listCount(); ++s) {
             steps.setListIndex(s - 1);
@@ -68,7 +68,7 @@ bool animatePlay(MainWindow& w, HeadlessPlatform& platform, const AnimationSetti
     }
     if (steps.listCount() > 0)
         steps.setListIndex(0);
-    w.HScroll1.setValue(settings.framesPerMove);
+    w.speedBar.setValue(settings.framesPerMove);
 
     bool going = true;
     std::exception_ptr failure;
@@ -91,9 +91,9 @@ bool animatePlay(MainWindow& w, HeadlessPlatform& platform, const AnimationSetti
         }
         first = false;
         if (!going)
-            w.PauseMark() = "E";
+            w.pause = PlaybackPause::Cancelled;
     };
-    w.pctLineUp[StartButton].click();
+    w.startAnimationButton.click();
     platform.onDoEvents = nullptr;
     if (failure)
         std::rethrow_exception(failure);

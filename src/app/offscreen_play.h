@@ -26,8 +26,8 @@ struct OffscreenWindow {
     WiredWindow w{platform, court};
 };
 
-// Redraws the court of the shown step (MakeCourt), shows its tokens by its screens and
-// pass options (ShowCourtTokens) and, when firstPathStep < lastPathStep,
+// Redraws the court of the shown step (redrawCourt), shows its tokens by its screens and
+// pass options (showCourtTokens) and, when firstPathStep < lastPathStep,
 // draws the paths of steps firstPathStep..lastPathStep (from 1) as the Lines command does
 // in "Multi Step" mode, returning to the shown step. A first step of 0 draws no paths.
 void drawShownStep(MainWindow& w, int firstPathStep, int lastPathStep);

@@ -91,14 +91,14 @@ void writePlayPlaybook(const std::string& source, const std::vector<LineSpan>& l
 // Shows the one play of `base` as the open shows a first play.
 void showOnlyPlay(MainWindow& w, const std::string& base, const std::string& title, const PlayListEntry& play)
 {
-    w.PlaybookBase() = base;
-    w.PlaybookTitle() = title;
-    w.playList().clear();
-    w.lstPlays.clear();
-    w.playList().addItem(play.name, play.number);
-    w.lstPlays.addItem(play.name);
-    w.stepList().setListIndex(0);
-    w.playList().setListIndex(0);
+    w.playbookBase = base;
+    w.setPlaybookTitle(title);
+    w.playBox.clear();
+    w.playList.clear();
+    w.playBox.addItem(play.name, play.number);
+    w.playList.addItem(play.name);
+    w.stepList.setListIndex(0);
+    w.playBox.setListIndex(0);
 }
 
 } // namespace
@@ -116,14 +116,14 @@ bool printPlays(const std::string& sitPath, const PlayListFile& list, PrintedPla
         OffscreenWindow play;
         MainWindow& w = play.w;
         showOnlyPlay(w, playBase, list.title, entry);
-        const int steps = w.stepList().listCount();
+        const int steps = w.stepList.listCount();
         for (int step = 1; step <= steps; ++step) {
-            if (w.stepList().listIndex() != step - 1)
-                w.stepList().setListIndex(step - 1);
+            if (w.stepList.listIndex() != step - 1)
+                w.stepList.setListIndex(step - 1);
             // The moves from the step before lead into this one.
             drawShownStep(w, step - 1, step);
-            out.step({entry.name, entry.number, steps, step, courtScene(w), w.txtSituations.text(),
-                      w.PlayNotFound() != "N"});
+            out.step({entry.name, entry.number, steps, step, courtScene(w), w.notesBox.text(),
+                      !w.playNotFound});
         }
         if (progress.messagesShown)
             progress.messagesShown(entry, play.platform.messageTexts());

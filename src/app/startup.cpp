@@ -30,21 +30,21 @@ std::string readAutoLoad()
 
 void exitProgram(MainWindow& w)
 {
-    if (w.EditMode() == "SAVE") {
+    if (w.stepChanged()) {
         const MessageResult answer =
             w.platform.messageBox("Save changes to the current play?", MessageButtons::YesNoCancel);
         if (answer == MessageResult::Cancel)
             return;
         if (answer == MessageResult::Yes) {
-            cmdSave_Click(w, 0);
+            commandButtonClicked(w, Command::SaveStep);
             // A save that failed keeps the step unsaved: stay, so nothing is lost.
-            if (w.EditMode() == "SAVE")
+            if (w.stepChanged())
                 return;
         }
     }
     try {
         LineWriter autoLoad(AutoLoadFile, LineWriter::Mode::Replace);
-        autoLoad.writeLine(w.PlaybookBase());
+        autoLoad.writeLine(w.playbookBase);
         autoLoad.commit();
     } catch (const FileError&) {
         // The next start falls back to the default playbook.
@@ -58,70 +58,69 @@ void exitProgram(MainWindow& w)
 
 void wireStartup(MainWindow& w)
 {
-    w.cmdExit.onClick = [&w] { exitProgram(w); };
+    w.exitButton.onClick = [&w] { exitProgram(w); };
     w.mnuExit.onChoose = [&w] { exitProgram(w); };
     w.onCloseRequest = [&w] { exitProgram(w); };
 }
 
 void prepareWindowTables(MainWindow& w)
 {
-    w.model.HomePos[19][1] = BenchLeft;
-    w.model.HomePos[19][2] = BenchTop;
+    w.model.benchHome = {BenchLeft, BenchTop};
     for (int i = 0; i <= TokenMax; ++i) {
-        w.model.HomePos[static_cast<size_t>(20 + i)][1] = TokenDesigns[static_cast<size_t>(i)].left;
-        w.model.HomePos[static_cast<size_t>(20 + i)][2] = TokenDesigns[static_cast<size_t>(i)].top;
+        const TokenDesign& design = TokenDesigns[static_cast<size_t>(i)];
+        w.model.homePlaces[static_cast<size_t>(i)] = {design.left, design.top};
     }
     for (int k = 1; k <= 5; ++k)
-        w.imgBlock[k].Picture = w.imgInfielder[k].Picture;
-    w.SelectedToken() = "1";
-    w.model.StepPos = {};
-    w.model.TokenAttr = {};
-    w.PauseMark().clear();
-    w.panelField.Visible = true;
-    w.panelSituations[0].Visible = true;
+        w.ownPictures[k].Picture = w.tokens[k].Picture;
+    w.selectedToken = 1;
+    w.model.stepPlaces = {};
+    w.model.details = {};
+    w.pause = PlaybackPause::None;
+    w.courtPanel.Visible = true;
+    w.controlPanel.Visible = true;
     // The ball belongs on the court from the start, not only after a first press.
-    w.imgInfielder[BallToken].Visible = true;
-    ShowCourtTokens(w, 0);
-    ShowCourtTokens(w, 1);
-    w.stepList().clear();
-    w.stepList().addItem("1");
-    w.lstLines.clear();
-    w.lstLines.addItem("1");
-    w.cmbNumber[0].clear();
+    w.tokens[BallToken].Visible = true;
+    showCourtTokens(w, 0);
+    showCourtTokens(w, 1);
+    w.stepList.clear();
+    w.stepList.addItem("1");
+    w.stepRangeList.clear();
+    w.stepRangeList.addItem("1");
+    w.playersBox.clear();
     for (int n = 0; n <= MaxPlayers; ++n)
-        w.cmbNumber[0].addItem(std::to_string(n));
-    w.cmbNumber[1].clear();
+        w.playersBox.addItem(std::to_string(n));
+    w.conesBox.clear();
     for (int n = 0; n <= MaxCones; ++n)
-        w.cmbNumber[1].addItem(std::to_string(n));
+        w.conesBox.addItem(std::to_string(n));
 }
 
 void startUp(MainWindow& w)
 {
-    w.cmdExit.Visible = true;
-    w.PlaybookBase() = readAutoLoad();
+    w.exitButton.Visible = true;
+    w.playbookBase = readAutoLoad();
     try {
-        w.panelField.move(2880, 55);
-        w.panelSituations[0].move(45, 45);
+        w.courtPanel.move(2880, 55);
+        w.controlPanel.move(45, 45);
         prepareWindowTables(w);
         w.platform.refresh();
-        OpenPlaybookFile(w);
+        openPlaybookFile(w);
     } catch (const std::exception&) {
-        w.PlaybookBase() = "plays";
+        w.playbookBase = "plays";
     }
 
     // Selecting the first play runs once; a failure there is not retried.
     try {
-        w.stepList().setListIndex(0);
-        if (w.playList().listCount() > 0) {
-            w.playList().setListIndex(-1);
-            w.playList().setListIndex(0);
+        w.stepList.setListIndex(0);
+        if (w.playBox.listCount() > 0) {
+            w.playBox.setListIndex(-1);
+            w.playBox.setListIndex(0);
         } else {
-            w.playList().Caption = NoPlaysText;
+            w.playBox.Caption = NoPlaysText;
         }
     } catch (const std::exception&) {
     }
-    w.LoadedStepIndex() = "0";
-    w.LoadedPlayIndex() = "0";
+    w.loadedStepEntry = 0;
+    w.loadedPlayEntry = 0;
     setPlaybookCaption(w);
     layoutMainWindow(w);
 }

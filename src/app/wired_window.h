@@ -11,7 +11,7 @@ namespace velkaro {
 
 class WiredWindow : public MainWindow {
 public:
-    // The court canvas is the persistent drawing surface behind panelField.
+    // The court canvas is the persistent drawing surface behind courtPanel.
     WiredWindow(Platform& platform, Canvas& courtCanvas);
     ~WiredWindow() override;
 

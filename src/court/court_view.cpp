@@ -21,8 +21,8 @@ const std::string PassOptionPicture = "option";
 bool passOptionOn(MainWindow& w, const Control& player)
 {
     for (int option : {SecondPassOptionToken, ThirdPassOptionToken}) {
-        const Control& ball = w.imgInfielder[option];
-        if (w.model.TokenAttr[static_cast<size_t>(option)][1] != "2")
+        const Control& ball = w.tokens[option];
+        if (w.model.details[static_cast<size_t>(option)].style != "2")
             continue;
         const double x = ball.Left + ball.Width / 2, y = ball.Top + ball.Height / 2;
         if (x > player.Left && x < player.Left + player.Width && y > player.Top && y < player.Top + player.Height)
@@ -34,33 +34,33 @@ bool passOptionOn(MainWindow& w, const Control& player)
 void showPlayers(MainWindow& w)
 {
     for (int i = 1; i <= TokenMax - 10; ++i)
-        w.imgInfielder[i].Visible = false;
+        w.tokens[i].Visible = false;
     for (int k = 1; k <= 5; ++k)
-        w.lblFielder[k].Visible = false;
+        w.uniformLabels[k].Visible = false;
 
-    const int players = std::clamp(w.cmbNumber[0].listIndex(), 0, static_cast<int>(ShowOrder.size()));
-    const bool numbers = w.chkQuiz1[UniformNumbersBox].value() == Checked;
-    const bool defense = w.chkQuiz1[ShowDefenseBox].value() == Checked;
+    const int players = std::clamp(w.playersBox.listIndex(), 0, static_cast<int>(ShowOrder.size()));
+    const bool numbers = w.uniformNumbersBox.value() == Checked;
+    const bool defense = w.showDefenseBox.value() == Checked;
     for (int n = 0; n < players; ++n) {
         const int k = ShowOrder[static_cast<size_t>(n)];
         if (numbers)
-            w.lblFielder[k].Visible = true;
+            w.uniformLabels[k].Visible = true;
         else
-            w.imgInfielder[k].Visible = true;
+            w.tokens[k].Visible = true;
         if (defense)
-            w.imgInfielder[k + 5].Visible = true;
+            w.tokens[k + 5].Visible = true;
     }
 
     // A screen in this step shows on the player's own token, and so does a pass
     // option ball resting on him (it goes behind him); both keep his number.
     for (int k = 1; k <= 5; ++k)
-        w.imgInfielder[k].Picture = w.imgBlock[k].Picture;
+        w.tokens[k].Picture = w.ownPictures[k].Picture;
     for (int n = 0; n < players; ++n) {
         const int k = ShowOrder[static_cast<size_t>(n)];
         const std::string number = std::to_string(UniformNumber[static_cast<size_t>(k)]);
-        Image& player = w.imgInfielder[k];
-        if (w.model.TokenAttr[static_cast<size_t>(k)][1] == "1") {
-            player.Picture = w.imgBlock[0].Picture + number;
+        Image& player = w.tokens[k];
+        if (w.model.details[static_cast<size_t>(k)].style == "1") {
+            player.Picture = w.screenPicture.Picture + number;
         } else if (passOptionOn(w, player)) {
             player.Picture = PassOptionPicture + number;
             player.bringToFront();
@@ -70,56 +70,56 @@ void showPlayers(MainWindow& w)
 
 void showCones(MainWindow& w)
 {
-    const int cones = std::clamp(w.cmbNumber[1].listIndex(), 0, ConeCount);
+    const int cones = std::clamp(w.conesBox.listIndex(), 0, ConeCount);
     for (int c = 1; c <= ConeCount; ++c)
-        w.imgInfielder[FirstConeToken + c].Visible = c <= cones;
+        w.tokens[FirstConeToken + c].Visible = c <= cones;
 
-    w.imgOptions[2].BorderStyle = 0;
-    w.imgOptions[0].BorderStyle = 0;
+    w.markButtons[2].BorderStyle = 0;
+    w.markButtons[0].BorderStyle = 0;
     // The extra balls stand on the court in steps that use them as pass options;
     // with a cone count of 9 or 10 they are shown as cones anyway.
-    if (w.model.TokenAttr[ThirdPassOptionToken][1] == "2") {
-        w.imgInfielder[ThirdPassOptionToken].Visible = true;
-        w.imgOptions[0].BorderStyle = 1;
+    if (w.model.details[ThirdPassOptionToken].style == "2") {
+        w.tokens[ThirdPassOptionToken].Visible = true;
+        w.markButtons[0].BorderStyle = 1;
     } else if (cones != 10) {
-        w.imgInfielder[ThirdPassOptionToken].Visible = false;
+        w.tokens[ThirdPassOptionToken].Visible = false;
     }
-    if (w.model.TokenAttr[SecondPassOptionToken][1] == "2") {
-        w.imgInfielder[SecondPassOptionToken].Visible = true;
-        w.imgOptions[2].BorderStyle = 1;
+    if (w.model.details[SecondPassOptionToken].style == "2") {
+        w.tokens[SecondPassOptionToken].Visible = true;
+        w.markButtons[2].BorderStyle = 1;
     } else if (cones < 9) {
-        w.imgInfielder[SecondPassOptionToken].Visible = false;
+        w.tokens[SecondPassOptionToken].Visible = false;
     }
 }
 
 } // namespace
 
-void MakeCourt(MainWindow& w)
+void redrawCourt(MainWindow& w)
 {
-    const double width = w.panelField.Width;
-    const double height = w.panelField.Height;
-    w.panelField.Picture.clear();
+    const double width = w.courtPanel.Width;
+    const double height = w.courtPanel.Height;
+    w.courtPanel.Picture.clear();
     w.court.resize(width, height);
-    w.court.setBackColour(w.panelField.BackColor);
+    w.court.setBackColour(w.courtPanel.BackColor);
     w.court.clear();
-    drawCourt(w.court, width, height, w.chkQuiz1[FullCourtBox].value() == Checked);
+    drawCourt(w.court, width, height, w.fullCourtBox.value() == Checked);
 }
 
 CourtScene courtScene(MainWindow& w)
 {
-    CourtScene scene{w.panelField.Width, w.panelField.Height, w.court.backColour(), w.court.drawn(), {}};
+    CourtScene scene{w.courtPanel.Width, w.courtPanel.Height, w.court.backColour(), w.court.drawn(), {}};
     for (int i = 0; i <= TokenMax; ++i)
-        if (w.imgInfielder[i].Visible)
-            scene.tokens.push_back(&w.imgInfielder[i]);
+        if (w.tokens[i].Visible)
+            scene.tokens.push_back(&w.tokens[i]);
     for (int k = 1; k <= 5; ++k)
-        if (w.lblFielder[k].Visible)
-            scene.tokens.push_back(&w.lblFielder[k]);
+        if (w.uniformLabels[k].Visible)
+            scene.tokens.push_back(&w.uniformLabels[k]);
     std::stable_sort(scene.tokens.begin(), scene.tokens.end(),
                      [](const Control* a, const Control* b) { return a->zOrder < b->zOrder; });
     return scene;
 }
 
-void ShowCourtTokens(MainWindow& w, int which)
+void showCourtTokens(MainWindow& w, int which)
 {
     if (which == 0)
         showPlayers(w);

@@ -9,9 +9,9 @@ namespace velkaro {
 class MainWindow;
 
 // Redraws the half or full court for the panel's current size; erases all drawing.
-void MakeCourt(MainWindow& w);
+void redrawCourt(MainWindow& w);
 // which = 0: players and defenders by the player count; 1: cones and extra balls.
-void ShowCourtTokens(MainWindow& w, int which);
+void showCourtTokens(MainWindow& w, int which);
 // What the court panel shows now: its drawing, and the visible tokens and number labels.
 CourtScene courtScene(MainWindow& w);
 

@@ -10,8 +10,6 @@ namespace velkaro {
 
 namespace {
 
-constexpr int LinesCommand = 2;
-
 const char* const AutoUpdateMessage =
     "Automatic update is on.  When editing players start at the lowest step in which a player occupies a "
     "position on the court that you want to change.  Auto Update will search all remaining steps for "
@@ -20,92 +18,79 @@ const char* const AutoUpdateMessage =
 
 bool pathsShown(MainWindow& w)
 {
-    return w.cmdSave[LinesCommand].Caption != "Lines";
+    return w.pathsState() != PathsState::Hidden;
 }
 
 void showDefenseClicked(MainWindow& w)
 {
-    ShowCourtTokens(w, 0);
-    w.EditMode() = "SAVE";
+    showCourtTokens(w, 0);
+    w.setStepChanged(true);
 }
 
 void fullCourtClicked(MainWindow& w)
 {
-    CheckBox& fullCourt = w.chkQuiz1[FullCourtBox];
+    CheckBox& fullCourt = w.fullCourtBox;
     const int chosen = fullCourt.value();
     if (pathsShown(w)) {
-        cmdSave_Click(w, LinesCommand);  // turns them off
+        commandButtonClicked(w, Command::Lines);  // turns them off
         // Turning them off reloads the step with the play's stored court; the
         // click still stands.
         fullCourt.setValue(chosen);
     }
-    w.EditMode() = "SAVE";
-    MakeCourt(w);
+    w.setStepChanged(true);
+    redrawCourt(w);
 }
 
 void autoUpdateClicked(MainWindow& w)
 {
-    if (w.chkQuiz1[AutoUpdateBox].value() == Checked)
+    if (w.autoUpdateBox.value() == Checked)
         w.platform.messageBox(AutoUpdateMessage);
 }
 
 // The defenders' paths come and go with a redraw.
 void lineDefenseClicked(MainWindow& w)
 {
-    w.cmdSave[LinesCommand].Caption = "Off ";
-    cmdSave_Click(w, LinesCommand);
+    w.setPathsState(PathsState::RedrawRequested);
+    commandButtonClicked(w, Command::Lines);
 }
 
 // All five players, whatever the player count: the next showing by count sorts
 // out who stands on the court.
 void uniformNumbersClicked(MainWindow& w)
 {
-    const bool numbers = w.chkQuiz1[UniformNumbersBox].value() == Checked;
+    const bool numbers = w.uniformNumbersBox.value() == Checked;
     for (int i = 1; i <= 5; ++i) {
-        w.lblFielder[i].Visible = numbers;
-        w.imgInfielder[i].Visible = !numbers;
+        w.uniformLabels[i].Visible = numbers;
+        w.tokens[i].Visible = !numbers;
     }
 }
 
-void chkQuiz1_Click(MainWindow& w, int index)
+// A failing option handler leaves a freshly drawn court.
+void onClickRedrawingOnFailure(MainWindow& w, CheckBox& box, void (*clicked)(MainWindow&))
 {
-    try {
-        switch (index) {
-        case 0:
-            showDefenseClicked(w);
-            break;
-        case 1:
-            fullCourtClicked(w);
-            break;
-        case 2:
-            autoUpdateClicked(w);
-            break;
-        case 3:
-            lineDefenseClicked(w);
-            break;
-        case 4:
-            uniformNumbersClicked(w);
-            break;
-        case 5:
-            w.EditMode() = "SAVE";  // the step's combine setting changed
-            break;
-        default:
-            break;  // "Thick" is read when paths are drawn
+    box.onClick = [&w, clicked] {
+        try {
+            clicked(w);
+        } catch (const std::exception&) {
+            redrawCourt(w);
         }
-    } catch (const std::exception&) {
-        MakeCourt(w);
-    }
+    };
 }
 
 } // namespace
 
 void wireDisplayOptions(MainWindow& w)
 {
-    for (int index = 0; index <= 6; ++index)
-        w.chkQuiz1[index].onClick = [&w, index] { chkQuiz1_Click(w, index); };
-    w.Image6.onClick = [&w] {
-        w.panelLineControl.Visible = false;
-        w.lblNotes.Visible = true;
+    onClickRedrawingOnFailure(w, w.showDefenseBox, showDefenseClicked);
+    onClickRedrawingOnFailure(w, w.fullCourtBox, fullCourtClicked);
+    onClickRedrawingOnFailure(w, w.autoUpdateBox, autoUpdateClicked);
+    onClickRedrawingOnFailure(w, w.lineDefenseBox, lineDefenseClicked);
+    onClickRedrawingOnFailure(w, w.uniformNumbersBox, uniformNumbersClicked);
+    // The step's combine setting is saved with the step; "Thick" is read when paths are drawn.
+    w.combineBox.onClick = [&w] { w.setStepChanged(true); };
+    w.closeLineControlsButton.onClick = [&w] {
+        w.lineControlsFrame.Visible = false;
+        w.notesLabel.Visible = true;
     };
 }
 

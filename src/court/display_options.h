@@ -1,6 +1,6 @@
 #pragma once
 
-// The seven display option boxes chkQuiz1 and the closing picture of the line controls.
+// The display option boxes and the closing picture of the line controls.
 
 namespace velkaro {
 

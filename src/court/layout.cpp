@@ -48,51 +48,50 @@ void placeBottomOptions(MainWindow& w)
     const double H = w.Height;
     if (H - 4900 - BottomMargin <= 0)
         return;
-    w.chkQuiz1[ShowDefenseBox].Top = H - 1850 - BottomMargin;
-    w.chkQuiz1[FullCourtBox].Top = w.chkQuiz1[ShowDefenseBox].Top - w.chkQuiz1[ShowDefenseBox].Height;
-    w.chkQuiz1[AutoUpdateBox].Top = w.chkQuiz1[FullCourtBox].Top;
-    w.chkQuiz1[UniformNumbersBox].Top = w.chkQuiz1[ShowDefenseBox].Top;
-    for (int i : {0, 1, 2, 6})
-        w.cmdSave[i].Top = H - w.cmdSave[i].Height - 1100 - BottomMargin;
+    w.showDefenseBox.Top = H - 1850 - BottomMargin;
+    w.fullCourtBox.Top = w.showDefenseBox.Top - w.showDefenseBox.Height;
+    w.autoUpdateBox.Top = w.fullCourtBox.Top;
+    w.uniformNumbersBox.Top = w.showDefenseBox.Top;
+    for (Button* b : {&w.editSaveButton, &w.resetButton, &w.linesButton, &w.playersButton})
+        b->Top = H - b->Height - 1100 - BottomMargin;
 }
 
 // Exit stands where EDIT would be; saving happens through the other commands.
 void putExitInPlaceOfEdit(MainWindow& w)
 {
-    w.cmdExit.move(w.cmdSave[0].Left, w.cmdSave[0].Top);
-    w.cmdSave[0].Visible = false;
+    w.exitButton.move(w.editSaveButton.Left, w.editSaveButton.Top);
+    w.editSaveButton.Visible = false;
 }
 
 // The control panel is the background of the whole window; the court and the play
 // list lie above it.
 void spanControlPanel(MainWindow& w)
 {
-    w.panelSituations[0].Height = w.Height - 450;
-    w.panelSituations[0].Width = w.Width - 200;
+    w.controlPanel.Height = w.Height - 450;
+    w.controlPanel.Width = w.Width - 200;
 }
 
 void setSketchVisible(MainWindow& w, bool visible)
 {
     for (int i = 0; i <= 4; ++i)
-        w.SSSketch[i].Visible = visible;
+        w.penTools[i].Visible = visible;
 }
 
 void placeNotes(MainWindow& w)
 {
-    TextBox& notes = w.txtSituations;
-    const double sketchTop = w.SSSketch[0].Top;
-    const double conesBottom = bottom(w.cmbNumber[1]);
-    const std::string& playersCaption = w.cmdSave[6].Caption;
-    if (w.panelLineControl.Visible) {
-        notes.Top = bottom(w.panelLineControl) + 100;
+    TextBox& notes = w.notesBox;
+    const double sketchTop = w.penTools[0].Top;
+    const double conesBottom = bottom(w.conesBox);
+    if (w.lineControlsFrame.Visible) {
+        notes.Top = bottom(w.lineControlsFrame) + 100;
         if (sketchTop - notes.Top > 100) {
             notes.Height = sketchTop - notes.Top - 100;
-            w.lblNotes.Visible = true;
+            w.notesLabel.Visible = true;
         } else {
             notes.Height = 100;
-            w.lblNotes.Visible = false;
+            w.notesLabel.Visible = false;
         }
-    } else if (playersCaption == "Notes") {
+    } else if (w.countsShown()) {
         // The player and cone counts are shown above the notes.
         notes.Top = conesBottom + 100;
         if (sketchTop - conesBottom > 200) {
@@ -102,20 +101,15 @@ void placeNotes(MainWindow& w)
             notes.Height = 100;
             setSketchVisible(w, false);
         }
-    } else if (playersCaption == "Players") {
-        if (sketchTop - conesBottom > 200) {
-            notes.Top = bottom(w.lblNotes) + 100;
-            notes.Height = sketchTop - bottom(w.lblNotes) - 200;
-            setSketchVisible(w, true);
-        } else {
-            notes.Top = bottom(w.lblNotes) + 50;
-            notes.Height = w.chkQuiz1[FullCourtBox].Top - notes.Top - 100;
-            setSketchVisible(w, false);
-            w.lblNotes.Visible = true;
-        }
+    } else if (sketchTop - conesBottom > 200) {
+        notes.Top = bottom(w.notesLabel) + 100;
+        notes.Height = sketchTop - bottom(w.notesLabel) - 200;
+        setSketchVisible(w, true);
     } else {
-        notes.Top = bottom(w.lblNotes) + 50;
-        notes.Height = sketchTop - notes.Top - 100;
+        notes.Top = bottom(w.notesLabel) + 50;
+        notes.Height = w.fullCourtBox.Top - notes.Top - 100;
+        setSketchVisible(w, false);
+        w.notesLabel.Visible = true;
     }
     notes.Visible = notes.Height > 300;
 }
@@ -124,7 +118,7 @@ void placeNotes(MainWindow& w)
 // only from the court's width; the court keeps the reference aspect ratio.
 void sizeCourt(MainWindow& w)
 {
-    PictureBox& court = w.panelField;
+    PictureBox& court = w.courtPanel;
     const double oldWidth = std::trunc(court.Width);
     const double oldHeight = std::trunc(court.Height);
     const double s0 = oldWidth / ReferenceCourtWidth;
@@ -136,25 +130,25 @@ void sizeCourt(MainWindow& w)
     const double b = s0 * court.Height / ReferenceCourtHeight;
     const bool keepScale = std::fabs(b - 1) < ScaleTolerance || std::fabs(a - 1) < ScaleTolerance;
     if (keepScale) {
-        w.model.ScaleX = s0;
-        w.model.ScaleY = s0;
+        w.model.scaleX = s0;
+        w.model.scaleY = s0;
     } else {
-        w.model.ScaleX = s0 * court.Width / oldWidth;
-        w.model.ScaleY = s0 * court.Height / oldHeight;
-        const double scale = std::min(w.model.ScaleX, w.model.ScaleY);
-        w.model.ScaleX = scale;
-        w.model.ScaleY = scale;
+        w.model.scaleX = s0 * court.Width / oldWidth;
+        w.model.scaleY = s0 * court.Height / oldHeight;
+        const double scale = std::min(w.model.scaleX, w.model.scaleY);
+        w.model.scaleX = scale;
+        w.model.scaleY = scale;
     }
-    court.Height = w.model.ScaleY * ReferenceCourtHeight;
-    court.Width = w.model.ScaleX * ReferenceCourtWidth;
+    court.Height = w.model.scaleY * ReferenceCourtHeight;
+    court.Width = w.model.scaleX * ReferenceCourtWidth;
     if (keepScale)
         court.Visible = true;
 
     // Close to the design size for the scale in force: keep that scale.
     const double W = w.Width, H = w.Height;
     if (9400 * s0 < W && W < 9990 * s0 && 6100 * s0 < H && H < 6800 * s0) {
-        w.model.ScaleX = s0;
-        w.model.ScaleY = s0;
+        w.model.scaleX = s0;
+        w.model.scaleY = s0;
         court.Height = ReferenceCourtHeight * s0;
         court.Width = SnapCourtWidth * s0;
     } else {
@@ -164,23 +158,23 @@ void sizeCourt(MainWindow& w)
 
 void placeWatermark(MainWindow& w)
 {
-    Label& mark = w.lblVelkaro[0];
-    mark.Top = w.panelField.Height - 400;
-    mark.Left = w.panelField.Width / 2 - mark.Width / 2 + 20;
-    w.lblVelkaro[1].move(mark.Left + 10, mark.Top + 10);
+    Label& mark = w.watermark;
+    mark.Top = w.courtPanel.Height - 400;
+    mark.Left = w.courtPanel.Width / 2 - mark.Width / 2 + 20;
+    w.watermarkShadow.move(mark.Left + 10, mark.Top + 10);
 }
 
 void moveNumberLabelsOntoPlayers(MainWindow& w)
 {
     for (int k = 1; k <= 5; ++k)
-        w.lblFielder[k].move(w.imgInfielder[k].Left, w.imgInfielder[k].Top);
+        w.uniformLabels[k].move(w.tokens[k].Left, w.tokens[k].Top);
 }
 
 void putTokensHome(MainWindow& w)
 {
     for (int i = 0; i <= TokenMax; ++i) {
-        const auto& home = w.model.HomePos[static_cast<size_t>(20 + i)];
-        w.imgInfielder[i].move(w.model.ScaleX * home[1], w.model.ScaleY * home[2]);
+        const auto& home = w.model.homePlaces[static_cast<size_t>(i)];
+        w.tokens[i].move(w.model.scaleX * home.left, w.model.scaleY * home.top);
     }
     moveNumberLabelsOntoPlayers(w);
 }
@@ -194,61 +188,61 @@ struct EditedStep {
 EditedStep captureEditedStep(MainWindow& w)
 {
     EditedStep step;
-    const double sx = w.model.ScaleX, sy = w.model.ScaleY;
+    const double sx = w.model.scaleX, sy = w.model.scaleY;
     for (int i = 0; i <= TokenMax; ++i) {
         const auto n = static_cast<size_t>(i);
-        step.left[n] = toFileUnits(w.imgInfielder[i].Left, sx);
-        step.top[n] = toFileUnits(w.imgInfielder[i].Top, sy);
-        step.stepLeft[n] = toFileUnits(w.model.StepPos[n][1], sx);
-        step.stepTop[n] = toFileUnits(w.model.StepPos[n][2], sy);
+        step.left[n] = toFileUnits(w.tokens[i].Left, sx);
+        step.top[n] = toFileUnits(w.tokens[i].Top, sy);
+        step.stepLeft[n] = toFileUnits(w.model.stepPlaces[n].left, sx);
+        step.stepTop[n] = toFileUnits(w.model.stepPlaces[n].top, sy);
     }
     return step;
 }
 
 void restoreEditedStep(MainWindow& w, const EditedStep& step)
 {
-    const double sx = w.model.ScaleX, sy = w.model.ScaleY;
+    const double sx = w.model.scaleX, sy = w.model.scaleY;
     for (int i = 0; i <= TokenMax; ++i) {
         const auto n = static_cast<size_t>(i);
-        w.imgInfielder[i].move(sx * static_cast<double>(step.left[n]), sy * static_cast<double>(step.top[n]));
-        w.model.StepPos[n][1] = sx * static_cast<double>(step.stepLeft[n]);
-        w.model.StepPos[n][2] = sy * static_cast<double>(step.stepTop[n]);
+        w.tokens[i].move(sx * static_cast<double>(step.left[n]), sy * static_cast<double>(step.top[n]));
+        w.model.stepPlaces[n].left = sx * static_cast<double>(step.stepLeft[n]);
+        w.model.stepPlaces[n].top = sy * static_cast<double>(step.stepTop[n]);
     }
     moveNumberLabelsOntoPlayers(w);
 }
 
 void placeBench(MainWindow& w)
 {
-    w.lblBench.move(w.model.ScaleX * w.model.HomePos[19][1], w.model.ScaleY * w.model.HomePos[19][2]);
+    w.benchLabel.move(w.model.scaleX * w.model.benchHome.left, w.model.scaleY * w.model.benchHome.top);
 }
 
 // The play list stands right of the court, or is hidden when it would reach past
 // the window's edge.
 void placePlayList(MainWindow& w)
 {
-    ListBox& list = w.lstPlays;
-    list.Top = w.panelField.Top;
-    list.Left = w.panelField.Left + w.panelField.Width + 50;
+    ListBox& list = w.playList;
+    list.Top = w.courtPanel.Top;
+    list.Left = w.courtPanel.Left + w.courtPanel.Width + 50;
     list.Visible = list.Left + list.Width <= w.Width;
     list.Height = w.Height - list.Top - 1000;
 }
 
 void placeStatusLine(MainWindow& w)
 {
-    PictureBox& panel = w.panelSituations[0];
-    if (panel.Height < w.panelField.Height)
-        panel.Height = w.panelField.Height;
-    w.lblStatusLine.Left = panel.Left;
-    w.lblStatusLine.Top = panel.Height - w.lblStatusLine.Height - 100;
+    PictureBox& panel = w.controlPanel;
+    if (panel.Height < w.courtPanel.Height)
+        panel.Height = w.courtPanel.Height;
+    w.statusLine.Left = panel.Left;
+    w.statusLine.Top = panel.Height - w.statusLine.Height - 100;
 }
 
 void placeLowerStepButtons(MainWindow& w)
 {
-    Image& forward = w.pctLineUp[51];
+    Image& forward = w.lowerStepForwardButton;
     forward.Top = w.Height - forward.Height - 700;
     forward.Left = w.Width - forward.Width - 400;
     forward.bringToFront();
-    Image& back = w.pctLineUp[50];
+    Image& back = w.lowerStepBackButton;
     back.Top = w.Height - forward.Height - 700;
     back.Left = forward.Left - back.Width - 200;
 }
@@ -263,28 +257,28 @@ void wireLayout(MainWindow& w)
 void layoutMainWindow(MainWindow& w)
 {
     std::optional<EditedStep> edited;
-    if (w.EditMode() == "SAVE")
+    if (w.stepChanged())
         skipOnFailure([&] { edited = captureEditedStep(w); });
 
     skipOnFailure([&] { keepMinimumSize(w); });
     skipOnFailure([&] { placeBottomOptions(w); });
     skipOnFailure([&] { putExitInPlaceOfEdit(w); });
-    skipOnFailure([&] { w.panelLineControl.Top = bottom(w.lblNotes); });
+    skipOnFailure([&] { w.lineControlsFrame.Top = bottom(w.notesLabel); });
     skipOnFailure([&] { spanControlPanel(w); });
     skipOnFailure([&] {
         for (int i = 0; i <= 4; ++i)
-            w.SSSketch[i].Top = w.Height - 2700 - BottomMargin;
+            w.penTools[i].Top = w.Height - 2700 - BottomMargin;
     });
     skipOnFailure([&] { placeNotes(w); });
     skipOnFailure([&] { sizeCourt(w); });
-    skipOnFailure([&] { MakeCourt(w); });
+    skipOnFailure([&] { redrawCourt(w); });
     skipOnFailure([&] { placeWatermark(w); });
     skipOnFailure([&] { putTokensHome(w); });
     skipOnFailure([&] {
         if (edited)
             restoreEditedStep(w, *edited);
-        else if (w.panelSituations[0].Visible)
-            Combo2_Click(w, 0);  // reloads the shown step at the new scale
+        else if (w.controlPanel.Visible)
+            stepListClicked(w);  // reloads the shown step at the new scale
     });
     skipOnFailure([&] { placeBench(w); });
     skipOnFailure([&] { placePlayList(w); });

@@ -15,9 +15,6 @@ namespace velkaro {
 
 namespace {
 
-constexpr int StepListIndex = 0;
-constexpr int PlayListIndex = 2;
-
 // A statement of the selection handling that the lists refuse (no such entry, a tag
 // that is not a list position) is skipped and the handling goes on.
 template <typename Statement>
@@ -36,19 +33,19 @@ bool offerToSaveBeforeLeavingPlay(MainWindow& w)
         w.platform.messageBox("Do you want to save changes to the current Play?", MessageButtons::YesNoCancel);
     if (answer == MessageResult::Cancel) {
         // The edited step stays, so the lists show its play again.
-        w.ListGuard() = "skip";
-        skipOnFailure([&] { w.playList().setListIndex(std::stoi(w.LoadedPlayIndex())); });
-        skipOnFailure([&] { w.lstPlays.setListIndex(std::stoi(w.LoadedPlayIndex())); });
-        w.ListGuard().clear();
+        w.listEventsSuspended = true;
+        skipOnFailure([&] { w.playBox.setListIndex(w.loadedPlayEntry); });
+        skipOnFailure([&] { w.playList.setListIndex(w.loadedPlayEntry); });
+        w.listEventsSuspended = false;
         return false;
     }
     if (answer == MessageResult::Yes) {
         // The save stores the step that is loaded, so the lists go back to it first.
-        w.ListGuard() = "skip";
-        skipOnFailure([&] { w.stepList().setListIndex(std::stoi(w.LoadedStepIndex())); });
-        skipOnFailure([&] { w.playList().setListIndex(std::stoi(w.LoadedPlayIndex())); });
-        w.ListGuard().clear();
-        cmdSave_Click(w, 0);
+        w.listEventsSuspended = true;
+        skipOnFailure([&] { w.stepList.setListIndex(w.loadedStepEntry); });
+        skipOnFailure([&] { w.playBox.setListIndex(w.loadedPlayEntry); });
+        w.listEventsSuspended = false;
+        commandButtonClicked(w, Command::SaveStep);
     }
     return true;
 }
@@ -56,25 +53,60 @@ bool offerToSaveBeforeLeavingPlay(MainWindow& w)
 void moveTokensToStep(MainWindow& w)
 {
     for (int i = 0; i <= TokenMax; ++i) {
-        const auto& pos = w.model.StepPos[static_cast<size_t>(i)];
-        w.imgInfielder[i].move(pos[1], pos[2]);
+        const auto& pos = w.model.stepPlaces[static_cast<size_t>(i)];
+        w.tokens[i].move(pos.left, pos.top);
     }
     for (int k = 1; k <= 5; ++k)
-        w.lblFielder[k].move(w.imgInfielder[k].Left, w.imgInfielder[k].Top);
+        w.uniformLabels[k].move(w.tokens[k].Left, w.tokens[k].Top);
 }
 
 void rebuildStepLists(MainWindow& w)
 {
-    ComboBox& steps = w.stepList();
+    ComboBox& steps = w.stepList;
     steps.clear();
-    w.lstLines.clear();
+    w.stepRangeList.clear();
     // A play always has its first step, also when the header counts none.
     steps.addItem("1");
-    w.lstLines.addItem("1");
-    const long count = listedStepCount(w.StepCount());
+    w.stepRangeList.addItem("1");
+    const long count = listedStepCount(w.stepCount());
     for (long n = 2; n <= count; ++n) {
         steps.addItem(std::to_string(n));
-        w.lstLines.addItem(std::to_string(n));
+        w.stepRangeList.addItem(std::to_string(n));
+    }
+}
+
+// A play or a step was chosen: a play starts at its first step.
+void selectionClicked(MainWindow& w, bool playChosen)
+{
+    if (w.listEventsSuspended)
+        return;
+    if (w.stepList.listIndex() + w.playBox.listIndex() < 0)
+        return;
+
+    if (playChosen) {
+        if (w.stepChanged() && !offerToSaveBeforeLeavingPlay(w))
+            return;
+        if (w.pathsState() == PathsState::Shown)
+            commandButtonClicked(w, Command::Lines);  // hides the lines of the play being left
+        skipOnFailure([&] { w.stepList.setListIndex(-1); });
+        w.setStepCount("1");
+    }
+
+    if (!w.playbackRunning) {
+        skipOnFailure([&] {
+            const long playNumber = w.playBox.itemData(w.playBox.listIndex());
+            loadPlayStep(w, playbookPath(w), playNumber, w.stepList.listIndex());
+        });
+        w.loadedStepEntry = w.stepList.listIndex();
+        w.loadedPlayEntry = w.playBox.listIndex();
+        moveTokensToStep(w);
+    }
+
+    if (playChosen) {
+        rebuildStepLists(w);
+        skipOnFailure([&] { w.stepList.setListIndex(0); });
+        showCourtTokens(w, 0);
+        showCourtTokens(w, 1);
     }
 }
 
@@ -84,45 +116,20 @@ void wirePlaySelection(MainWindow& w)
 {
     // The coach leaving an edited step for another is asked, as by the step buttons;
     // code that selects steps asks first itself, or drops the edits on purpose.
-    w.stepList().onChoosing = [&w](int) { return w.playbackRunning() || AskSaveChanges(w); };
-    w.stepList().onClick = [&w] { Combo2_Click(w, StepListIndex); };
-    w.playList().onClick = [&w] { Combo2_Click(w, PlayListIndex); };
-    w.lstPlays.onClick = [&w] { skipOnFailure([&] { w.playList().setListIndex(w.lstPlays.listIndex()); }); };
+    w.stepList.onChoosing = [&w](int) { return w.playbackRunning || askSaveChanges(w); };
+    w.stepList.onClick = [&w] { stepListClicked(w); };
+    w.playBox.onClick = [&w] { playBoxClicked(w); };
+    w.playList.onClick = [&w] { skipOnFailure([&] { w.playBox.setListIndex(w.playList.listIndex()); }); };
 }
 
-void Combo2_Click(MainWindow& w, int index)
+void stepListClicked(MainWindow& w)
 {
-    if (w.ListGuard() == "skip")
-        return;
-    if (w.stepList().listIndex() + w.playList().listIndex() < 0)
-        return;
-    const bool playList = index == PlayListIndex;
+    selectionClicked(w, false);
+}
 
-    if (playList) {
-        if (w.EditMode() == "SAVE" && !offerToSaveBeforeLeavingPlay(w))
-            return;
-        if (w.cmdSave[2].Caption == "Off")
-            cmdSave_Click(w, 2);  // hides the lines of the play being left
-        skipOnFailure([&] { w.stepList().setListIndex(-1); });
-        w.StepCount() = "1";
-    }
-
-    if (!w.playbackRunning()) {
-        skipOnFailure([&] {
-            const long playNumber = w.playList().itemData(w.playList().listIndex());
-            LoadPlayStep(w, playbookPath(w), playNumber, w.stepList().listIndex());
-        });
-        w.LoadedStepIndex() = std::to_string(w.stepList().listIndex());
-        w.LoadedPlayIndex() = std::to_string(w.playList().listIndex());
-        moveTokensToStep(w);
-    }
-
-    if (playList) {
-        rebuildStepLists(w);
-        skipOnFailure([&] { w.stepList().setListIndex(0); });
-        ShowCourtTokens(w, 0);
-        ShowCourtTokens(w, 1);
-    }
+void playBoxClicked(MainWindow& w)
+{
+    selectionClicked(w, true);
 }
 
 } // namespace velkaro

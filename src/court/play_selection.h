@@ -1,14 +1,13 @@
 #pragma once
 
-// Selection handling of the play list Combo2(2), the step list Combo2(0) and the
-// side list lstPlays.
+// Choosing a play in the play box or the play list, and a step in the step list.
 
 namespace velkaro {
 
 class MainWindow;
 
 void wirePlaySelection(MainWindow& w);
-// The click of Combo2(index): 0 the step list, 2 the play list.
-void Combo2_Click(MainWindow& w, int index);
+void stepListClicked(MainWindow& w);
+void playBoxClicked(MainWindow& w);
 
 } // namespace velkaro

@@ -95,14 +95,14 @@ C& placeInDialog(C& control, double left, double top, double width, double heigh
 
 } // namespace
 
-FileOpenDialog::FileOpenDialog(MainWindow& w) : Form("frmCmnDlg"), platform_(w.platform)
+FileOpenDialog::FileOpenDialog(MainWindow& w) : Form("fileOpenDialog"), platform_(w.platform)
 {
     createControls();
     wireEvents();
     Left = w.Left + w.Width / 2 - Width / 2;
     Top = w.Top + w.Height / 2 - Height / 2;
     for (const std::string& drive : mountedDrives())
-        drvOpenList.addItem(drive);
+        driveList.addItem(drive);
     try {
         setFolderListPath(currentFolder());
     } catch (const FileError&) {
@@ -118,57 +118,57 @@ void FileOpenDialog::createControls()
     Height = 5685;
     font = dialogFont();
 
-    add(placeInDialog(pctFileOpen, 0, 0, Width, Height));
-    pctFileOpen.BorderStyle = 1;
-    pctFileOpen.Visible = false;
-    PictureBox* panel = &pctFileOpen;
+    add(placeInDialog(dialogPanel, 0, 0, Width, Height));
+    dialogPanel.BorderStyle = 1;
+    dialogPanel.Visible = false;
+    PictureBox* panel = &dialogPanel;
 
-    add(placeInDialog(lblOpenFile, 120, 120, 2700, 240), panel).Caption = "Playbook File";
-    add(placeInDialog(txtOpenFile, 120, 360, 2700, 315), panel).BackColor = colours::white;
-    add(placeInDialog(lblFiles, 120, 780, 2700, 240), panel).Caption = "Existing Files";
-    add(placeInDialog(filOpenList, 120, 1020, 2700, 3300), panel).BackColor = colours::white;
-    add(placeInDialog(cmbFileTypes, 120, 4500, 2700, 315), panel).BackColor = colours::white;
+    add(placeInDialog(fileNameLabel, 120, 120, 2700, 240), panel).Caption = "Playbook File";
+    add(placeInDialog(fileNameBox, 120, 360, 2700, 315), panel).BackColor = colours::white;
+    add(placeInDialog(filesLabel, 120, 780, 2700, 240), panel).Caption = "Existing Files";
+    add(placeInDialog(fileList, 120, 1020, 2700, 3300), panel).BackColor = colours::white;
+    add(placeInDialog(fileTypeList, 120, 4500, 2700, 315), panel).BackColor = colours::white;
 
-    add(placeInDialog(lblDirectories, 3000, 120, 2100, 240), panel).Caption = "Directories";
-    add(placeInDialog(lblOpenPath, 3000, 360, 3300, 315), panel);
-    add(placeInDialog(dirOpenList, 3000, 1020, 2100, 3300), panel).BackColor = colours::white;
-    add(placeInDialog(drvOpenList, 3000, 4500, 2100, 315), panel).BackColor = colours::white;
+    add(placeInDialog(foldersLabel, 3000, 120, 2100, 240), panel).Caption = "Directories";
+    add(placeInDialog(folderPathLabel, 3000, 360, 3300, 315), panel);
+    add(placeInDialog(folderList, 3000, 1020, 2100, 3300), panel).BackColor = colours::white;
+    add(placeInDialog(driveList, 3000, 4500, 2100, 315), panel).BackColor = colours::white;
 
-    add(placeInDialog(cmdOpenOK, 5220, 1020, 1080, 375), panel).Caption = "&OK";
-    add(placeInDialog(cmdOpenCancel, 5220, 1500, 1080, 375), panel).Caption = "&Cancel";
+    add(placeInDialog(openFileButton, 5220, 1020, 1080, 375), panel).Caption = "&OK";
+    add(placeInDialog(cancelOpenButton, 5220, 1500, 1080, 375), panel).Caption = "&Cancel";
 
-    add(placeInDialog(lblStatusLine, 120, 5040, 6180, 465), panel);
+    add(placeInDialog(statusLine, 120, 5040, 6180, 465), panel);
 }
 
 void FileOpenDialog::wireEvents()
 {
-    cmdOpenOK.onClick = [this] { okClick(); };
-    cmdOpenCancel.onClick = [this] { cancelClick(); };
+    openFileButton.onClick = [this] { okClick(); };
+    cancelOpenButton.onClick = [this] { cancelClick(); };
     // The dialog has no close box, but the window system may still ask it to close.
     onCloseRequest = [this] { cancelClick(); };
 
-    filOpenList.onClick = [this] {
-        if (filOpenList.listIndex() >= 0)
-            txtOpenFile.setText(filOpenList.item(filOpenList.listIndex()));
+    fileList.onClick = [this] {
+        if (fileList.listIndex() >= 0)
+            fileNameBox.setText(fileList.item(fileList.listIndex()));
     };
-    filOpenList.onDblClick = [this] { accept(); };
-    filOpenList.onGotFocus = [this] { lblStatusLine.Caption = FileListHint; };
+    fileList.onDblClick = [this] { accept(); };
+    fileList.onGotFocus = [this] { statusLine.Caption = FileListHint; };
 
     // A click only highlights a folder (the list's selection); a double-click opens it.
-    dirOpenList.onDblClick = [this] {
+    folderList.onDblClick = [this] {
         try {
             setFolderListPath(highlightedFolder());
         } catch (const FileError& e) {
             showMessage(e.what());
-            platform_.setFocus(txtOpenFile);
+            platform_.setFocus(fileNameBox);
         }
     };
 
-    drvOpenList.onClick = [this] { driveChanged(); };
+    driveList.onClick = [this] { driveChanged(); };
 
-    txtOpenFile.onGotFocus = [this] {
-        txtOpenFile.selStart = 0;
-        txtOpenFile.selLength = static_cast<int>(txtOpenFile.text().size());
+    fileNameBox.onGotFocus = [this] {
+        fileNameBox.selStart = 0;
+        fileNameBox.selLength = static_cast<int>(fileNameBox.text().size());
     };
 }
 
@@ -198,9 +198,9 @@ void FileOpenDialog::setFileFolder(const std::string& folder)
         return;
     const std::vector<std::string> names = listFiles(path, filePattern_);
     fileFolder_ = path;
-    filOpenList.clear();
+    fileList.clear();
     for (const std::string& name : names)
-        filOpenList.addItem(name);
+        fileList.addItem(name);
     filePathChanged();
 }
 
@@ -218,9 +218,9 @@ void FileOpenDialog::refreshFiles()
     if (fileFolder_.empty())
         return;
     const std::vector<std::string> names = listFiles(fileFolder_, filePattern_);
-    filOpenList.clear();
+    fileList.clear();
     for (const std::string& name : names)
-        filOpenList.addItem(name);
+        fileList.addItem(name);
 }
 
 // The drive list and the folder list follow the file list's folder.
@@ -264,24 +264,24 @@ void FileOpenDialog::setFolderListPath(const std::string& folder)
 
     folderListPath_ = path;
     folderEntries_.clear();
-    dirOpenList.clear();
+    folderList.clear();
     auto addEntry = [this](const std::string& entryPath, size_t depth) {
         const std::string name = entryPath == "/" ? "/" : std::filesystem::path(entryPath).filename().string();
         folderEntries_.push_back(entryPath);
-        dirOpenList.addItem(std::string(2 * depth, ' ') + name);
+        folderList.addItem(std::string(2 * depth, ' ') + name);
     };
     for (size_t depth = 0; depth < ancestors.size(); ++depth)
         addEntry(ancestors[depth], depth);
     for (const std::string& name : subfolders)
         addEntry((std::filesystem::path(path) / name).string(), ancestors.size());
-    dirOpenList.setListIndex(static_cast<int>(ancestors.size()) - 1);
+    folderList.setListIndex(static_cast<int>(ancestors.size()) - 1);
 
     folderListChanged();
 }
 
 std::string FileOpenDialog::highlightedFolder() const
 {
-    const int index = dirOpenList.listIndex();
+    const int index = folderList.listIndex();
     return index >= 0 ? folderEntries_[static_cast<size_t>(index)] : folderListPath_;
 }
 
@@ -289,11 +289,11 @@ void FileOpenDialog::folderListChanged()
 {
     try {
         setFileFolder(folderListPath_);
-        lblOpenPath.Caption = fileFolder_;
-        txtOpenFile.setText(filePattern_);
+        folderPathLabel.Caption = fileFolder_;
+        fileNameBox.setText(filePattern_);
     } catch (const FileError& e) {
         showMessage(e.what());
-        platform_.setFocus(txtOpenFile);
+        platform_.setFocus(fileNameBox);
     }
 }
 
@@ -301,14 +301,14 @@ void FileOpenDialog::folderListChanged()
 
 std::string FileOpenDialog::selectedDrive() const
 {
-    const int index = drvOpenList.listIndex();
-    return index >= 0 ? drvOpenList.item(index) : std::string();
+    const int index = driveList.listIndex();
+    return index >= 0 ? driveList.item(index) : std::string();
 }
 
 std::string FileOpenDialog::driveOf(const std::string& folder) const
 {
     std::string best = "/";
-    for (const std::string& drive : drvOpenList.items())
+    for (const std::string& drive : driveList.items())
         if (isWithin(folder, drive) && drive.size() > best.size())
             best = drive;
     return best;
@@ -316,10 +316,10 @@ std::string FileOpenDialog::driveOf(const std::string& folder) const
 
 void FileOpenDialog::selectDrive(const std::string& drive)
 {
-    const auto& drives = drvOpenList.items();
+    const auto& drives = driveList.items();
     const auto it = std::find(drives.begin(), drives.end(), drive);
     if (it != drives.end())
-        drvOpenList.setListIndex(static_cast<int>(it - drives.begin()));
+        driveList.setListIndex(static_cast<int>(it - drives.begin()));
 }
 
 // The folder list moves to the chosen drive's current folder: the folder it already
@@ -355,32 +355,32 @@ void FileOpenDialog::driveChanged()
 void FileOpenDialog::okClick()
 {
     try {
-        platform_.setFocus(cmdOpenOK);
+        platform_.setFocus(openFileButton);
         // A highlighted but not opened folder becomes the shown folder.
         setFolderListPath(highlightedFolder());
 
-        const int selected = filOpenList.listIndex();
-        if (selected >= 0 && txtOpenFile.text() == filOpenList.item(selected)) {
+        const int selected = fileList.listIndex();
+        if (selected >= 0 && fileNameBox.text() == fileList.item(selected)) {
             accept();
             return;
         }
 
         const std::string previousPattern = filePattern_;
-        applyFileName(txtOpenFile.text());
+        applyFileName(fileNameBox.text());
         if (!Visible)
             return;
 
-        if (hasWildcard(txtOpenFile.text())) {
-            txtOpenFile.setText(filePattern_);
-            platform_.setFocus(txtOpenFile);
+        if (hasWildcard(fileNameBox.text())) {
+            fileNameBox.setText(filePattern_);
+            platform_.setFocus(fileNameBox);
         } else {
             showMessage("File not found");
             setFilePattern(previousPattern);
-            platform_.setFocus(txtOpenFile);
+            platform_.setFocus(fileNameBox);
         }
     } catch (const FileError& e) {
         showMessage(e.what());
-        platform_.setFocus(txtOpenFile);
+        platform_.setFocus(fileNameBox);
     }
 }
 
@@ -406,70 +406,66 @@ void FileOpenDialog::applyFileName(std::string text)
     if (!found)
         return;
     const std::string realName = std::filesystem::path(*found).filename().string();
-    const auto& files = filOpenList.items();
+    const auto& files = fileList.items();
     const auto it = std::find(files.begin(), files.end(), realName);
     if (it != files.end())
-        filOpenList.setListIndex(static_cast<int>(it - files.begin()));
-    txtOpenFile.setText(realName);
+        fileList.setListIndex(static_cast<int>(it - files.begin()));
+    fileNameBox.setText(realName);
     accept();
 }
 
 void FileOpenDialog::accept()
 {
-    platform_.setFocus(txtOpenFile);
+    platform_.setFocus(fileNameBox);
     Visible = false;
-    cmdOpenCancel.Tag = "FALSE";
+    accepted = true;
 }
 
 void FileOpenDialog::cancelClick()
 {
-    platform_.setFocus(txtOpenFile);
+    platform_.setFocus(fileNameBox);
     Visible = false;
 }
 
-// ---- FileOpen ----
+// ---- showFileOpenDialog ----
 
-void FileOpen(MainWindow& w, std::string& FileName, std::string& PathName, const std::string& DefaultExt,
-              const std::string& DialogTitle, const Colour& /*ForeColor*/, const Colour& BackColor,
-              const long& /*Flags*/, bool& Cancel)
+bool showFileOpenDialog(MainWindow& w, std::string& fileName, std::string& folder, const std::string& pattern,
+                        const std::string& title, const Colour& cancelColour)
 {
     try {
         FileOpenDialog dialog(w);
-        dialog.Caption = DialogTitle.empty() ? "Open" : DialogTitle;
-        dialog.setFilePattern(DefaultExt.empty() ? "*.*" : DefaultExt);
-        if (!PathName.empty()) {
+        dialog.Caption = title.empty() ? "Open" : title;
+        dialog.setFilePattern(pattern.empty() ? "*.*" : pattern);
+        if (!folder.empty()) {
             try {
-                dialog.setFolderListPath(PathName);
+                dialog.setFolderListPath(folder);
             } catch (const FileError&) {
                 // A folder that is gone: the dialog stays where it started.
             }
         }
-        dialog.lblOpenPath.Caption = dialog.fileFolder();
-        dialog.txtOpenFile.setText(FileName.empty() ? dialog.filePattern() : FileName);
-        dialog.defaultButton = &dialog.cmdOpenOK;
-        dialog.cancelButton = &dialog.cmdOpenCancel;
-        dialog.pctFileOpen.Visible = true;
-        dialog.cmdOpenCancel.BackColor = BackColor;
+        dialog.folderPathLabel.Caption = dialog.fileFolder();
+        dialog.fileNameBox.setText(fileName.empty() ? dialog.filePattern() : fileName);
+        dialog.defaultButton = &dialog.openFileButton;
+        dialog.cancelButton = &dialog.cancelOpenButton;
+        dialog.dialogPanel.Visible = true;
+        dialog.cancelOpenButton.BackColor = cancelColour;
         try {
             dialog.refreshFiles();
         } catch (const FileError&) {
             // The list keeps what it showed.
         }
-        dialog.lblStatusLine.Caption = SelectFileHint;
+        dialog.statusLine.Caption = SelectFileHint;
 
         w.platform.showModal(dialog);
 
-        if (dialog.cmdOpenCancel.Tag != "FALSE") {
-            Cancel = true;
-        } else {
-            Cancel = false;
-            FileName = dialog.txtOpenFile.text();
-            PathName = dialog.fileFolder();
-            dialog.cmdOpenCancel.Tag.clear();
+        if (dialog.accepted) {
+            fileName = dialog.fileNameBox.text();
+            folder = dialog.fileFolder();
         }
+        return dialog.accepted;
     } catch (const std::bad_alloc&) {
         w.platform.messageBox("Out of memory.  Can't load dialog.", MessageButtons::Ok, "FileOpen");
-        Cancel = true;
+        return false;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The program's own file-open dialog frmCmnDlg and FileOpen, which shows it for one
+// The program's own file-open dialog and showFileOpenDialog, which shows it for one
 // request. The dialog keeps three linked lists: the drive list, the folder list (the
 // opened folder's ancestors and sub-folders; a click highlights an entry, a
 // double-click opens it) and the file list (the files of one folder that match a
@@ -24,19 +24,21 @@ public:
     // and shows the current folder.
     explicit FileOpenDialog(MainWindow& w);
 
-    PictureBox pctFileOpen{"pctFileOpen"};
-    Label lblOpenFile{"lblOpenFile"};
-    TextBox txtOpenFile{"txtOpenFile"};
-    Label lblFiles{"lblFiles"};
-    ListBox filOpenList{"filOpenList"};
-    Label lblDirectories{"lblDirectories"};
-    Label lblOpenPath{"lblOpenPath"};
-    ListBox dirOpenList{"dirOpenList"};
-    ComboBox drvOpenList{"drvOpenList"};
-    Button cmdOpenOK{"cmdOpenOK"};
-    Button cmdOpenCancel{"cmdOpenCancel"};
-    Label lblStatusLine{"lblStatusLine"};
-    ComboBox cmbFileTypes{"cmbFileTypes"};
+    PictureBox dialogPanel{"dialogPanel"};
+    Label fileNameLabel{"fileNameLabel"};
+    TextBox fileNameBox{"fileNameBox"};
+    Label filesLabel{"filesLabel"};
+    ListBox fileList{"fileList"};
+    Label foldersLabel{"foldersLabel"};
+    Label folderPathLabel{"folderPathLabel"};
+    ListBox folderList{"folderList"};
+    ComboBox driveList{"driveList"};
+    Button openFileButton{"openFileButton"};
+    Button cancelOpenButton{"cancelOpenButton"};
+    Label statusLine{"statusLine"};
+    ComboBox fileTypeList{"fileTypeList"};
+    // Set when a file was chosen; a dialog closed otherwise was cancelled.
+    bool accepted = false;
 
     // The file list: its folder and pattern. Setting either lists the folder again
     // and raises the list's change handling; listing failures throw FileError and
@@ -84,10 +86,10 @@ private:
     std::vector<std::string> folderEntries_;  // full path of each folder list entry
 };
 
-// Shows the dialog modally for one request; the results come back in FileName,
-// PathName and Cancel (ForeColor and Flags are accepted and not used).
-void FileOpen(MainWindow& w, std::string& FileName, std::string& PathName, const std::string& DefaultExt,
-              const std::string& DialogTitle, const Colour& ForeColor, const Colour& BackColor, const long& Flags,
-              bool& Cancel);
+// Shows the dialog modally for one request, starting in `folder` with the files that
+// match `pattern`. True when a file was chosen: its name and folder come back in
+// fileName and folder, which are left alone otherwise.
+bool showFileOpenDialog(MainWindow& w, std::string& fileName, std::string& folder, const std::string& pattern,
+                        const std::string& title, const Colour& cancelColour);
 
 } // namespace velkaro

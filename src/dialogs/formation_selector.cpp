@@ -46,19 +46,19 @@ std::string formationFilePath(const char* name)
 
 void addListWithCaption(StyleHolder& h, int k, Control* frame, double top, double captionHeight, const char* caption)
 {
-    auto& label = place(h.add(h.lblExistingPlays.create(k), frame), 120, top, 2895, captionHeight);
+    auto& label = place(h.add(h.listCaptions.create(k), frame), 120, top, 2895, captionHeight);
     label.Caption = caption;
-    auto& list = place(h.add(h.cmbExistingPlays.create(k), frame), 120, top + captionHeight + 15, 2895, 315);
+    auto& list = place(h.add(h.formationLists.create(k), frame), 120, top + captionHeight + 15, 2895, 315);
     list.BackColor = colours::white;
 }
 
 // The quarter-size court with the marks of tokens first..last.
 void addPreview(StyleHolder& h, int k, Control* frame, int first, int last, const char* mark, Colour colour)
 {
-    auto& preview = place(h.add(h.Picture1.create(k), frame), 3090, 255, 1687, 1395);
+    auto& preview = place(h.add(h.previews.create(k), frame), 3090, 255, 1687, 1395);
     preview.BackColor = PreviewBack;
     for (int i = first; i <= last; ++i) {
-        auto& m = place(h.add(h.lblDefensePos.create(i), &preview), 0, 0, 135, 195);
+        auto& m = place(h.add(h.previewMarks.create(i), &preview), 0, 0, 135, 195);
         m.Caption = mark;
         m.ForeColor = colour;
         m.BackTransparent = true;
@@ -70,8 +70,8 @@ void addPreview(StyleHolder& h, int k, Control* frame, int first, int last, cons
 void placeMarks(StyleHolder& h, int first, const PlayModel& model)
 {
     for (int i = first; i <= LastFormationToken; ++i) {
-        const auto& row = model.StepPos[static_cast<size_t>(i)];
-        h.placePreviewMark(i, row[1], row[2]);
+        const auto& row = model.stepPlaces[static_cast<size_t>(i)];
+        h.placePreviewMark(i, row.left, row.top);
     }
 }
 
@@ -81,8 +81,8 @@ using Formation = std::array<std::array<double, 2>, LastFormationToken + 1>;
 void takeFormation(Formation& formation, int first, const PlayModel& model)
 {
     for (int i = first; i <= LastFormationToken; ++i) {
-        const auto& row = model.StepPos[static_cast<size_t>(i)];
-        formation[static_cast<size_t>(i)] = {row[1], row[2]};
+        const auto& row = model.stepPlaces[static_cast<size_t>(i)];
+        formation[static_cast<size_t>(i)] = {row.left, row.top};
     }
 }
 
@@ -97,23 +97,23 @@ void applyFormation(StyleHolder& h, Run run)
     placeMarks(h, 0, model);
     Formation formation;
     takeFormation(formation, 0, model);
-    h.PreviewArmed() = "Y";
-    std::string notes = w.txtSituations.text();
-    const std::string title = w.PlaybookTitle();
-    const bool addToNotes = run == Run::Ok && h.chkAddtoNotes.value() == 1;
+    h.previewArmed = true;
+    std::string notes = w.notesBox.text();
+    const std::string title = w.playbookTitle();
+    const bool addToNotes = run == Run::Ok && h.addToNotesBox.value() == 1;
 
     auto readFirstStep = [&](int k, const std::string& path, int first) {
-        ComboBox& list = h.cmbExistingPlays[k];
-        LoadPlayStep(w, path, list.itemData(list.listIndex()), 0);
+        ComboBox& list = h.formationLists[k];
+        loadPlayStep(w, path, list.itemData(list.listIndex()), 0);
         if (run == Run::Ok)
             takeFormation(formation, first, model);
         else
             placeMarks(h, first, model);
     };
 
-    ComboBox& playbookList = h.cmbExistingPlays[PlaybookList];
-    ComboBox& formationList = h.cmbExistingPlays[FormationList];
-    ComboBox& defenseList = h.cmbExistingPlays[DefenseList];
+    ComboBox& playbookList = h.formationLists[PlaybookList];
+    ComboBox& formationList = h.formationLists[FormationList];
+    ComboBox& defenseList = h.formationLists[DefenseList];
     if (playbookList.listIndex() > NoChangeEntry)
         readFirstStep(PlaybookList, playbookPath(w), 0);
     if (formationList.listIndex() > NoChangeEntry) {
@@ -131,22 +131,22 @@ void applyFormation(StyleHolder& h, Run run)
         }
     }
 
-    if (w.playList().listCount() > 0)
-        LoadPlayStep(w, playbookPath(w), w.playList().itemData(w.playList().listIndex()), w.stepList().listIndex());
+    if (w.playBox.listCount() > 0)
+        loadPlayStep(w, playbookPath(w), w.playBox.itemData(w.playBox.listIndex()), w.stepList.listIndex());
     else
-        w.PlaybookTitle() = title;  // the formation files' titles are not the open playbook's
+        w.setPlaybookTitle(title);  // the formation files' titles are not the open playbook's
     if (run == Run::View)
         return;
 
     for (ComboBox* list : {&playbookList, &formationList, &defenseList})
         if (list->listIndex() > NoChangeEntry)
-            w.EditMode() = "SAVE";
+            w.setStepChanged(true);
     for (int i = 0; i <= LastFormationToken; ++i)
-        w.imgInfielder[i].move(formation[static_cast<size_t>(i)][0], formation[static_cast<size_t>(i)][1]);
+        w.tokens[i].move(formation[static_cast<size_t>(i)][0], formation[static_cast<size_t>(i)][1]);
     // The uniform numbers stand on their players.
     for (int k = 1; k <= 5; ++k)
-        w.lblFielder[k].move(w.imgInfielder[k].Left, w.imgInfielder[k].Top);
-    w.txtSituations.setText(notes);
+        w.uniformLabels[k].move(w.tokens[k].Left, w.tokens[k].Top);
+    w.notesBox.setText(notes);
     h.Visible = false;
 }
 
@@ -182,10 +182,10 @@ void wireFormationPanel(StyleHolder& h)
 {
     MainWindow& w = h.main;
     for (int k = PlaybookList; k <= DefenseList; ++k) {
-        ComboBox& list = h.cmbExistingPlays[k];
+        ComboBox& list = h.formationLists[k];
         list.onClick = [&h] {
-            h.PreviewArmed() = "Y";
-            h.cmdOkFormation[2].click();
+            h.previewArmed = true;
+            h.formationViewButton.click();
         };
         // A list holding only "No Change" explains how to get plays into it.
         list.onDropDown = [&w, &list, k] {
@@ -193,18 +193,18 @@ void wireFormationPanel(StyleHolder& h)
                 w.platform.messageBox(DropDownHelp[k]);
         };
     }
-    h.cmdOkFormation[0].onClick = [&h] { runFormation(h, Run::Ok); };
-    h.cmdOkFormation[1].onClick = [&h] { h.Visible = false; };
-    h.cmdOkFormation[2].onClick = [&h] { runFormation(h, Run::View); };
-    h.pctLineUp[1].onClick = [&w] { w.platform.messageBox(SelectorHelp); };
-    h.pctLineUp[1].onMouseMove = [&w](const MouseEvent&) { w.setStatus("Click for help"); };
+    h.formationOkButton.onClick = [&h] { runFormation(h, Run::Ok); };
+    h.formationCancelButton.onClick = [&h] { h.Visible = false; };
+    h.formationViewButton.onClick = [&h] { runFormation(h, Run::View); };
+    h.selectorHelpButton.onClick = [&w] { w.platform.messageBox(SelectorHelp); };
+    h.selectorHelpButton.onMouseMove = [&w](const MouseEvent&) { w.setStatus("Click for help"); };
 }
 
 // Fills list k from a playbook file: "No Change" (and "Use Above"), then its plays in
 // file order. A file that cannot be read ends the list where it is.
 void fillList(MainWindow& w, int k, const std::string& path)
 {
-    ComboBox& list = loadStyleHolder(w).cmbExistingPlays[k];
+    ComboBox& list = loadStyleHolder(w).formationLists[k];
     // The formation lists empty before their file is tried; the playbook list keeps
     // what it had when the playbook cannot be opened.
     if (k != PlaybookList)
@@ -235,45 +235,48 @@ void fillList(MainWindow& w, int k, const std::string& path)
 
 void createFormationPanel(StyleHolder& h)
 {
-    auto& panel = place(h.add(h.panelFormation), 0, 0, FormationSelectorWidth, FormationSelectorHeight);
+    auto& panel = place(h.add(h.formationPanel), 0, 0, FormationSelectorWidth, FormationSelectorHeight);
     panel.BackColor = colours::grey;
     panel.Visible = false;
 
-    auto& offense = place(h.add(h.Frame3D4.create(0), &panel), 75, 60, 4890, 2250);
+    auto& offense = place(h.add(h.formationFrames.create(0), &panel), 75, 60, 4890, 2250);
     offense.Caption = "Offensive Formation";
     addListWithCaption(h, PlaybookList, &offense, 255, 420, "Select a starting formation from current playbook");
     addListWithCaption(h, FormationList, &offense, 1080, 420, "or from the formation playbook file \"form.sit\"");
     addPreview(h, 0, &offense, 0, 5, "o", colours::white);
-    h.lblDefensePos[0].Caption = "+";
-    h.lblDefensePos[0].ForeColor = BallMark;
-    auto& help = place(h.add(h.pctLineUp.create(1), &offense), 120, 1905, 240, 240);
-    help.Picture = "help";
-    help.Stretch = true;
+    h.previewMarks[0].Caption = "+";
+    h.previewMarks[0].ForeColor = BallMark;
+    place(h.add(h.selectorHelpButton, &offense), 120, 1905, 240, 240);
+    h.selectorHelpButton.Picture = "help";
+    h.selectorHelpButton.Stretch = true;
 
-    auto& defense = place(h.add(h.Frame3D4.create(1), &panel), 75, 2400, 4890, 1800);
+    auto& defense = place(h.add(h.formationFrames.create(1), &panel), 75, 2400, 4890, 1800);
     defense.Caption = "Defensive Formation";
     addListWithCaption(h, DefenseList, &defense, 255, 840,
                        "Optional: Select a defense from the defensive playbook file \"defense.sit\" or choose "
                        "\"Use Above\"");
     addPreview(h, 1, &defense, FirstDefender, LastFormationToken, "x", DefenderMark);
 
-    auto& addToNotes = place(h.add(h.chkAddtoNotes, &panel), 195, 4335, 2550, 300);
+    auto& addToNotes = place(h.add(h.addToNotesBox, &panel), 195, 4335, 2550, 300);
     addToNotes.Caption = "Add Formations to Notes";
 
-    const char* captions[] = {"&Ok", "&Cancel", "View"};
+    const struct {
+        Button* button;
+        const char* caption;
+    } buttons[] = {{&h.formationOkButton, "&Ok"}, {&h.formationCancelButton, "&Cancel"}, {&h.formationViewButton, "View"}};
     for (int i = 0; i <= 2; ++i) {
-        auto& button = place(h.add(h.cmdOkFormation.create(i), &panel), 2850 + 1065.0 * i, 4305, 975, 390);
-        button.Caption = captions[i];
+        place(h.add(*buttons[i].button, &panel), 2850 + 1065.0 * i, 4305, 975, 390);
+        buttons[i].button->Caption = buttons[i].caption;
     }
     // View is a command without a button of its own: the lists run it.
-    h.cmdOkFormation[2].Visible = false;
-    h.defaultButton = &h.cmdOkFormation[0];
-    h.cancelButton = &h.cmdOkFormation[1];
+    h.formationViewButton.Visible = false;
+    h.defaultButton = &h.formationOkButton;
+    h.cancelButton = &h.formationCancelButton;
 
     wireFormationPanel(h);
 }
 
-void loadformations(MainWindow& w)
+void loadFormations(MainWindow& w)
 {
     fillList(w, PlaybookList, playbookPath(w));
     fillList(w, FormationList, formationFilePath("forms.sit"));

@@ -7,7 +7,7 @@ namespace velkaro {
 void wireHelp(MainWindow& w)
 {
     w.mnuCreatingPlays.onChoose = [&w] { showCreatingPlays(w); };
-    w.pctLineUp[6].onClick = [&w] { showCreatingPlays(w); };
+    w.helpButton.onClick = [&w] { showCreatingPlays(w); };
     w.mnuAbout.onChoose = [&w] {
         w.platform.messageBox("Velkaro 0.1\n\nDraws, animates and edits basketball plays.", MessageButtons::Ok,
                               "About Velkaro");

@@ -21,11 +21,11 @@ namespace {
 
 const std::string CaptionPrefix = "Current Playbook File: ";
 
-// The window caption names the playbook whose plays the lists hold. An open that
-// failed leaves it naming that earlier playbook while PlaybookBase names the failed one.
+// An open that failed leaves the lists holding the earlier playbook while
+// playbookBase names the failed one.
 bool listsHoldPlaybookBase(MainWindow& w)
 {
-    return w.Caption == CaptionPrefix + playbookPath(w);
+    return w.listedPlaybook == playbookPath(w);
 }
 
 std::string categoryOf(const std::string& base)
@@ -45,23 +45,23 @@ std::string categoryOf(const std::string& base)
 // A playbook without plays, or one whose lines could not be read.
 void reportEmptyPlaybook(MainWindow& w)
 {
-    const std::string kind = w.Category() == "Playbook" ? "plays" : w.Category();
+    const std::string kind = w.category() == "Playbook" ? "plays" : w.category();
     w.platform.messageBox("Press <New> to add " + kind + " to this playbook file");
-    w.LoadedPlayIndex() = "0";
-    w.LoadedStepIndex() = "1";
-    w.playList().clear();
-    w.playList().Caption = NoPlaysText;
-    w.stepList().clear();
-    w.stepList().addItem("1");
-    w.EditMode() = "EDIT";
-    w.ListGuard().clear();
+    w.loadedPlayEntry = 0;
+    w.loadedStepEntry = 1;
+    w.playBox.clear();
+    w.playBox.Caption = NoPlaysText;
+    w.stepList.clear();
+    w.stepList.addItem("1");
+    w.setStepChanged(false);
+    w.listEventsSuspended = false;
 }
 
 } // namespace
 
 void wireOpenPlaybook(MainWindow& w)
 {
-    w.cmdOpenPlaybook.onClick = [&w] { openPlaybookCommand(w); };
+    w.openPlaybookButton.onClick = [&w] { openPlaybookCommand(w); };
     w.mnuOpenPlaybook.onChoose = [&w] { openPlaybookCommand(w); };
 }
 
@@ -69,48 +69,48 @@ void openPlaybookCommand(MainWindow& w)
 {
     // An unsaved step belongs to the playbook being left: save it there now, as the
     // first play of the next playbook would otherwise ask and write it into that one.
-    if (!AskSaveChanges(w))
+    if (!askSaveChanges(w))
         return;
 
     w.setStatus("Select a play file to view/edit in the play Editor");
     std::string fileName;
-    bool cancel = false;
-    FileOpen(w, fileName, w.model.PlaybookDir, "*.sit", "Open a Play File", colours::black, colours::grey, 0, cancel);
-    if (cancel || fileName.empty())
+    const bool chosen = showFileOpenDialog(w, fileName, w.model.playbookDir, "*.sit", "Open a Play File", colours::grey);
+    if (!chosen || fileName.empty())
         return;
 
-    if (!w.model.PlaybookDir.ends_with('/'))
-        w.model.PlaybookDir += '/';
+    if (!w.model.playbookDir.ends_with('/'))
+        w.model.playbookDir += '/';
     const size_t dot = fileName.find('.');
     const std::string base = dot == std::string::npos ? std::string() : fileName.substr(0, dot);
 
     // Leaving now: a step the user chose not to save is dropped.
-    w.EditMode() = "EDIT";
+    w.setStepChanged(false);
 
     // After a failed open the lists still hold the earlier playbook, which was
-    // compacted when it was left; PlaybookBase then names a file that is not there.
-    if (w.playList().listCount() > 1 && listsHoldPlaybookBase(w))
-        ClosePlaybookFile(w);
+    // compacted when it was left; playbookBase then names a file that is not there.
+    if (w.playBox.listCount() > 1 && listsHoldPlaybookBase(w))
+        closePlaybookFile(w);
 
-    const std::string previousBase = w.PlaybookBase();
-    w.PlaybookBase() = w.model.PlaybookDir + base;
-    OpenPlaybookFile(w);
+    const std::string previousBase = w.playbookBase;
+    w.playbookBase = w.model.playbookDir + base;
+    openPlaybookFile(w);
 
     // The file could not be opened and the dialog that came up again was cancelled:
     // the window still shows the earlier playbook, so it stays the open one.
     if (!listsHoldPlaybookBase(w))
-        w.PlaybookBase() = previousBase;
+        w.playbookBase = previousBase;
 }
 
 void setPlaybookCaption(MainWindow& w)
 {
-    w.Caption = CaptionPrefix + playbookPath(w);
+    w.listedPlaybook = playbookPath(w);
+    w.Caption = CaptionPrefix + w.listedPlaybook;
 }
 
-void OpenPlaybookFile(MainWindow& w)
+void openPlaybookFile(MainWindow& w)
 {
-    w.ListGuard() = "skip";
-    w.Category() = categoryOf(w.PlaybookBase());
+    w.listEventsSuspended = true;
+    w.setCategory(categoryOf(w.playbookBase));
     const std::string path = playbookPath(w);
     PlayListFile file;
     std::optional<FileIdentity> identity;
@@ -120,40 +120,40 @@ void OpenPlaybookFile(MainWindow& w)
         file = readPlayList(path, TitleLine::Skip);
     } catch (const FileError&) {
         openPlaybookCommand(w);
-        w.ListGuard().clear();
+        w.listEventsSuspended = false;
         return;
     }
     w.playbookIdentity = identity;
     setPlaybookCaption(w);
-    w.ListGuard().clear();
+    w.listEventsSuspended = false;
     // The history belongs to the playbook it was made on.
     w.history->clear();
-    w.PlaybookTitle() = file.title;
-    w.playList().clear();
-    w.lstPlays.clear();
+    w.setPlaybookTitle(file.title);
+    w.playBox.clear();
+    w.playList.clear();
     for (const PlayListEntry& entry : file.entries) {
         if (entry.nameUnterminated)
             w.platform.messageBox(entry.name);
-        w.playList().addItem(entry.name, entry.number);
-        w.lstPlays.addItem(entry.name);
+        w.playBox.addItem(entry.name, entry.number);
+        w.playList.addItem(entry.name);
     }
-    if (w.playList().listCount() == 0) {
+    if (w.playBox.listCount() == 0) {
         reportEmptyPlaybook(w);
         return;
     }
     try {
-        w.stepList().setListIndex(0);
-        w.playList().setListIndex(0);
+        w.stepList.setListIndex(0);
+        w.playBox.setListIndex(0);
     } catch (const std::exception&) {
         reportEmptyPlaybook(w);
     }
 }
 
-void ClosePlaybookFile(MainWindow& w)
+void closePlaybookFile(MainWindow& w)
 {
     w.Pointer = MousePointer::Hourglass;
     w.setStatus("Saving Playbook File ...  Please Wait");
-    ComboBox& plays = w.playList();
+    ComboBox& plays = w.playBox;
     if (plays.listCount() < 2) {
         w.Pointer = MousePointer::Default;
         return;
@@ -164,7 +164,7 @@ void ClosePlaybookFile(MainWindow& w)
     for (;;) {
         std::optional<PlaybookRewrite> rewrite;
         try {
-            rewrite.emplace(w.PlaybookBase(), ".idb");
+            rewrite.emplace(w.playbookBase, ".idb");
             if (rewrite->found() != w.playbookIdentity) {
                 // Regrouping from a play list read before someone else changed the file
                 // would drop their lines.
@@ -172,7 +172,7 @@ void ClosePlaybookFile(MainWindow& w)
                 w.setStatus("Playbook not regrouped: it was changed by another program");
                 return;
             }
-            w.playbookIdentity = compactPlaybook(*rewrite, w.PlaybookTitle(), entries);
+            w.playbookIdentity = compactPlaybook(*rewrite, w.playbookTitle(), entries);
             break;
         } catch (const FileError& e) {
             // Failed after the swap: the playbook is this regrouping's, not someone else's.

@@ -12,10 +12,10 @@ class MainWindow;
 
 void wireOpenPlaybook(MainWindow& w);
 void openPlaybookCommand(MainWindow& w);
-// Opens PlaybookBase + ".sit", fills the play lists and selects the first play.
-void OpenPlaybookFile(MainWindow& w);
+// Opens playbookBase + ".sit", fills the play lists and selects the first play.
+void openPlaybookFile(MainWindow& w);
 // Rewrites the open playbook in play-list order (nothing when it has under two plays).
-void ClosePlaybookFile(MainWindow& w);
+void closePlaybookFile(MainWindow& w);
 
 // The window caption names the open playbook.
 void setPlaybookCaption(MainWindow& w);

@@ -19,11 +19,11 @@ constexpr double PreviewScale = 0.25;
 // preview marks at a quarter of the ball's and the players' court positions.
 void placeOnLoad(StyleHolder& holder, MainWindow& w)
 {
-    holder.Left = w.panelField.Left + w.Left + w.panelField.Width / 2 - holder.Width / 2;
-    holder.Top = w.panelField.Top + w.Top + w.panelField.Height / 2 - holder.Height / 2 + 1420;
+    holder.Left = w.courtPanel.Left + w.Left + w.courtPanel.Width / 2 - holder.Width / 2;
+    holder.Top = w.courtPanel.Top + w.Top + w.courtPanel.Height / 2 - holder.Height / 2 + 1420;
     for (int i = 0; i <= TokenMax - 10; ++i)
-        if (holder.lblDefensePos.contains(i))
-            holder.placePreviewMark(i, w.imgInfielder[i].Left, w.imgInfielder[i].Top);
+        if (holder.previewMarks.contains(i))
+            holder.placePreviewMark(i, w.tokens[i].Left, w.tokens[i].Top);
 }
 
 std::string trimBlanks(const std::string& text)
@@ -36,7 +36,7 @@ std::string trimBlanks(const std::string& text)
 
 } // namespace
 
-StyleHolder::StyleHolder(MainWindow& main_) : Form("frmScale"), main(main_)
+StyleHolder::StyleHolder(MainWindow& main_) : Form("styleHolder"), main(main_)
 {
     Caption = "Style Selector";
     Width = DesignWidth;
@@ -47,21 +47,21 @@ StyleHolder::StyleHolder(MainWindow& main_) : Form("frmScale"), main(main_)
 
 void StyleHolder::createStyleControls()
 {
-    add(lblIndex);
-    lblIndex.move(120, 120);
-    lblIndex.Width = 735;
-    lblIndex.Height = 255;
-    lblIndex.Caption = "0";
+    add(tokenIndexLabel);
+    tokenIndexLabel.move(120, 120);
+    tokenIndexLabel.Width = 735;
+    tokenIndexLabel.Height = 255;
+    tokenIndexLabel.Caption = "0";
 
-    add(fraArrowStyle);
-    fraArrowStyle.move(120, 480);
-    fraArrowStyle.Width = 2655;
-    fraArrowStyle.Height = 1140;
-    fraArrowStyle.Caption = "Arrow Style";
+    add(arrowStyleFrame);
+    arrowStyleFrame.move(120, 480);
+    arrowStyleFrame.Width = 2655;
+    arrowStyleFrame.Height = 1140;
+    arrowStyleFrame.Caption = "Arrow Style";
     const char* styleNames[] = {"Direction", "Screen", "No End"};
     std::vector<OptionButton*> group;
     for (int k = DirectionStyle; k <= NoEndStyle; ++k) {
-        auto& option = add(Option3D1.create(k), &fraArrowStyle);
+        auto& option = add(arrowStyleOptions.create(k), &arrowStyleFrame);
         option.move(180, 240 + 285.0 * k);
         option.Width = 2295;
         option.Height = 255;
@@ -72,67 +72,67 @@ void StyleHolder::createStyleControls()
     for (OptionButton* option : group)
         option->group = group;
 
-    add(cmdOk);
-    cmdOk.move(1860, 1740);
-    cmdOk.Width = 915;
-    cmdOk.Height = 375;
-    cmdOk.Caption = "Save";
-    cmdOk.onClick = [this] { save(); };
+    add(saveStyleButton);
+    saveStyleButton.move(1860, 1740);
+    saveStyleButton.Width = 915;
+    saveStyleButton.Height = 375;
+    saveStyleButton.Caption = "Save";
+    saveStyleButton.onClick = [this] { save(); };
 }
 
 void StyleHolder::placePreviewMark(int i, double left, double top)
 {
-    lblDefensePos[i].move(left * PreviewScale, top * PreviewScale);
+    previewMarks[i].move(left * PreviewScale, top * PreviewScale);
 }
 
 int StyleHolder::shownToken() const
 {
-    return static_cast<int>(val(lblIndex.Caption));
+    return static_cast<int>(val(tokenIndexLabel.Caption));
 }
 
 void StyleHolder::arrowStyleChanged()
 {
-    if (StyleLive() == "Y")
-        cmdOk.click();
-    main.imgOptions[1].BorderStyle = Option3D1[ScreenStyle].value() ? 1 : 0;
-    ShowCourtTokens(main, 0);
+    if (styleLive)
+        saveStyleButton.click();
+    main.markButtons[1].BorderStyle = arrowStyleOptions[ScreenStyle].value() ? 1 : 0;
+    showCourtTokens(main, 0);
 }
 
 void StyleHolder::save()
 {
-    StoreArrowStyle();
-    // The EDIT/SAVE command writes the shown step whatever EditMode says.
-    cmdSave_Click(main, 0);
+    storeArrowStyle();
+    // The EDIT/SAVE command writes the shown step whether or not the step is marked changed.
+    commandButtonClicked(main, Command::SaveStep);
 }
 
-void StyleHolder::StoreArrowStyle()
+void StyleHolder::storeArrowStyle()
 {
     // The arrow style replaces the whole code: a line style digit in front is dropped.
-    auto& code = main.model.TokenAttr.at(static_cast<size_t>(shownToken()))[1];
+    auto& code = main.model.details.at(static_cast<size_t>(shownToken())).style;
     for (int k = DirectionStyle; k <= NoEndStyle; ++k)
-        if (Option3D1[k].value())
+        if (arrowStyleOptions[k].value())
             code = std::to_string(k);
 }
 
 StyleHolder* loadedStyleHolder(MainWindow& w)
 {
-    // Only loadStyleHolder loads frmScale, so it holds a StyleHolder.
-    return static_cast<StyleHolder*>(w.frmScale.get());
+    // Only loadStyleHolder loads styleHolder, so it holds a StyleHolder.
+    return static_cast<StyleHolder*>(w.styleHolder.get());
 }
 
 StyleHolder& loadStyleHolder(MainWindow& w)
 {
-    if (!w.frmScale) {
+    if (!w.styleHolder) {
         auto holder = std::make_unique<StyleHolder>(w);
         placeOnLoad(*holder, w);
-        w.frmScale = std::move(holder);
+        w.styleHolder = std::move(holder);
     }
     return *loadedStyleHolder(w);
 }
 
 void unloadStyleHolder(MainWindow& w)
 {
-    w.frmScale.reset();
+    w.styleHolder.reset();
 }
 
 int shownToken(MainWindow& w)
@@ -140,22 +140,22 @@ int shownToken(MainWindow& w)
     return loadStyleHolder(w).shownToken();
 }
 
-void loadattributes(MainWindow& w, int index)
+void loadTokenStyle(MainWindow& w, int index)
 {
-    const std::string code = trimBlanks(w.model.TokenAttr.at(static_cast<size_t>(index))[1]);
+    const std::string code = trimBlanks(w.model.details.at(static_cast<size_t>(index)).style);
     const int arrowStyle = code.empty() ? 0 : static_cast<int>(val(code.substr(code.size() - 1)));
 
     StyleHolder& holder = loadStyleHolder(w);
     // Filling the holder must not store or save anything.
-    holder.StyleLive().clear();
-    holder.lblIndex.Caption = std::to_string(index);
+    holder.styleLive = false;
+    holder.tokenIndexLabel.Caption = std::to_string(index);
     if (arrowStyle >= StyleHolder::DirectionStyle && arrowStyle <= StyleHolder::NoEndStyle)
-        holder.Option3D1[arrowStyle].setValue(true);
+        holder.arrowStyleOptions[arrowStyle].setValue(true);
 
-    const int selected = selectedToken(w);
+    const int selected = w.selectedToken;
     if (isOffensivePlayer(selected))
-        w.lblSelected.Caption = std::to_string(UniformNumber[static_cast<size_t>(selected)]);
-    holder.StyleLive() = "Y";
+        w.screenedPlayerLabel.Caption = std::to_string(UniformNumber[static_cast<size_t>(selected)]);
+    holder.styleLive = true;
 }
 
 } // namespace velkaro

@@ -4,6 +4,7 @@
 #include "editing/lines.h"
 #include "editing/reset_players.h"
 #include "editing/save_step.h"
+#include "model/tokens.h"
 
 #include <exception>
 
@@ -12,15 +13,16 @@ namespace velkaro {
 namespace {
 
 struct CommandButton {
-    int index;
+    Button MainWindow::*button;
+    Command command;
     const char* status;  // shown while the mouse moves over the button
 };
 
 constexpr CommandButton CommandButtons[] = {
-    {0, "Save or Edit the current play"},
-    {1, "Reset the player positions"},
-    {2, "Turn on/off the display of lines and arrows"},
-    {6, ""},
+    {&MainWindow::editSaveButton, Command::SaveStep, "Save or Edit the current play"},
+    {&MainWindow::resetButton, Command::Reset, "Reset the player positions"},
+    {&MainWindow::linesButton, Command::Lines, "Turn on/off the display of lines and arrows"},
+    {&MainWindow::playersButton, Command::Players, ""},
 };
 
 } // namespace
@@ -28,18 +30,18 @@ constexpr CommandButton CommandButtons[] = {
 void wireCommandButtons(MainWindow& w)
 {
     for (const CommandButton& b : CommandButtons) {
-        const int index = b.index;
+        const Command command = b.command;
         const std::string status = b.status;
-        w.cmdSave[index].onClick = [&w, index] { cmdSave_Click(w, index); };
-        w.cmdSave[index].onMouseMove = [&w, status](const MouseEvent&) { w.setStatus(status); };
+        (w.*b.button).onClick = [&w, command] { commandButtonClicked(w, command); };
+        (w.*b.button).onMouseMove = [&w, status](const MouseEvent&) { w.setStatus(status); };
     }
     // Notes typed alone are a change of the step like any other: saved, or asked about.
-    w.txtSituations.onChange = [&w] {
-        if (w.txtSituations.text() != w.asLoaded.notes)
-            w.EditMode() = "SAVE";
+    w.notesBox.onChange = [&w] {
+        if (w.notesBox.text() != w.asLoaded.notes)
+            w.setStepChanged(true);
     };
     w.mnuSaveStep.onChoose = [&w] { saveStepCommand(w); };
-    w.cmdSaveStep.onClick = [&w] { saveStepCommand(w); };
+    w.saveStepButton.onClick = [&w] { saveStepCommand(w); };
 }
 
 void reportCommandFailure(MainWindow& w)
@@ -48,26 +50,24 @@ void reportCommandFailure(MainWindow& w)
                           "entered any plays yet");
 }
 
-void cmdSave_Click(MainWindow& w, int index)
+void commandButtonClicked(MainWindow& w, Command command)
 {
     // Any command puts the ball back on the court, unless an animation owns the tokens.
-    if (!w.playbackRunning() && w.panelSituations[0].Visible)
-        w.imgInfielder[0].Visible = true;
+    if (!w.playbackRunning && w.controlPanel.Visible)
+        w.tokens[BallToken].Visible = true;
     try {
-        switch (index) {
-        case 0:
-            SaveCurrentStep(w);
+        switch (command) {
+        case Command::SaveStep:
+            saveCurrentStep(w);
             break;
-        case 1:
+        case Command::Reset:
             resetCommand(w);
             break;
-        case 2:
+        case Command::Lines:
             linesCommand(w);
             break;
-        case 6:
+        case Command::Players:
             playersCommand(w);
-            break;
-        default:
             break;
         }
     } catch (const std::exception&) {
@@ -79,13 +79,13 @@ void saveStepCommand(MainWindow& w)
 {
     // A playbook without plays (empty, or with no title line above its one play) has
     // nothing to save into yet.
-    if (w.playList().listIndex() < 0) {
+    if (w.playBox.listIndex() < 0) {
         w.platform.messageBox("Press <NEW> first to create your first play");
         return;
     }
     // As leaving the step saves it: the lists point at the edited step again first.
     reselectLoadedStep(w);
-    cmdSave_Click(w, 0);
+    commandButtonClicked(w, Command::SaveStep);
 }
 
 } // namespace velkaro

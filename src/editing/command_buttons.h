@@ -1,13 +1,15 @@
 #pragma once
 
-// The command-button array cmdSave: 0 EDIT/SAVE, 1 Reset, 2 Lines, 6 Players.
+// The command buttons under the notes: EDIT/SAVE, Reset, Lines, Players.
 
 namespace velkaro {
 
 class MainWindow;
 
 void wireCommandButtons(MainWindow& w);
-void cmdSave_Click(MainWindow& w, int index);
+enum class Command { SaveStep, Reset, Lines, Players };
+// A press of a command button, also made from code.
+void commandButtonClicked(MainWindow& w, Command command);
 // Save Step: stores the shown step now, as leaving it with Yes to the save prompt would.
 void saveStepCommand(MainWindow& w);
 // The one message for any failure inside a command of the array.

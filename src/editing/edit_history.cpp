@@ -35,10 +35,10 @@ std::string courtEditText(const std::string& text, const CourtState& before, con
 {
     // A screen or pass option may move its token too: the option names the change.
     for (int k = 1; k <= 5; ++k)
-        if (before.attributes[static_cast<size_t>(k)][0] != after.attributes[static_cast<size_t>(k)][0])
+        if (before.details[static_cast<size_t>(k)].style != after.details[static_cast<size_t>(k)].style)
             return "Screen of " + tokenName(k);
     for (int i : {SecondPassOptionToken, ThirdPassOptionToken})
-        if (before.attributes[static_cast<size_t>(i)][0] != after.attributes[static_cast<size_t>(i)][0])
+        if (before.details[static_cast<size_t>(i)].style != after.details[static_cast<size_t>(i)].style)
             return tokenName(i);
     std::vector<int> moved;
     for (int i = 0; i <= TokenMax; ++i)
@@ -91,7 +91,7 @@ private:
     {
         try {
             PlaybookEdit flipped = inverted(edit_);
-            w_.playbookIdentity = applyEdit(w_.PlaybookBase(), flipped);
+            w_.playbookIdentity = applyEdit(w_.playbookBase, flipped);
             edit_ = std::move(flipped);
         } catch (const OutsideChangeError&) {
             w_.platform.messageBox("The playbook was changed outside Velkaro since.  " + nothingDone);
@@ -116,44 +116,42 @@ private:
 CourtState captureCourt(MainWindow& w)
 {
     CourtState s;
-    const ComboBox& plays = w.playList();
+    const ComboBox& plays = w.playBox;
     s.playNumber = plays.listIndex() >= 0 ? plays.itemData(plays.listIndex()) : -1;
-    s.stepIndex = w.stepList().listIndex();
+    s.stepIndex = w.stepList.listIndex();
     for (int i = 0; i <= TokenMax; ++i) {
         const auto row = static_cast<size_t>(i);
-        s.places[row] = {w.imgInfielder[i].Left, w.imgInfielder[i].Top};
-        for (size_t c = 0; c < 4; ++c)
-            s.attributes[row][c] = w.model.TokenAttr[row][c + 1];
+        s.places[row] = {w.tokens[i].Left, w.tokens[i].Top};
     }
-    s.stepPos = w.model.StepPos;
-    s.boxes = {w.chkQuiz1[ShowDefenseBox].value(), w.chkQuiz1[FullCourtBox].value(),
-               w.chkQuiz1[UniformNumbersBox].value(), w.chkQuiz1[CombineBox].value()};
-    s.players = w.cmbNumber[0].listIndex();
-    s.cones = w.cmbNumber[1].listIndex();
-    s.notes = w.txtSituations.text();
+    s.details = w.model.details;
+    s.stepPlaces = w.model.stepPlaces;
+    s.boxes = {w.showDefenseBox.value(), w.fullCourtBox.value(),
+               w.uniformNumbersBox.value(), w.combineBox.value()};
+    s.players = w.playersBox.listIndex();
+    s.cones = w.conesBox.listIndex();
+    s.notes = w.notesBox.text();
     return s;
 }
 
 void restoreCourt(MainWindow& w, const CourtState& s)
 {
     // The settings first: their handlers redraw and show tokens by the old tables.
-    const int boxes[] = {ShowDefenseBox, FullCourtBox, UniformNumbersBox, CombineBox};
+    CheckBox* const boxes[] = {&w.showDefenseBox, &w.fullCourtBox, &w.uniformNumbersBox, &w.combineBox};
     for (size_t b = 0; b < 4; ++b)
-        w.chkQuiz1[boxes[b]].setValue(s.boxes[b]);
-    w.cmbNumber[0].setListIndex(s.players);
-    w.cmbNumber[1].setListIndex(s.cones);
+        boxes[b]->setValue(s.boxes[b]);
+    w.playersBox.setListIndex(s.players);
+    w.conesBox.setListIndex(s.cones);
     for (int i = 0; i <= TokenMax; ++i) {
         const auto row = static_cast<size_t>(i);
-        w.imgInfielder[i].move(s.places[row][0], s.places[row][1]);
-        for (size_t c = 0; c < 4; ++c)
-            w.model.TokenAttr[row][c + 1] = s.attributes[row][c];
+        w.tokens[i].move(s.places[row].left, s.places[row].top);
     }
     for (int k = 1; k <= 5; ++k)
-        w.lblFielder[k].move(w.imgInfielder[k].Left, w.imgInfielder[k].Top);
-    w.model.StepPos = s.stepPos;
-    w.txtSituations.setText(s.notes);
-    ShowCourtTokens(w, 0);
-    ShowCourtTokens(w, 1);
+        w.uniformLabels[k].move(w.tokens[k].Left, w.tokens[k].Top);
+    w.model.details = s.details;
+    w.model.stepPlaces = s.stepPlaces;
+    w.notesBox.setText(s.notes);
+    showCourtTokens(w, 0);
+    showCourtTokens(w, 1);
 }
 
 void EditHistory::recordCourtEdit(const std::string& text, const std::function<void()>& handler,
@@ -214,7 +212,7 @@ void EditHistory::recordFileChange(std::string text, std::optional<PlaybookEdit>
     if (!edit)
         return;
     stack_.push(std::make_unique<FileCommand>(std::move(text), w_, std::move(*edit), std::move(before), std::move(after)));
-    if (w_.EditMode() != "SAVE")
+    if (!w_.stepChanged())
         stack_.setClean();
     updateMenu();
 }
@@ -241,19 +239,19 @@ void EditHistory::settle()
     }
     if (auto* next = dynamic_cast<CourtCommand*>(stack_.nextRedo()); next && next->before() != now)
         stack_.dropRedo();
-    if (w_.EditMode() != "SAVE")
+    if (!w_.stepChanged())
         stack_.setClean();
     updateMenu();
 }
 
-void EditHistory::markEditMode()
+void EditHistory::markStepChanged()
 {
-    w_.EditMode() = stack_.isClean() ? "EDIT" : "SAVE";
+    w_.setStepChanged(!stack_.isClean());
 }
 
 void EditHistory::undo()
 {
-    if (w_.playbackRunning())
+    if (w_.playbackRunning)
         return;
     settle();
     UndoCommand* next = stack_.nextUndo();
@@ -271,14 +269,14 @@ void EditHistory::undo()
                 --clean;
             stack_.setClean(clean);
         }
-        markEditMode();
+        markStepChanged();
     });
     updateMenu();
 }
 
 void EditHistory::redo()
 {
-    if (w_.playbackRunning())
+    if (w_.playbackRunning)
         return;
     settle();
     UndoCommand* next = stack_.nextRedo();
@@ -290,7 +288,7 @@ void EditHistory::redo()
             return;
         if (!onCourt)
             stack_.setClean();
-        markEditMode();
+        markStepChanged();
     });
     updateMenu();
 }
@@ -339,33 +337,35 @@ std::unique_ptr<EditHistory> wireEditHistory(MainWindow& w)
     };
 
     for (int i = 0; i <= TokenMax; ++i)
-        recordedDrop(w.imgInfielder[i].onDragDrop);
+        recordedDrop(w.tokens[i].onDragDrop);
     for (int k = 1; k <= 5; ++k)
-        recordedDrop(w.lblFielder[k].onDragDrop);
-    recordedDrop(w.panelField.onDragDrop);
-    w.imgOptions.forEach([&](int, Image& option) { recordedDrop(option.onDragDrop); });
-    const int boxes[] = {ShowDefenseBox, FullCourtBox, UniformNumbersBox, CombineBox};
+        recordedDrop(w.uniformLabels[k].onDragDrop);
+    recordedDrop(w.courtPanel.onDragDrop);
+    w.markButtons.forEach([&](int, Image& option) { recordedDrop(option.onDragDrop); });
+    CheckBox* const boxes[] = {&w.showDefenseBox, &w.fullCourtBox, &w.uniformNumbersBox, &w.combineBox};
     for (size_t slot = 0; slot < 4; ++slot) {
-        CheckBox& box = w.chkQuiz1[boxes[slot]];
+        CheckBox& box = *boxes[slot];
         recordedValue(box.onClick, box.Caption, [&box] { return box.value(); },
                       [slot](CourtState& s) -> int& { return s.boxes[slot]; });
     }
-    ComboBox& players = w.cmbNumber[0];
+    ComboBox& players = w.playersBox;
     recordedValue(players.onClick, "Player Count", [&players] { return players.listIndex(); },
                   [](CourtState& s) -> int& { return s.players; });
-    ComboBox& cones = w.cmbNumber[1];
+    ComboBox& cones = w.conesBox;
     recordedValue(cones.onClick, "Cone Count", [&cones] { return cones.listIndex(); },
                   [](CourtState& s) -> int& { return s.cones; });
-    TextBox& notes = w.txtSituations;
+    TextBox& notes = w.notesBox;
     recordedValue(notes.onChange, NotesEdit, [&notes] { return notes.text(); },
                   [](CourtState& s) -> std::string& { return s.notes; });
-    recorded(w.cmdSave[1].onClick, "Formation");
+    recorded(w.resetButton.onClick, "Formation");
 
     // Choosing a play or step, and playback, show steps from the file.
-    quiet(w.stepList().onClick);
-    quiet(w.playList().onClick);
-    quiet(w.lstPlays.onClick);
-    w.pctLineUp.forEach([&](int, Image& button) { quiet(button.onClick); });
+    quiet(w.stepList.onClick);
+    quiet(w.playBox.onClick);
+    quiet(w.playList.onClick);
+    for (Image* button : {&w.helpButton, &w.stepBackButton, &w.stepForwardButton, &w.startAnimationButton,
+                          &w.lowerStepBackButton, &w.lowerStepForwardButton})
+        quiet(button->onClick);
     return history;
 }
 

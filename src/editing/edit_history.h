@@ -23,9 +23,9 @@ class MainWindow;
 struct CourtState {
     long playNumber = -1;  // -1: no play shown
     int stepIndex = -1;
-    std::array<std::array<double, 2>, TokenCount> places{};
-    decltype(PlayModel::StepPos) stepPos{};
-    std::array<std::array<std::string, 4>, TokenCount> attributes;  // TokenAttr columns 1 to 4
+    std::array<Place, TokenCount> places{};
+    std::array<Place, TokenCount> stepPlaces{};
+    std::array<TokenDetails, TokenCount> details;
     std::array<int, 4> boxes{};  // Show Defense, Full Court, Uniform#, Combine with Next Step
     int players = -1, cones = -1;
     std::string notes;
@@ -64,8 +64,8 @@ private:
     // After a step was loaded or saved: unsaved changes no longer on the court cannot
     // be undone there, and the clean mark moves to where the court shows the file.
     void settle();
-    // EditMode from the clean mark: unsaved changes exist away from it.
-    void markEditMode();
+    // Whether the step changed, from the clean mark: unsaved changes exist away from it.
+    void markStepChanged();
     void updateMenu();
 
     MainWindow& w_;

@@ -86,8 +86,8 @@ struct TokenStyle {
 
 TokenStyle styleOf(MainWindow& w, int token)
 {
-    const auto& attributes = w.model.TokenAttr[row(token)];
-    const std::string& code = attributes[1];
+    const TokenDetails& details = w.model.details[row(token)];
+    const std::string& code = details.style;
     TokenStyle style;
     // The last character is the end symbol; extra balls always end in an arrowhead.
     if (!isExtraBall(token) && !code.empty())
@@ -98,7 +98,7 @@ TokenStyle styleOf(MainWindow& w, int token)
         if (first != std::string::npos)
             style.line = static_cast<int>(val(code.substr(first, 1)));
     }
-    style.colour = Colour::fromNumber(static_cast<long>(val(attributes[3])));
+    style.colour = Colour::fromNumber(static_cast<long>(val(details.lineColour)));
     return style;
 }
 
@@ -118,16 +118,16 @@ PenStyle penFor(int lineStyle)
 // court shows that step whether or not the step list raised a load of its own.
 void loadStep(MainWindow& w, int index)
 {
-    ComboBox& plays = w.playList();
+    ComboBox& plays = w.playBox;
     if (plays.listIndex() < 0)
         return;  // no play yet: nothing to read
-    LoadPlayStep(w, playbookPath(w), plays.itemData(plays.listIndex()), index);
-    w.LoadedStepIndex() = std::to_string(w.stepList().listIndex());
-    w.LoadedPlayIndex() = std::to_string(plays.listIndex());
+    loadPlayStep(w, playbookPath(w), plays.itemData(plays.listIndex()), index);
+    w.loadedStepEntry = w.stepList.listIndex();
+    w.loadedPlayEntry = plays.listIndex();
     for (int i = 0; i <= TokenMax; ++i)
-        w.imgInfielder[i].move(w.model.StepPos[row(i)][1], w.model.StepPos[row(i)][2]);
+        w.tokens[i].move(w.model.stepPlaces[row(i)].left, w.model.stepPlaces[row(i)].top);
     for (int k = 1; k <= LastOffensiveToken; ++k)
-        w.lblFielder[k].move(w.imgInfielder[k].Left, w.imgInfielder[k].Top);
+        w.uniformLabels[k].move(w.tokens[k].Left, w.tokens[k].Top);
 }
 
 // Step numbers counted from 1.
@@ -140,11 +140,11 @@ struct StepRange {
 // on the last step, when the paths are being turned on, starts again at step 1.
 std::optional<StepRange> chooseRange(MainWindow& w, int& shownStep)
 {
-    const int steps = w.stepList().listCount();
-    if (w.optLine[MultiStepOption].value()) {
+    const int steps = w.stepList.listCount();
+    if (w.multiStepOption.value()) {
         std::optional<StepRange> range;
-        for (int i = 0; i < w.lstLines.listCount(); ++i) {
-            if (!w.lstLines.selected(i))
+        for (int i = 0; i < w.stepRangeList.listCount(); ++i) {
+            if (!w.stepRangeList.selected(i))
                 continue;
             if (!range)
                 range = StepRange{i + 1, i + 1};
@@ -152,10 +152,10 @@ std::optional<StepRange> chooseRange(MainWindow& w, int& shownStep)
         }
         return range;
     }
-    if (w.chkQuiz1[CombineBox].value() == Checked)
+    if (w.combineBox.value() == Checked)
         return StepRange{shownStep + 1, steps >= shownStep + 3 ? shownStep + 3 : steps};
-    if (w.cmdSave[2].Caption == "Lines" && shownStep == steps - 1) {
-        w.stepList().setListIndex(0);
+    if (w.pathsState() == PathsState::Hidden && shownStep == steps - 1) {
+        w.stepList.setListIndex(0);
         shownStep = 0;
     }
     return StepRange{shownStep + 1, shownStep + 2};
@@ -163,7 +163,7 @@ std::optional<StepRange> chooseRange(MainWindow& w, int& shownStep)
 
 void tellNothingToDraw(MainWindow& w)
 {
-    if (w.playList().Caption == NoPlaysText)
+    if (w.playBox.Caption == NoPlaysText)
         w.platform.messageBox(NoPlaybookMessage);
     else
         w.platform.messageBox(MoreStepsMessage, MessageButtons::Ok, MoreStepsTitle);
@@ -174,35 +174,35 @@ class PathDrawing {
 public:
     PathDrawing(MainWindow& w, StepRange range) : w_(w), range_(range)
     {
-        const bool defense = w.chkQuiz1[LineDefenseBox].value() == Checked;
+        const bool defense = w.lineDefenseBox.value() == Checked;
         for (int i = 0; i <= LastOffensiveToken; ++i)
             shown_[row(i)] = onCourt(i);
         for (int i = LastOffensiveToken + 1; i <= LastDefensiveToken; ++i)
-            shown_[row(i)] = defense && w.imgInfielder[i].Visible;
+            shown_[row(i)] = defense && w.tokens[i].Visible;
     }
 
     void walkStep(int s)
     {
-        if (w_.optLine[MultiStepOption].value() && s >= 2 && !w_.lstLines.selected(s - 1))
+        if (w_.multiStepOption.value() && s >= 2 && !w_.stepRangeList.selected(s - 1))
             return;
         for (int i = 0; i <= TokenMax; ++i)
-            previous_[row(i)] = placeOf(w_.imgInfielder[i]);
+            previous_[row(i)] = placeOf(w_.tokens[i]);
         const int holderBefore = ballHolder(w_, LastHolderBefore);
-        if (s > w_.stepList().listCount())
+        if (s > w_.stepList.listCount())
             return;
 
-        w_.stepList().setListIndex(s - 1);
+        w_.stepList.setListIndex(s - 1);
         for (int i = 0; i <= TokenMax; ++i)
-            w_.imgInfielder[i].Visible = false;
+            w_.tokens[i].Visible = false;
         loadStep(w_, s - 1);
 
         for (int i = 0; i <= TokenMax; ++i) {
-            const Point now = placeOf(w_.imgInfielder[i]);
+            const Point now = placeOf(w_.tokens[i]);
             if (now.x == previous_[row(i)].x && now.y == previous_[row(i)].y)
                 continue;
             moveStart_[row(i)] = previous_[row(i)];
             // An extra ball put on the court in this step is passed from the ball.
-            if (isExtraBall(i) && val(w_.model.TokenAttr[row(i)][1]) == ExtraBallOnCourt) {
+            if (isExtraBall(i) && val(w_.model.details[row(i)].style) == ExtraBallOnCourt) {
                 shown_[row(i)] = true;
                 previous_[row(i)] = previous_[row(BallToken)];
             }
@@ -221,25 +221,25 @@ private:
     // An offensive player shown by its number label has its path drawn too.
     bool onCourt(int token) const
     {
-        if (w_.imgInfielder[token].Visible)
+        if (w_.tokens[token].Visible)
             return true;
-        return isOffensivePlayer(token) && w_.lblFielder[token].Visible;
+        return isOffensivePlayer(token) && w_.uniformLabels[token].Visible;
     }
 
     // Cones and extra balls wait off the court; one sent back there is put away, not moved.
     bool putAway(int i) const
     {
-        const Image& token = w_.imgInfielder[i];
-        const auto& home = w_.model.HomePos[row(20 + i)];
-        return i > LastDefensiveToken && token.Left == w_.model.ScaleX * home[1] &&
-               token.Top == w_.model.ScaleY * home[2];
+        const Image& token = w_.tokens[i];
+        const auto& home = w_.model.homePlaces[row(i)];
+        return i > LastDefensiveToken && token.Left == w_.model.scaleX * home.left &&
+               token.Top == w_.model.scaleY * home.top;
     }
 
     void drawToken(int i, bool lastOfRange, int holderBefore, int holderAfter)
     {
         if (putAway(i))
             return;
-        const Image& token = w_.imgInfielder[i];
+        const Image& token = w_.tokens[i];
         const Point from = centreOf(previous_[row(i)], token);
         const Point to = centreOf(placeOf(token), token);
         length_[row(i)] += std::fabs(to.x - from.x) + std::fabs(to.y - from.y);
@@ -248,7 +248,7 @@ private:
         Canvas& court = w_.court;
         court.setPenStyle(penFor(style.line));
         // Only a 1-pixel pen draws styled lines, so thick paths come out solid.
-        court.setPenWidth(w_.chkQuiz1[ThickBox].value() == Checked ? 2 : 1);
+        court.setPenWidth(w_.thickBox.value() == Checked ? 2 : 1);
 
         const bool drawsLine = style.line != NoLine;
         const bool pass = holderBefore != holderAfter;
@@ -270,7 +270,7 @@ private:
             return;
         // The symbol points along the token's last move; an extra ball's along the ball's.
         const int mover = isExtraBall(i) ? BallToken : i;
-        const Point start = centreOf(moveStart_[row(mover)], w_.imgInfielder[mover]);
+        const Point start = centreOf(moveStart_[row(mover)], w_.tokens[mover]);
         if (length_[row(i)] > MinimumPathForEnd && !(i == BallToken && !pass) && drawsLine)
             endSymbol(start, to, style.end, style.colour);
     }
@@ -339,22 +339,22 @@ private:
 
 void returnToStep(MainWindow& w, int step)
 {
-    w.stepList().setListIndex(step);
+    w.stepList.setListIndex(step);
     loadStep(w, step);
-    w.imgInfielder[BallToken].Visible = true;
-    ShowCourtTokens(w, 0);
-    ShowCourtTokens(w, 1);
+    w.tokens[BallToken].Visible = true;
+    showCourtTokens(w, 0);
+    showCourtTokens(w, 1);
 }
 
 // The steps of a multi-step range are picked in the step list, which fills the frame
 // below its options.
 void placeLineStepList(MainWindow& w)
 {
-    ListBox& list = w.lstLines;
-    const CheckBox& lastOption = w.chkQuiz1[CombineBox];
+    ListBox& list = w.stepRangeList;
+    const CheckBox& lastOption = w.combineBox;
     list.move(lastOption.Left, lastOption.Top + lastOption.Height + 100);
-    list.Width = w.panelLineControl.Width - 2 * lastOption.Left;
-    list.Height = w.panelLineControl.Height - list.Top - 100;
+    list.Width = w.lineControlsFrame.Width - 2 * lastOption.Left;
+    list.Height = w.lineControlsFrame.Height - list.Top - 100;
     list.bringToFront();
 }
 
@@ -362,65 +362,65 @@ void placeLineStepList(MainWindow& w)
 // sketch tools.
 void showLineControls(MainWindow& w)
 {
-    Frame& frame = w.panelLineControl;
-    TextBox& notes = w.txtSituations;
+    Frame& frame = w.lineControlsFrame;
+    TextBox& notes = w.notesBox;
     frame.Height = notes.Top + notes.Height - frame.Top;
     frame.Visible = true;
     frame.bringToFront();
     placeLineStepList(w);
-    const double room = w.SSSketch[0].Top - notes.Top - 100;
+    const double room = w.penTools[0].Top - notes.Top - 100;
     notes.Height = room > 0 ? room : 100;
     notes.Visible = room > 0;
 }
 
 void hidePaths(MainWindow& w)
 {
-    w.panelField.Picture.clear();
-    w.cmdSave[2].Caption = "Lines";
-    w.lblNotes.Visible = true;
-    w.panelLineControl.Visible = false;
+    w.courtPanel.Picture.clear();
+    w.setPathsState(PathsState::Hidden);
+    w.notesLabel.Visible = true;
+    w.lineControlsFrame.Visible = false;
     layoutMainWindow(w);
-    w.cmdSave[0].Enabled = true;
-    w.cmdSave[1].Enabled = true;
-    MakeCourt(w);
+    w.editSaveButton.Enabled = true;
+    w.resetButton.Enabled = true;
+    redrawCourt(w);
 }
 
 } // namespace
 
 void wireLines(MainWindow& w)
 {
-    w.optLine[SingleStepOption].onClick = [&w] { w.lstLines.Visible = false; };
-    w.optLine[MultiStepOption].onClick = [&w] { w.lstLines.Visible = true; };
+    w.singleStepOption.onClick = [&w] { w.stepRangeList.Visible = false; };
+    w.multiStepOption.onClick = [&w] { w.stepRangeList.Visible = true; };
 }
 
 void linesCommand(MainWindow& w)
 {
     // Read before the save prompt: a save redraws shown paths and leaves "Off", and a
     // redraw request must still redraw rather than turn the paths off.
-    const std::string state = w.cmdSave[2].Caption;
-    if (!AskSaveChanges(w))
+    const PathsState state = w.pathsState();
+    if (!askSaveChanges(w))
         return;
-    if (state == "Lines")
-        w.stepList().setListIndex(0);
-    if (state != "Off") {
+    if (state == PathsState::Hidden)
+        w.stepList.setListIndex(0);
+    if (state != PathsState::Shown) {
         showLineControls(w);
-        DrawStepLines(w);
+        drawStepLines(w);
         return;
     }
     hidePaths(w);
 }
 
-void DrawStepLines(MainWindow& w)
+void drawStepLines(MainWindow& w)
 {
     // Paths already on the court belong to an earlier drawing.
-    if (w.cmdSave[2].Caption != "Lines")
-        MakeCourt(w);
-    loadStep(w, w.stepList().listIndex());
-    w.cmdSave[1].Enabled = false;
+    if (w.pathsState() != PathsState::Hidden)
+        redrawCourt(w);
+    loadStep(w, w.stepList.listIndex());
+    w.resetButton.Enabled = false;
 
-    int shownStep = w.stepList().listIndex();
+    int shownStep = w.stepList.listIndex();
     const std::optional<StepRange> range = chooseRange(w, shownStep);
-    w.cmdSave[2].Caption = "Off";
+    w.setPathsState(PathsState::Shown);
     if (range && range->first == 1 && range->last == 1)
         tellNothingToDraw(w);
     if (range) {
@@ -435,10 +435,10 @@ void DrawStepLines(MainWindow& w)
 
 int ballHolder(MainWindow& w, int lastToken)
 {
-    const Image& ball = w.imgInfielder[BallToken];
+    const Image& ball = w.tokens[BallToken];
     int holder = BallToken;
     for (int i = BallToken; i <= lastToken && holder != KeepsBallToken; ++i) {
-        const Image& token = w.imgInfielder[i];
+        const Image& token = w.tokens[i];
         if (std::fabs(token.Left - ball.Left) < HoldingDistance && std::fabs(token.Top - ball.Top) < HoldingDistance)
             holder = i;
     }

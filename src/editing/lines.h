@@ -1,6 +1,6 @@
 #pragma once
 
-// Paths of the tokens over a range of steps: the Lines command and DrawStepLines.
+// Paths of the tokens over a range of steps: the Lines command and drawStepLines.
 
 namespace velkaro {
 
@@ -9,10 +9,10 @@ class MainWindow;
 // Wires the step-range options of the line controls.
 void wireLines(MainWindow& w);
 
-// cmdSave(2): "Lines" turns the paths on, "Off" turns them off, "Off " redraws them.
+// The Lines button: turns the paths on, off, or draws them again (PathsState).
 void linesCommand(MainWindow& w);
 // Draws the paths of the chosen range of steps and returns to the shown step.
-void DrawStepLines(MainWindow& w);
+void drawStepLines(MainWindow& w);
 
 // The token among 0..lastToken standing within 250 twips of the ball in both
 // directions; 0 when no player is near. Token 8, once it holds, keeps the ball.

@@ -10,22 +10,22 @@ namespace velkaro {
 void showPlayStep(MainWindow& w, long playNumber, int step)
 {
     const PlayListFile file = readPlayList(playbookPath(w), TitleLine::Skip);
-    ComboBox& plays = w.playList();
+    ComboBox& plays = w.playBox;
     const int oldIndex = plays.listIndex();
-    w.ListGuard() = "skip";
+    w.listEventsSuspended = true;
     plays.clear();
-    w.lstPlays.clear();
+    w.playList.clear();
     for (const PlayListEntry& entry : file.entries) {
         plays.addItem(entry.name, entry.number);
-        w.lstPlays.addItem(entry.name);
+        w.playList.addItem(entry.name);
     }
-    w.ListGuard().clear();
-    w.EditMode() = "EDIT";
+    w.listEventsSuspended = false;
+    w.setStepChanged(false);
     if (plays.listCount() == 0) {
         plays.Caption = NoPlaysText;
-        w.stepList().clear();
-        w.stepList().addItem("1");
-        w.StepCount() = "1";
+        w.stepList.clear();
+        w.stepList.addItem("1");
+        w.setStepCount("1");
         return;
     }
     const auto& numbers = file.entries;
@@ -34,9 +34,9 @@ void showPlayStep(MainWindow& w, long playNumber, int step)
                                              : std::clamp(oldIndex, 0, plays.listCount() - 1);
     // Choosing the play loads its first step and lists its steps.
     plays.setListIndex(index);
-    w.lstPlays.setListIndex(index);
-    if (found != numbers.end() && step > 0 && step < w.stepList().listCount())
-        w.stepList().setListIndex(step);
+    w.playList.setListIndex(index);
+    if (found != numbers.end() && step > 0 && step < w.stepList.listCount())
+        w.stepList.setListIndex(step);
 }
 
 } // namespace velkaro

@@ -19,13 +19,13 @@ namespace {
 // Commands wait for the animation to end, and for an unsaved step to be saved or dropped.
 bool readyForCommand(MainWindow& w)
 {
-    return !w.playbackRunning() && AskSaveChanges(w);
+    return !w.playbackRunning && askSaveChanges(w);
 }
 
 // The play number shown; nullopt, with the user told, when there is none.
 std::optional<long> shownPlay(MainWindow& w)
 {
-    const ComboBox& plays = w.playList();
+    const ComboBox& plays = w.playBox;
     if (plays.listIndex() < 0) {
         w.platform.messageBox("Press <NEW> first to create your first play");
         return std::nullopt;
@@ -82,19 +82,19 @@ NewPlaySettings newPlaySettings(MainWindow& w, std::string name)
 {
     NewPlaySettings play;
     play.name = std::move(name);
-    play.showDefense = w.chkQuiz1[ShowDefenseBox].value();
-    play.fullCourt = w.chkQuiz1[FullCourtBox].value();
+    play.showDefense = w.showDefenseBox.value();
+    play.fullCourt = w.fullCourtBox.value();
     // A playbook without plays has no counts chosen yet: a new play starts with five
     // players and no cones, so there is someone to drag.
-    if (w.cmbNumber[0].listIndex() >= 0)
-        play.players = w.cmbNumber[0].listIndex();
-    if (w.cmbNumber[1].listIndex() >= 0)
-        play.cones = w.cmbNumber[1].listIndex();
-    play.uniformNumbers = w.chkQuiz1[UniformNumbersBox].value();
+    if (w.playersBox.listIndex() >= 0)
+        play.players = w.playersBox.listIndex();
+    if (w.conesBox.listIndex() >= 0)
+        play.cones = w.conesBox.listIndex();
+    play.uniformNumbers = w.uniformNumbersBox.value();
     for (int i = 0; i <= TokenMax; ++i) {
         const auto row = static_cast<size_t>(i);
-        play.x[row] = toFileUnits(w.imgInfielder[i].Left, w.model.ScaleX);
-        play.y[row] = toFileUnits(w.imgInfielder[i].Top, w.model.ScaleY);
+        play.x[row] = toFileUnits(w.tokens[i].Left, w.model.scaleX);
+        play.y[row] = toFileUnits(w.tokens[i].Top, w.model.scaleY);
     }
     return play;
 }
@@ -106,7 +106,7 @@ std::string stepText(const std::string& what, int step)
 
 void deleteShownPlay(MainWindow& w, long play)
 {
-    applyCommand(w, "Delete Play", [&] { return deletePlay(w.PlaybookBase(), play); });
+    applyCommand(w, "Delete Play", [&] { return deletePlay(w.playbookBase, play); });
 }
 
 } // namespace
@@ -119,7 +119,7 @@ void newPlayCommand(MainWindow& w)
     if (!name)
         return;
     const NewPlaySettings play = newPlaySettings(w, *name);
-    applyCommand(w, "New Play", [&] { return newPlay(w.PlaybookBase(), play); });
+    applyCommand(w, "New Play", [&] { return newPlay(w.playbookBase, play); });
 }
 
 void renamePlayCommand(MainWindow& w)
@@ -127,16 +127,16 @@ void renamePlayCommand(MainWindow& w)
     const auto play = playForCommand(w);
     if (!play)
         return;
-    const auto name = askName(w, "New name of the play:", "Rename Play", w.playList().Caption);
+    const auto name = askName(w, "New name of the play:", "Rename Play", w.playBox.Caption);
     if (!name)
         return;
-    applyCommand(w, "Rename Play", [&] { return renamePlay(w.PlaybookBase(), *play, *name); });
+    applyCommand(w, "Rename Play", [&] { return renamePlay(w.playbookBase, *play, *name); });
 }
 
 void duplicatePlayCommand(MainWindow& w)
 {
     if (const auto play = playForCommand(w))
-        applyCommand(w, "Duplicate Play", [&] { return duplicatePlay(w.PlaybookBase(), *play); });
+        applyCommand(w, "Duplicate Play", [&] { return duplicatePlay(w.playbookBase, *play); });
 }
 
 void deletePlayCommand(MainWindow& w)
@@ -144,7 +144,7 @@ void deletePlayCommand(MainWindow& w)
     const auto play = playForCommand(w);
     if (!play)
         return;
-    if (w.platform.messageBox("Delete the play " + quoted(w.playList().Caption) + "?", MessageButtons::YesNo)
+    if (w.platform.messageBox("Delete the play " + quoted(w.playBox.Caption) + "?", MessageButtons::YesNo)
         == MessageResult::Yes)
         deleteShownPlay(w, *play);
 }
@@ -152,7 +152,7 @@ void deletePlayCommand(MainWindow& w)
 void mirrorPlayCommand(MainWindow& w)
 {
     if (const auto play = playForCommand(w))
-        applyCommand(w, "Mirror Play", [&] { return mirrorPlay(w.PlaybookBase(), *play); });
+        applyCommand(w, "Mirror Play", [&] { return mirrorPlay(w.playbookBase, *play); });
 }
 
 void movePlayCommand(MainWindow& w, int by)
@@ -160,35 +160,35 @@ void movePlayCommand(MainWindow& w, int by)
     const auto play = playForCommand(w);
     if (!play)
         return;
-    const int to = w.playList().listIndex() + by;
-    if (to < 0 || to >= w.playList().listCount())
+    const int to = w.playBox.listIndex() + by;
+    if (to < 0 || to >= w.playBox.listCount())
         return;
-    applyCommand(w, by < 0 ? "Move Play Up" : "Move Play Down", [&] { return movePlay(w.PlaybookBase(), *play, to); });
+    applyCommand(w, by < 0 ? "Move Play Up" : "Move Play Down", [&] { return movePlay(w.playbookBase, *play, to); });
 }
 
 void addStepCommand(MainWindow& w)
 {
     if (const auto play = playForCommand(w))
-        applyCommand(w, "Add Step", [&] { return addStep(w.PlaybookBase(), *play); });
+        applyCommand(w, "Add Step", [&] { return addStep(w.playbookBase, *play); });
 }
 
 void insertStepCommand(MainWindow& w)
 {
     const auto play = playForCommand(w);
-    const int step = w.stepList().listIndex();
+    const int step = w.stepList.listIndex();
     if (!play || step < 0)
         return;
-    applyCommand(w, stepText("Insert", step + 1), [&] { return insertStepAfter(w.PlaybookBase(), *play, step); });
+    applyCommand(w, stepText("Insert", step + 1), [&] { return insertStepAfter(w.playbookBase, *play, step); });
 }
 
 void deleteStepCommand(MainWindow& w)
 {
     const auto play = playForCommand(w);
-    const int step = w.stepList().listIndex();
+    const int step = w.stepList.listIndex();
     if (!play || step < 0)
         return;
-    const std::string name = quoted(w.playList().Caption);
-    if (w.stepList().listCount() == 1) {
+    const std::string name = quoted(w.playBox.Caption);
+    if (w.stepList.listCount() == 1) {
         // A play keeps at least one step.
         if (w.platform.messageBox(name + " has only one step.  Delete the play?", MessageButtons::YesNo)
             == MessageResult::Yes)
@@ -197,18 +197,18 @@ void deleteStepCommand(MainWindow& w)
     }
     if (w.platform.messageBox("Delete step " + std::to_string(step + 1) + " of " + name + "?", MessageButtons::YesNo)
         == MessageResult::Yes)
-        applyCommand(w, stepText("Delete", step), [&] { return deleteStep(w.PlaybookBase(), *play, step); });
+        applyCommand(w, stepText("Delete", step), [&] { return deleteStep(w.playbookBase, *play, step); });
 }
 
 void moveStepCommand(MainWindow& w, int by)
 {
     const auto play = playForCommand(w);
-    const int step = w.stepList().listIndex();
+    const int step = w.stepList.listIndex();
     const int to = step + by;
-    if (!play || step < 0 || to < 0 || to >= w.stepList().listCount())
+    if (!play || step < 0 || to < 0 || to >= w.stepList.listCount())
         return;
     applyCommand(w, stepText("Move", step) + (by < 0 ? " Earlier" : " Later"),
-                 [&] { return moveStep(w.PlaybookBase(), *play, step, to); });
+                 [&] { return moveStep(w.playbookBase, *play, step, to); });
 }
 
 void wirePlaybookCommands(MainWindow& w)
@@ -217,8 +217,8 @@ void wirePlaybookCommands(MainWindow& w)
         button.onClick = command;
         entry.onChoose = std::move(command);
     };
-    both(w.cmdNewPlay, w.mnuNewPlay, [&w] { newPlayCommand(w); });
-    both(w.cmdAddStep, w.mnuAddStep, [&w] { addStepCommand(w); });
+    both(w.newPlayButton, w.mnuNewPlay, [&w] { newPlayCommand(w); });
+    both(w.addStepButton, w.mnuAddStep, [&w] { addStepCommand(w); });
     w.mnuRenamePlay.onChoose = [&w] { renamePlayCommand(w); };
     w.mnuDuplicatePlay.onChoose = [&w] { duplicatePlayCommand(w); };
     w.mnuDeletePlay.onChoose = [&w] { deletePlayCommand(w); };

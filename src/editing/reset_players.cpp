@@ -10,47 +10,40 @@ namespace velkaro {
 void resetCommand(MainWindow& w)
 {
     // Formations are meant for a play's first step; say so once per run.
-    std::string& hintShown = w.cmdSave[1].Tag;
-    if (w.stepList().listIndex() != 0 && hintShown.empty()) {
+    if (w.stepList.listIndex() != 0 && !w.formationHintShown) {
         w.platform.messageBox("If you want to set the original (starting) play formations you must start with "
                               "step 1 selected.");
-        hintShown = "Y";
+        w.formationHintShown = true;
     }
 
-    // The selector starts from a freshly loaded frmScale.
+    // The selector starts from a freshly loaded styleHolder.
     unloadStyleHolder(w);
     StyleHolder& selector = loadStyleHolder(w);
-    selector.panelFormation.Visible = true;
+    selector.formationPanel.Visible = true;
     selector.Caption = "Formation Selector";
     selector.Width = FormationSelectorWidth;
     selector.Height = FormationSelectorHeight;
-    loadformations(w);
+    loadFormations(w);
     w.platform.showModal(selector);
     // Ok and Cancel unload the selector: the style holder comes back empty, its
     // formation panel hidden, the next time it is needed.
     unloadStyleHolder(w);
 
     // The new places reach the file with the next save of the step.
-    w.EditMode() = "SAVE";
+    w.setStepChanged(true);
 }
 
 void playersCommand(MainWindow& w)
 {
     // The count lists and the notes share the place of the line controls.
-    w.Image6.click();
-    Control* counts[] = {&w.cmbNumber[0], &w.cmbNumber[1], &w.Label2[12], &w.Label2[17]};
-    std::string& caption = w.cmdSave[6].Caption;
-    const bool showCounts = caption == "Players";
+    w.closeLineControlsButton.click();
+    Control* counts[] = {&w.playersBox, &w.conesBox, &w.playersLabel, &w.conesLabel};
+    const bool showCounts = !w.countsShown();
     for (Control* c : counts)
         c->Visible = showCounts;
-    w.txtSituations.Visible = !showCounts;
-    if (showCounts) {
-        caption = "Notes";
-        w.lblNotes.Caption = "Players/Cones Display";
-    } else {
-        caption = "Players";
-        w.lblNotes.Caption = "Notes";
-    }
+    w.notesBox.Visible = !showCounts;
+    w.setCountsShown(showCounts);
+    w.notesLabel.Caption = showCounts ? "Players/Cones Display" : "Notes";
     layoutMainWindow(w);
 }
 

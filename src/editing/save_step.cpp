@@ -37,30 +37,25 @@ using MovedTokens = std::array<MovedToken, TokenCount>;
 // steps were loaded over it.
 struct EditedStep {
     int stepIndex = 0;
-    std::array<std::array<double, 2>, TokenCount> places{};
-    decltype(PlayModel::StepPos) stepPos{};
+    std::array<Place, TokenCount> places{};
+    std::array<Place, TokenCount> stepPlaces{};
     std::array<std::string, TokenCount> styles;
     std::string notes;
     int combine = 0;
 };
 
-int listPosition(const std::string& text)
-{
-    return static_cast<int>(std::lround(val(text)));
-}
-
 EditedStep captureEditedStep(MainWindow& w)
 {
     EditedStep step;
-    step.stepIndex = w.stepList().listIndex();
+    step.stepIndex = w.stepList.listIndex();
     for (int i = 0; i <= TokenMax; ++i) {
         const auto row = static_cast<size_t>(i);
-        step.places[row] = {w.imgInfielder[i].Left, w.imgInfielder[i].Top};
-        step.styles[row] = w.model.TokenAttr[row][1];
+        step.places[row] = {w.tokens[i].Left, w.tokens[i].Top};
+        step.styles[row] = w.model.details[row].style;
     }
-    step.stepPos = w.model.StepPos;
-    step.notes = w.txtSituations.text();
-    step.combine = w.chkQuiz1[CombineBox].value();
+    step.stepPlaces = w.model.stepPlaces;
+    step.notes = w.notesBox.text();
+    step.combine = w.combineBox.value();
     return step;
 }
 
@@ -69,15 +64,15 @@ MovedTokens recordMoves(MainWindow& w)
 {
     MovedTokens moved;
     for (int i = 0; i <= TokenMax; ++i) {
-        Image& token = w.imgInfielder[i];
-        const auto& stored = w.model.StepPos[static_cast<size_t>(i)];
+        Image& token = w.tokens[i];
+        const auto& stored = w.model.stepPlaces[static_cast<size_t>(i)];
         MovedToken& m = moved[static_cast<size_t>(i)];
-        if (stored[1] != token.Left) {
-            m.oldX = stored[1];
+        if (stored.left != token.Left) {
+            m.oldX = stored.left;
             m.newX = token.Left;
         }
-        if (stored[2] != token.Top) {
-            m.oldY = stored[2];
+        if (stored.top != token.Top) {
+            m.oldY = stored.top;
             m.newY = token.Top;
         }
         token.Visible = false;
@@ -89,7 +84,7 @@ MovedTokens recordMoves(MainWindow& w)
 void carryMoves(MainWindow& w, const MovedTokens& moved)
 {
     for (int i = 0; i <= TokenMax; ++i) {
-        Image& token = w.imgInfielder[i];
+        Image& token = w.tokens[i];
         const MovedToken& m = moved[static_cast<size_t>(i)];
         if (m.oldX && *m.oldX == token.Left)
             token.Left = *m.newX;
@@ -101,13 +96,13 @@ void carryMoves(MainWindow& w, const MovedTokens& moved)
 void showPlayTokens(MainWindow& w)
 {
     for (int i = 0; i <= 5; ++i)
-        w.imgInfielder[i].Visible = true;
-    if (w.chkQuiz1[ShowDefenseBox].value() == 1) {
+        w.tokens[i].Visible = true;
+    if (w.showDefenseBox.value() == 1) {
         for (int i = 6; i <= 10; ++i)
-            w.imgInfielder[i].Visible = true;
+            w.tokens[i].Visible = true;
     }
-    ShowCourtTokens(w, 0);
-    ShowCourtTokens(w, 1);
+    showCourtTokens(w, 0);
+    showCourtTokens(w, 1);
 }
 
 } // namespace
@@ -116,32 +111,32 @@ ShownLines shownStepLines(MainWindow& w, long playNumber, int stepIndex)
 {
     HeaderData header;
     header.playNumber = playNumber;
-    header.stepCount = std::lround(val(w.StepCount()));
-    header.showDefense = w.chkQuiz1[ShowDefenseBox].value();
-    header.fullCourt = w.chkQuiz1[FullCourtBox].value();
-    header.name = w.playList().Caption;
-    header.players = w.cmbNumber[0].listIndex();
-    header.cones = w.cmbNumber[1].listIndex();
-    header.uniformNumbers = w.chkQuiz1[UniformNumbersBox].value();
+    header.stepCount = std::lround(val(w.stepCount()));
+    header.showDefense = w.showDefenseBox.value();
+    header.fullCourt = w.fullCourtBox.value();
+    header.name = w.playBox.Caption;
+    header.players = w.playersBox.listIndex();
+    header.cones = w.conesBox.listIndex();
+    header.uniformNumbers = w.uniformNumbersBox.value();
 
     StepLineData step;
     step.stepIndex = stepIndex;
     step.playNumber = playNumber;
-    step.stepCaption = w.stepList().Caption;
-    step.name = w.playList().Caption;
-    step.notes = sanitizeNotes(w.txtSituations.text());
-    step.combine = w.chkQuiz1[CombineBox].value();
+    step.stepCaption = w.stepList.Caption;
+    step.name = w.playBox.Caption;
+    step.notes = sanitizeNotes(w.notesBox.text());
+    step.combine = w.combineBox.value();
 
     for (int i = 0; i <= TokenMax; ++i) {
         const auto row = static_cast<size_t>(i);
-        const auto& attr = w.model.TokenAttr[row];
-        header.styles[row] = attr[1];
-        header.captions[row] = attr[2];
-        header.colours[row] = attr[3];
-        header.widths[row] = attr[4];
-        step.styles[row] = attr[1];
-        step.x[row] = toFileUnits(w.imgInfielder[i].Left, w.model.ScaleX);
-        step.y[row] = toFileUnits(w.imgInfielder[i].Top, w.model.ScaleY);
+        const auto& attr = w.model.details[row];
+        header.styles[row] = attr.style;
+        header.captions[row] = attr.caption;
+        header.colours[row] = attr.lineColour;
+        header.widths[row] = attr.lineWidth;
+        step.styles[row] = attr.style;
+        step.x[row] = toFileUnits(w.tokens[i].Left, w.model.scaleX);
+        step.y[row] = toFileUnits(w.tokens[i].Top, w.model.scaleY);
     }
     return {{headerKey(playNumber), buildHeaderLine(header)}, {stepKey(stepIndex, playNumber), buildStepLine(step)}};
 }
@@ -152,14 +147,14 @@ namespace {
 // it is not read again), with the moved tokens carried.
 void showLaterStep(MainWindow& w, int stepIndex, std::string_view line, const MovedTokens& moved)
 {
-    w.ListGuard() = "skip";
-    w.stepList().setListIndex(stepIndex);
-    w.ListGuard().clear();
+    w.listEventsSuspended = true;
+    w.stepList.setListIndex(stepIndex);
+    w.listEventsSuspended = false;
     applyStepLine(w, line);
     for (int i = 0; i <= TokenMax; ++i) {
-        const auto& pos = w.model.StepPos[static_cast<size_t>(i)];
-        w.imgInfielder[i].Left = pos[1];
-        w.imgInfielder[i].Top = pos[2];
+        const auto& pos = w.model.stepPlaces[static_cast<size_t>(i)];
+        w.tokens[i].Left = pos.left;
+        w.tokens[i].Top = pos.top;
     }
     carryMoves(w, moved);
 }
@@ -174,32 +169,32 @@ void applyEditsToStepInFile(MainWindow& w, const std::string& path, long playNum
         return;
     const MainWindow::LoadedValues before = w.asLoaded;
     const MainWindow::LoadedValues edited = w.loadedValues();
-    LoadPlayStep(w, path, playNumber, cur);
+    loadPlayStep(w, path, playNumber, cur);
     for (int i = 0; i <= TokenMax; ++i) {
-        Image& token = w.imgInfielder[i];
-        const auto& pos = w.model.StepPos[static_cast<size_t>(i)];
+        Image& token = w.tokens[i];
+        const auto& pos = w.model.stepPlaces[static_cast<size_t>(i)];
         const MovedToken& m = moved[static_cast<size_t>(i)];
-        token.Left = m.newX ? *m.newX : pos[1];
-        token.Top = m.newY ? *m.newY : pos[2];
+        token.Left = m.newX ? *m.newX : pos.left;
+        token.Top = m.newY ? *m.newY : pos.top;
     }
     if (edited.notes != before.notes)
-        w.txtSituations.setText(edited.notes);
+        w.notesBox.setText(edited.notes);
     for (size_t i = 0; i < edited.styles.size(); ++i) {
         if (edited.styles[i] != before.styles[i])
-            w.model.TokenAttr[i][1] = edited.styles[i];
+            w.model.details[i].style = edited.styles[i];
     }
     if (edited.combine != before.combine)
-        w.chkQuiz1[CombineBox].setValue(edited.combine);
+        w.combineBox.setValue(edited.combine);
     if (edited.showDefense != before.showDefense)
-        w.chkQuiz1[ShowDefenseBox].setValue(edited.showDefense);
+        w.showDefenseBox.setValue(edited.showDefense);
     if (edited.fullCourt != before.fullCourt)
-        w.chkQuiz1[FullCourtBox].setValue(edited.fullCourt);
+        w.fullCourtBox.setValue(edited.fullCourt);
     if (edited.players != before.players)
-        w.cmbNumber[0].setListIndex(edited.players);
+        w.playersBox.setListIndex(edited.players);
     if (edited.cones != before.cones)
-        w.cmbNumber[1].setListIndex(edited.cones);
+        w.conesBox.setListIndex(edited.cones);
     if (edited.stepCount != before.stepCount)
-        w.StepCount() = edited.stepCount;
+        w.setStepCount(edited.stepCount);
 }
 
 // The whole save command in one rewrite: the shown step and, from `cur` + 1 to `last`,
@@ -208,9 +203,9 @@ void applyEditsToStepInFile(MainWindow& w, const std::string& path, long playNum
 // rewrite changed, for undo.
 bool writeSteps(MainWindow& w, int cur, int last, std::optional<PlaybookEdit>& written)
 {
-    PlaybookRewrite rewrite = lockForSave(w.PlaybookBase());
+    PlaybookRewrite rewrite = lockForSave(w.playbookBase);
     const bool changedOutside = rewrite.found() != w.playbookIdentity;
-    const ComboBox& plays = w.playList();
+    const ComboBox& plays = w.playBox;
     const long playNumber = plays.itemData(plays.listIndex());
     auto warnBadPlayNumber = [&] {
         if (playNumber < 0)
@@ -240,7 +235,7 @@ bool writeSteps(MainWindow& w, int cur, int last, std::optional<PlaybookEdit>& w
     }
     showPlayTokens(w);
     try {
-        SavedEdit saved = playStepsEdit(rewrite, w.PlaybookTitle(), lines);
+        SavedEdit saved = playStepsEdit(rewrite, w.playbookTitle(), lines);
         w.playbookIdentity = saved.identity;
         written = std::move(saved.edit);
     } catch (const StepRewriteError&) {
@@ -257,7 +252,7 @@ bool writeSteps(MainWindow& w, int cur, int last, std::optional<PlaybookEdit>& w
 void rereadPlayList(MainWindow& w)
 {
     const PlayListFile file = readPlayList(playbookPath(w), TitleLine::Skip);
-    ComboBox& plays = w.playList();
+    ComboBox& plays = w.playBox;
     bool same = static_cast<int>(file.entries.size()) == plays.listCount();
     for (int i = 0; same && i < plays.listCount(); ++i) {
         const PlayListEntry& entry = file.entries[static_cast<size_t>(i)];
@@ -266,44 +261,44 @@ void rereadPlayList(MainWindow& w)
     if (same)
         return;
     const long shown = plays.itemData(plays.listIndex());
-    w.ListGuard() = "skip";
+    w.listEventsSuspended = true;
     plays.clear();
-    w.lstPlays.clear();
+    w.playList.clear();
     int selected = -1;
     for (const PlayListEntry& entry : file.entries) {
         if (selected < 0 && entry.number == shown)
             selected = plays.listCount();
         plays.addItem(entry.name, entry.number);
-        w.lstPlays.addItem(entry.name);
+        w.playList.addItem(entry.name);
     }
     plays.setListIndex(selected);
-    w.ListGuard().clear();
-    w.LoadedPlayIndex() = std::to_string(selected);
+    w.listEventsSuspended = false;
+    w.loadedPlayEntry = selected;
 }
 
 // A name typed into the play box went into the header: the lists show it now, so that
 // the regrouping on leaving the playbook writes it on every line of the play.
 void listSavedName(MainWindow& w, const std::string& name)
 {
-    ComboBox& plays = w.playList();
+    ComboBox& plays = w.playBox;
     const int shown = plays.listIndex();
     if (shown < 0 || plays.item(shown) == name)
         return;
     plays.setItem(shown, name);
-    if (shown < w.lstPlays.listCount())
-        w.lstPlays.setItem(shown, name);
+    if (shown < w.playList.listCount())
+        w.playList.setItem(shown, name);
 }
 
 // The playbook could not be read or put in place. A missing one is started with its
 // title line, so the next save finds it; an existing one is left alone.
 void reportPlaybookUnavailable(MainWindow& w)
 {
-    w.platform.messageBox(w.PlaybookBase());
-    if (w.PlaybookBase().empty() || fileExists(playbookPath(w)))
+    w.platform.messageBox(w.playbookBase);
+    if (w.playbookBase.empty() || fileExists(playbookPath(w)))
         return;
     try {
         LineWriter file(playbookPath(w), LineWriter::Mode::Append);
-        file.writeLine(w.PlaybookTitle());
+        file.writeLine(w.playbookTitle());
         file.writeLine("|");
         file.commit();
     } catch (const FileError&) {
@@ -314,30 +309,30 @@ void reportPlaybookUnavailable(MainWindow& w)
 // After a failed save: the edited step back on the court, still unsaved.
 void keepStepUnsaved(MainWindow& w, const EditedStep& edited)
 {
-    ComboBox& steps = w.stepList();
+    ComboBox& steps = w.stepList;
     if (steps.listIndex() != edited.stepIndex) {
-        w.ListGuard() = "skip";
+        w.listEventsSuspended = true;
         steps.setListIndex(edited.stepIndex);
-        w.ListGuard().clear();
-        w.LoadedStepIndex() = std::to_string(edited.stepIndex);
-        w.model.StepPos = edited.stepPos;
+        w.listEventsSuspended = false;
+        w.loadedStepEntry = edited.stepIndex;
+        w.model.stepPlaces = edited.stepPlaces;
         for (int i = 0; i <= TokenMax; ++i) {
             const auto row = static_cast<size_t>(i);
-            w.model.TokenAttr[row][1] = edited.styles[row];
-            w.imgInfielder[i].move(edited.places[row][0], edited.places[row][1]);
+            w.model.details[row].style = edited.styles[row];
+            w.tokens[i].move(edited.places[row].left, edited.places[row].top);
         }
         for (int k = 1; k <= 5; ++k)
-            w.lblFielder[k].move(w.imgInfielder[k].Left, w.imgInfielder[k].Top);
-        w.txtSituations.setText(edited.notes);
-        w.chkQuiz1[CombineBox].setValue(edited.combine);
+            w.uniformLabels[k].move(w.tokens[k].Left, w.tokens[k].Top);
+        w.notesBox.setText(edited.notes);
+        w.combineBox.setValue(edited.combine);
     }
     showPlayTokens(w);
-    w.EditMode() = "SAVE";
+    w.setStepChanged(true);
 }
 
 void reloadStep(MainWindow& w, int index)
 {
-    ComboBox& steps = w.stepList();
+    ComboBox& steps = w.stepList;
     if (steps.listIndex() != index)
         steps.setListIndex(index);
     else
@@ -347,7 +342,7 @@ void reloadStep(MainWindow& w, int index)
 // The save of steps `cur` to `last` and what it shows after; `written` gets what it wrote.
 void saveShownSteps(MainWindow& w, int cur, int last, const EditedStep& edited, std::optional<PlaybookEdit>& written)
 {
-    const std::string name = w.playList().Caption;
+    const std::string name = w.playBox.Caption;
     bool changedOutside = false;
     try {
         changedOutside = writeSteps(w, cur, last, written);
@@ -359,7 +354,7 @@ void saveShownSteps(MainWindow& w, int cur, int last, const EditedStep& edited, 
             const MessageResult answer =
                 w.platform.messageBox(writeErrorText(e.number), MessageButtons::YesNo, "Write Error");
             if (answer == MessageResult::Yes)
-                SaveCurrentStep(w);
+                saveCurrentStep(w);
             else
                 w.setStatus(std::string("Step not saved: ") + e.what());
             return;
@@ -385,33 +380,33 @@ void saveShownSteps(MainWindow& w, int cur, int last, const EditedStep& edited, 
     }
     listSavedName(w, name);
     reloadStep(w, cur);
-    w.EditMode() = "EDIT";
+    w.setStepChanged(false);
     if (changedOutside)
         w.setStatus("Playbook changed outside: re-read and saved");
-    ShowCourtTokens(w, 0);
-    ShowCourtTokens(w, 1);
-    if (w.cmdSave[2].Caption != "Lines")
-        DrawStepLines(w);
+    showCourtTokens(w, 0);
+    showCourtTokens(w, 1);
+    if (w.pathsState() != PathsState::Hidden)
+        drawStepLines(w);
 }
 
 
 } // namespace
 
-void SaveCurrentStep(MainWindow& w)
+void saveCurrentStep(MainWindow& w)
 {
-    ComboBox& steps = w.stepList();
+    ComboBox& steps = w.stepList;
     if (steps.listIndex() == -1) {
         w.platform.messageBox("Press <NEW> first to create your first play");
         return;
     }
-    w.lblxy[0].Visible = false;
-    w.lblxy[1].Visible = false;
-    w.PlayNotFound().clear();
-    if (w.ListGuard() == "skip")
+    w.coordinateLabels[0].Visible = false;
+    w.coordinateLabels[1].Visible = false;
+    w.playNotFound = false;
+    if (w.listEventsSuspended)
         return;
 
     const int cur = steps.listIndex();
-    const int last = w.chkQuiz1[AutoUpdateBox].value() == 1 ? steps.listCount() - 1 : cur;
+    const int last = w.autoUpdateBox.value() == 1 ? steps.listCount() - 1 : cur;
     const EditedStep edited = captureEditedStep(w);
     CourtState before = captureCourt(w);
     std::optional<PlaybookEdit> written;
@@ -425,27 +420,27 @@ void SaveCurrentStep(MainWindow& w)
 
 void reselectLoadedStep(MainWindow& w)
 {
-    w.ListGuard() = "skip";
+    w.listEventsSuspended = true;
     try {
-        w.stepList().setListIndex(listPosition(w.LoadedStepIndex()));
-        w.playList().setListIndex(listPosition(w.LoadedPlayIndex()));
+        w.stepList.setListIndex(w.loadedStepEntry);
+        w.playBox.setListIndex(w.loadedPlayEntry);
     } catch (...) {
-        w.ListGuard().clear();
+        w.listEventsSuspended = false;
         throw;
     }
-    w.ListGuard().clear();
+    w.listEventsSuspended = false;
 }
 
-bool AskSaveChanges(MainWindow& w)
+bool askSaveChanges(MainWindow& w)
 {
-    if (w.EditMode() != "SAVE")
+    if (!w.stepChanged())
         return true;
     switch (w.platform.messageBox("Do you want to save changes to the current play?", MessageButtons::YesNoCancel)) {
     case MessageResult::Yes:
         reselectLoadedStep(w);
-        SaveCurrentStep(w);
+        saveCurrentStep(w);
         // A save that failed keeps the edits on the court; leaving the step would drop them.
-        return w.EditMode() != "SAVE";
+        return !w.stepChanged();
     case MessageResult::Cancel:
         return false;
     default:

@@ -17,11 +17,11 @@ struct ShownLines {
 ShownLines shownStepLines(MainWindow& w, long playNumber, int stepIndex);
 
 // Stores the shown step (and, with Auto Update, carries moved tokens into the later
-// steps of the play). A failure leaves the step on the court unsaved: EditMode "SAVE".
-void SaveCurrentStep(MainWindow& w);
+// steps of the play). A failure leaves the step on the court unsaved, still marked changed.
+void saveCurrentStep(MainWindow& w);
 // Asks to save an unsaved step. False: the caller abandons its command (Cancel, or a
 // save that failed).
-bool AskSaveChanges(MainWindow& w);
+bool askSaveChanges(MainWindow& w);
 // Points the step and play lists at the loaded step again without loading anything,
 // so that a save stores the step that was edited.
 void reselectLoadedStep(MainWindow& w);

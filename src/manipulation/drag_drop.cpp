@@ -5,7 +5,6 @@
 #include "manipulation/pass_options.h"
 #include "manipulation/sketch.h"
 #include "model/tokens.h"
-#include "storage/playbook_format.h"
 
 #include <array>
 #include <exception>
@@ -28,16 +27,16 @@ std::string tokenStatusText(int i)
 
 void enableAfterDrop(MainWindow& w)
 {
-    w.lblBench.Enabled = true;
+    w.benchLabel.Enabled = true;
     for (int i = 0; i <= TokenMax; ++i)
-        w.imgInfielder[i].Enabled = true;
+        w.tokens[i].Enabled = true;
 }
 
 void removePlayerFrames(MainWindow& w)
 {
     for (int k = 1; k <= 5; ++k) {
-        w.imgInfielder[k].BorderStyle = 0;
-        w.lblFielder[k].BorderStyle = 0;
+        w.tokens[k].BorderStyle = 0;
+        w.uniformLabels[k].BorderStyle = 0;
     }
 }
 
@@ -47,39 +46,39 @@ void removePlayerFrames(MainWindow& w)
 void placeDropped(MainWindow& w, Image& dragged, double left, double top)
 {
     if (left != dragged.Left || top != dragged.Top)
-        w.EditMode() = "SAVE";
+        w.setStepChanged(true);
     dragged.move(left, top);
 }
 
 // The number label stands at its player's corner, in front of the player.
 void labelFollowsPlayer(MainWindow& w, int k)
 {
-    Image& player = w.imgInfielder[k];
-    w.lblFielder[k].move(player.Left, player.Top);
-    w.lblFielder[k].bringToFront();
+    Image& player = w.tokens[k];
+    w.uniformLabels[k].move(player.Left, player.Top);
+    w.uniformLabels[k].bringToFront();
 }
 
 // A press on token i, or on number label i, drags token i.
 void pressToken(MainWindow& w, int i, const MouseEvent& e)
 {
-    if (w.panelSituations[0].Visible && !w.playbackRunning())
-        w.imgInfielder[BallToken].Visible = true;
+    if (w.controlPanel.Visible && !w.playbackRunning)
+        w.tokens[BallToken].Visible = true;
     // The bench label lies on the court; disabled, it lets the drop reach the court.
-    w.lblBench.Enabled = false;
-    w.GrabX() = numberText(e.x);
-    w.GrabY() = numberText(e.y);
-    w.SelectedToken() = std::to_string(i);
-    w.platform.beginDrag(w.imgInfielder[i]);
-    loadattributes(w, i);
+    w.benchLabel.Enabled = false;
+    w.grabX = e.x;
+    w.grabY = e.y;
+    w.selectedToken = i;
+    w.platform.beginDrag(w.tokens[i]);
+    loadTokenStyle(w, i);
 }
 
 void dragOverToken(MainWindow& w, int j, const DragEvent& e)
 {
-    if (e.source != &w.imgInfielder[selectedToken(w)]) {
+    if (e.source != &w.tokens[w.selectedToken]) {
         // An option button is carried over token j: frame the token it would land on.
-        w.imgInfielder[j].BorderStyle = e.state == drag::leave ? 0 : 1;
-    } else if (e.x != val(w.GrabX()) || e.y != val(w.GrabY())) {
-        w.EditMode() = "SAVE";
+        w.tokens[j].BorderStyle = e.state == drag::leave ? 0 : 1;
+    } else if (e.x != w.grabX || e.y != w.grabY) {
+        w.setStepChanged(true);
     }
     w.setStatus(tokenStatusText(j));
 }
@@ -87,7 +86,7 @@ void dragOverToken(MainWindow& w, int j, const DragEvent& e)
 void warnDuplicateNumbers(MainWindow& w, int selected)
 {
     for (int k = 1; k <= 5; ++k)
-        if (k != selected && w.lblFielder[k].Caption == w.lblFielder[selected].Caption)
+        if (k != selected && w.uniformLabels[k].Caption == w.uniformLabels[selected].Caption)
             w.platform.messageBox("A Player with the same number is already on the court");
 }
 
@@ -97,14 +96,14 @@ void dropOnToken(MainWindow& w, int j, const DragEvent& e)
     optionDroppedOnToken(w, j, e);
 
     // Read after the option drop: a screen drop selects token j.
-    const int t = selectedToken(w);
-    Image& dragged = w.imgInfielder[t];
+    const int t = w.selectedToken;
+    Image& dragged = w.tokens[t];
     if (e.source == &dragged) {
         if (j != t) {
-            Image& target = w.imgInfielder[j];
+            Image& target = w.tokens[j];
             placeDropped(w, dragged, target.Left + e.x - dragged.Width / 2, target.Top + e.y - dragged.Height / 2);
         } else {
-            placeDropped(w, dragged, dragged.Left + e.x - val(w.GrabX()), dragged.Top + e.y - val(w.GrabY()));
+            placeDropped(w, dragged, dragged.Left + e.x - w.grabX, dragged.Top + e.y - w.grabY);
         }
         if (isOffensivePlayer(t))
             labelFollowsPlayer(w, t);
@@ -113,21 +112,21 @@ void dropOnToken(MainWindow& w, int j, const DragEvent& e)
     }
     enableAfterDrop(w);
     if (isOffensivePlayer(t)) {
-        w.imgInfielder[j].BorderStyle = 0;
+        w.tokens[j].BorderStyle = 0;
         if (isOffensivePlayer(j))
-            w.lblFielder[j].BorderStyle = 0;
+            w.uniformLabels[j].BorderStyle = 0;
     }
 }
 
 void dropOnCourt(MainWindow& w, const DragEvent& e)
 {
     enableAfterDrop(w);
-    const int t = selectedToken(w);
-    Image& dragged = w.imgInfielder[t];
+    const int t = w.selectedToken;
+    Image& dragged = w.tokens[t];
     if (e.source == &dragged)
         placeDropped(w, dragged, e.x - dragged.Width / 2, e.y - dragged.Height / 2);
     for (int k = 1; k <= 5; ++k)
-        w.lblFielder[k].move(w.imgInfielder[k].Left, w.imgInfielder[k].Top);
+        w.uniformLabels[k].move(w.tokens[k].Left, w.tokens[k].Top);
     optionDroppedOnCourt(w, e);
     if (isOffensivePlayer(t))
         labelFollowsPlayer(w, t);
@@ -135,27 +134,22 @@ void dropOnCourt(MainWindow& w, const DragEvent& e)
 
 } // namespace
 
-int selectedToken(MainWindow& w)
-{
-    return static_cast<int>(val(w.SelectedToken()));
-}
-
 void wireDragDrop(MainWindow& w)
 {
     for (int i = 0; i <= TokenMax; ++i) {
-        Image& token = w.imgInfielder[i];
+        Image& token = w.tokens[i];
         token.onMouseDown = [&w, i](const MouseEvent& e) { pressToken(w, i, e); };
         token.onDragOver = [&w, i](const DragEvent& e) { dragOverToken(w, i, e); };
         token.onDragDrop = [&w, i](const DragEvent& e) { dropOnToken(w, i, e); };
         token.onMouseMove = [&w, i](const MouseEvent&) { w.setStatus(tokenStatusText(i)); };
         token.onMouseUp = [&w](const MouseEvent&) {
             for (int k = 0; k <= TokenMax; ++k)
-                w.imgInfielder[k].Enabled = true;
+                w.tokens[k].Enabled = true;
         };
         token.onClick = [&token] { token.BorderStyle = 0; };
     }
     for (int k = 1; k <= 5; ++k) {
-        Label& label = w.lblFielder[k];
+        Label& label = w.uniformLabels[k];
         label.onMouseDown = [&w, k](const MouseEvent& e) { pressToken(w, k, e); };
         label.onDragOver = [&w, k](const DragEvent&) { w.setStatus(tokenStatusText(k)); };
         label.onDragDrop = [&w, k](const DragEvent& e) {
@@ -166,8 +160,8 @@ void wireDragDrop(MainWindow& w)
             }
         };
     }
-    w.panelField.onDragDrop = [&w](const DragEvent& e) { dropOnCourt(w, e); };
-    w.panelField.onMouseMove = [&w](const MouseEvent& e) {
+    w.courtPanel.onDragDrop = [&w](const DragEvent& e) { dropOnCourt(w, e); };
+    w.courtPanel.onMouseMove = [&w](const MouseEvent& e) {
         sketchOnCourt(w, e);
         removePlayerFrames(w);
     };

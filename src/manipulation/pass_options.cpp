@@ -22,23 +22,23 @@ bool isPassButton(int b)
 // The extra ball a pass option button puts on the court.
 Image& extraBall(MainWindow& w, int b)
 {
-    return w.imgInfielder[b == ThirdPassButton ? ThirdPassOptionToken : SecondPassOptionToken];
+    return w.tokens[b == ThirdPassButton ? ThirdPassOptionToken : SecondPassOptionToken];
 }
 
 // The option button being dragged, or -1 when something else is.
 int draggedButton(MainWindow& w, const DragEvent& e)
 {
     for (int b : {ThirdPassButton, ScreenButton, SecondPassButton})
-        if (e.source == &w.imgOptions[b])
+        if (e.source == &w.markButtons[b])
             return b;
     return -1;
 }
 
 void togglePassOption(MainWindow& w, int b)
 {
-    Image& button = w.imgOptions[b];
+    Image& button = w.markButtons[b];
     Image& ball = extraBall(w, b);
-    std::string& code = w.model.TokenAttr[static_cast<size_t>(ball.index())][1];
+    std::string& code = w.model.details[static_cast<size_t>(ball.index())].style;
     if (button.BorderStyle == 1) {
         code = "0";
         button.BorderStyle = 0;
@@ -48,7 +48,7 @@ void togglePassOption(MainWindow& w, int b)
         button.BorderStyle = 1;
         ball.Visible = true;
     }
-    w.EditMode() = "SAVE";
+    w.setStepChanged(true);
 }
 
 // The arrow style options of the holder store the screen into the shown token and save
@@ -56,33 +56,33 @@ void togglePassOption(MainWindow& w, int b)
 void toggleScreen(MainWindow& w)
 {
     StyleHolder& holder = loadStyleHolder(w);
-    Image& button = w.imgOptions[ScreenButton];
+    Image& button = w.markButtons[ScreenButton];
     if (button.BorderStyle == 1) {
-        holder.Option3D1[StyleHolder::DirectionStyle].setValue(true);
+        holder.arrowStyleOptions[StyleHolder::DirectionStyle].setValue(true);
         button.BorderStyle = 0;
     } else {
-        holder.Option3D1[StyleHolder::ScreenStyle].setValue(true);
+        holder.arrowStyleOptions[StyleHolder::ScreenStyle].setValue(true);
         button.BorderStyle = 1;
     }
 }
 
 void screenDroppedOnToken(MainWindow& w, int j)
 {
-    if (!isOffensivePlayer(selectedToken(w)))
+    if (!isOffensivePlayer(w.selectedToken))
         return;
-    w.SelectedToken() = std::to_string(j);
-    loadattributes(w, j);
+    w.selectedToken = j;
+    loadTokenStyle(w, j);
     StyleHolder& holder = loadStyleHolder(w);
-    Image& button = w.imgOptions[ScreenButton];
-    if (holder.Option3D1[StyleHolder::ScreenStyle].value()) {
-        w.model.TokenAttr[static_cast<size_t>(j)][1] = "0";
-        holder.Option3D1[StyleHolder::DirectionStyle].setValue(true);
+    Image& button = w.markButtons[ScreenButton];
+    if (holder.arrowStyleOptions[StyleHolder::ScreenStyle].value()) {
+        w.model.details[static_cast<size_t>(j)].style = "0";
+        holder.arrowStyleOptions[StyleHolder::DirectionStyle].setValue(true);
         button.BorderStyle = 0;
     } else {
-        holder.Option3D1[StyleHolder::ScreenStyle].setValue(true);
+        holder.arrowStyleOptions[StyleHolder::ScreenStyle].setValue(true);
         button.BorderStyle = 1;
     }
-    ShowCourtTokens(w, 0);
+    showCourtTokens(w, 0);
 }
 
 void optionButtonDropped(MainWindow& w, int b)
@@ -95,7 +95,7 @@ void optionButtonDropped(MainWindow& w, int b)
 
 void showOptionStatus(MainWindow& w, int b)
 {
-    const bool on = w.imgOptions[b].BorderStyle == 1;
+    const bool on = w.markButtons[b].BorderStyle == 1;
     if (b == ThirdPassButton) {
         w.setStatus(on ? "Click to remove the 3rd pass option for this step"
                        : "Click to add a 3rd pass option for this step");
@@ -103,7 +103,7 @@ void showOptionStatus(MainWindow& w, int b)
         w.setStatus(on ? "Click to remove the 2nd pass option for this step"
                        : "Click to add a 2nd pass option for this step");
     } else {
-        const int selected = selectedToken(w);
+        const int selected = w.selectedToken;
         if (!isOffensivePlayer(selected))
             return;
         const std::string player = std::to_string(UniformNumber[static_cast<size_t>(selected)]);
@@ -117,7 +117,7 @@ void showOptionStatus(MainWindow& w, int b)
 void wirePassOptions(MainWindow& w)
 {
     for (int b : {ThirdPassButton, ScreenButton, SecondPassButton}) {
-        Image& button = w.imgOptions[b];
+        Image& button = w.markButtons[b];
         // The buttons drag automatically: a click arrives as a drop on the button itself.
         button.onDragDrop = [&w, b](const DragEvent&) { optionButtonDropped(w, b); };
         button.onMouseMove = [&w, b](const MouseEvent&) { showOptionStatus(w, b); };
@@ -132,7 +132,7 @@ void optionDroppedOnToken(MainWindow& w, int j, const DragEvent& e)
     } else if (isPassButton(b)) {
         togglePassOption(w, b);
         Image& ball = extraBall(w, b);
-        Image& target = w.imgInfielder[j];
+        Image& target = w.tokens[j];
         ball.move(target.Left + e.x - ball.Width / 2, target.Top + e.y - ball.Height / 2);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The screen and pass-option buttons imgOptions(0..2).
+// The screen and pass-option buttons markButtons(0..2).
 
 namespace velkaro {
 

@@ -2,9 +2,8 @@
 
 #include "window/main_window.h"
 #include "court/court_view.h"
-#include "storage/playbook_format.h"
 
-#include <string>
+#include <optional>
 
 namespace velkaro {
 
@@ -13,44 +12,39 @@ namespace {
 constexpr int EraserTool = 3;
 constexpr int ClearCourtTool = 4;
 
-// Ink of the pens 0..2 as colour numbers in decimal text.
-const char* const PenInk[] = {"0", "128", "8388608"};
+// Ink of the black, red and blue pens.
+const Colour PenInk[] = {Colour::fromNumber(0), Colour::fromNumber(128), Colour::fromNumber(8388608)};
 
 constexpr int PenWidth = 6;
 constexpr int EraserWidth = 12;
 constexpr int RightButtonEraserWidth = 10;
 
-std::string colourText(Colour c)
-{
-    return std::to_string(c.number());
-}
-
 void sketchToolClick(MainWindow& w, int t)
 {
-    w.panelField.Pointer = MousePointer::Default;
+    w.courtPanel.Pointer = MousePointer::Default;
     for (int i = 0; i <= EraserTool; ++i) {
-        Image& tool = w.SSSketch[i];
+        Image& tool = w.penTools[i];
         if (tool.BorderStyle == 1) {
             tool.BorderStyle = 0;
-            w.SketchColour().clear();
+            w.penColour.reset();
             // Clicking the active tool switches drawing off.
             if (i == t)
                 return;
         }
     }
-    w.SSSketch[t].BorderStyle = 1;
-    w.panelField.Pointer = MousePointer::Custom;
+    w.penTools[t].BorderStyle = 1;
+    w.courtPanel.Pointer = MousePointer::Custom;
     if (t < EraserTool)
-        w.SketchColour() = PenInk[t];
+        w.penColour = PenInk[t];
     else if (t == EraserTool)
         // The eraser inks in the court's colour of the moment it is chosen.
-        w.SketchColour() = colourText(w.panelField.BackColor);
+        w.penColour = w.courtPanel.BackColor;
     else if (t == ClearCourtTool) {
         // Redrawing the court wipes all ink; no tool stays active.
-        MakeCourt(w);
-        w.SSSketch[ClearCourtTool].BorderStyle = 0;
+        redrawCourt(w);
+        w.penTools[ClearCourtTool].BorderStyle = 0;
         w.court.setFillColour(colours::black);
-        w.panelField.Pointer = MousePointer::Default;
+        w.courtPanel.Pointer = MousePointer::Default;
     }
 }
 
@@ -78,9 +72,9 @@ void passMouseToCourt(MainWindow& w, Label& label)
         e.y += label.Top;
         return e;
     };
-    label.onMouseDown = [&w, onCourt](const MouseEvent& e) { w.panelField.mouseDown(onCourt(e)); };
-    label.onMouseMove = [&w, onCourt](const MouseEvent& e) { w.panelField.mouseMove(onCourt(e)); };
-    label.onMouseUp = [&w, onCourt](const MouseEvent& e) { w.panelField.mouseUp(onCourt(e)); };
+    label.onMouseDown = [&w, onCourt](const MouseEvent& e) { w.courtPanel.mouseDown(onCourt(e)); };
+    label.onMouseMove = [&w, onCourt](const MouseEvent& e) { w.courtPanel.mouseMove(onCourt(e)); };
+    label.onMouseUp = [&w, onCourt](const MouseEvent& e) { w.courtPanel.mouseUp(onCourt(e)); };
 }
 
 } // namespace
@@ -88,31 +82,31 @@ void passMouseToCourt(MainWindow& w, Label& label)
 void wireSketch(MainWindow& w)
 {
     for (int t = 0; t <= ClearCourtTool; ++t)
-        w.SSSketch[t].onClick = [&w, t] { sketchToolClick(w, t); };
+        w.penTools[t].onClick = [&w, t] { sketchToolClick(w, t); };
     // The press is the stroke's first point: a fast first move still joins it.
-    w.panelField.onMouseDown = [&w](const MouseEvent& e) { sketchOnCourt(w, e); };
-    w.panelField.onMouseUp = [&w](const MouseEvent&) {
+    w.courtPanel.onMouseDown = [&w](const MouseEvent& e) { sketchOnCourt(w, e); };
+    w.courtPanel.onMouseUp = [&w](const MouseEvent&) {
         w.court.setPenWidth(1);
         w.strokeEnd.reset();
     };
-    passMouseToCourt(w, w.lblBench);
-    w.lblxy.forEach([&w](int, Label& label) { passMouseToCourt(w, label); });
-    w.lblVelkaro.forEach([&w](int, Label& label) { passMouseToCourt(w, label); });
+    passMouseToCourt(w, w.benchLabel);
+    w.coordinateLabels.forEach([&w](int, Label& label) { passMouseToCourt(w, label); });
+    for (Label* label : {&w.watermarkShadow, &w.watermark, &w.titleLabel})
+        passMouseToCourt(w, *label);
 }
 
 void sketchOnCourt(MainWindow& w, const MouseEvent& e)
 {
-    for (int b : {14, 15, 51})
-        w.pctLineUp[b].BorderStyle = 0;
+    for (Image* button : {&w.stepForwardButton, &w.stepBackButton, &w.lowerStepForwardButton})
+        button->BorderStyle = 0;
 
-    const std::string& colour = w.SketchColour();
-    const Colour back = w.panelField.BackColor;
+    const std::optional<Colour>& colour = w.penColour;
+    const Colour back = w.courtPanel.BackColor;
     // Exactly one button: with both held nothing is drawn.
-    if (colour.empty()) {
+    if (!colour) {
         w.strokeEnd.reset();
     } else if (e.button == mouse::left) {
-        const long inkNumber = static_cast<long>(val(colour));
-        ink(w, e, inkNumber == back.number() ? EraserWidth : PenWidth, Colour::fromNumber(inkNumber));
+        ink(w, e, colour->number() == back.number() ? EraserWidth : PenWidth, *colour);
     } else if (e.button == mouse::right) {
         ink(w, e, RightButtonEraserWidth, back);
     } else {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The freehand pen: SSSketch tools and drawing on the court with the mouse.
+// The freehand pen: penTools tools and drawing on the court with the mouse.
 
 namespace velkaro {
 

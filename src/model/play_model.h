@@ -14,19 +14,35 @@ inline constexpr int TokenCount = TokenMax + 1;
 inline constexpr double ReferenceCourtWidth = 6345;
 inline constexpr double ReferenceCourtHeight = 5235;
 
+// A token's left and top: twips on the court panel, or file units where said.
+struct Place {
+    double left = 0;
+    double top = 0;
+    bool operator==(const Place&) const = default;
+};
+
+// What the loaded step says of a token besides its place. The style code is the
+// step's own; the other three are written to the play header as they stand.
+struct TokenDetails {
+    std::string style;
+    std::string caption;
+    std::string lineColour;
+    std::string lineWidth;
+    bool operator==(const TokenDetails&) const = default;
+};
+
 struct PlayModel {
-    // Rows 0..TokenMax+20, columns 0..4; column 1 is the style code of the step,
-    // 2 caption, 3 line colour, 4 line width. Only rows 0..20 are used.
-    std::array<std::array<std::string, 5>, TokenMax + 21> TokenAttr{};
-    // Rows 0..20: column 1 left, column 2 top, in twips on the court panel.
-    std::array<std::array<double, 3>, TokenCount> StepPos{};
-    double ScaleX = 1;
-    double ScaleY = 1;
-    // Rows 0..40 in file units: row 19 the bench label, row 20 + i token i.
-    std::array<std::array<double, 3>, 41> HomePos{};
+    std::array<TokenDetails, TokenCount> details{};
+    // Where the loaded step puts each token, in twips on the court panel.
+    std::array<Place, TokenCount> stepPlaces{};
+    double scaleX = 1;
+    double scaleY = 1;
+    // Design places in file units: each token's, and the bench label's.
+    std::array<Place, TokenCount> homePlaces{};
+    Place benchHome{};
     // Folder last chosen in the file-open dialog; ends with "/" once chosen.
-    std::string PlaybookDir;
-    // How many LoadPlayStep calls could not read their file. After such a load the
+    std::string playbookDir;
+    // How many loadPlayStep calls could not read their file. After such a load the
     // tables still hold what was loaded before, which must not be saved as the
     // requested step.
     int unreadLoads = 0;

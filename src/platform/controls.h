@@ -84,7 +84,7 @@ public:
     ControlKind kind() const { return kind_; }
     const std::string& name() const { return name_; }
     int index() const { return index_; }
-    // "cmdSave(2)" or "panelField": the name used in messages and tests.
+    // "markButtons(2)" or "courtPanel": the name used in messages and tests.
     std::string displayName() const;
 
     // Geometry relative to the parent container, twips.
@@ -92,7 +92,6 @@ public:
     bool Visible = true;
     bool Enabled = true;
     std::string Caption;  // caption, or text of a text box or combo box
-    std::string Tag;
     std::string ToolTip;
     int BorderStyle = 0;  // 0 none, 1 single line
     Colour ForeColor = colours::black;

@@ -15,29 +15,35 @@ namespace velkaro {
 
 namespace {
 
-constexpr int StartButton = 8;
-constexpr int StopButton = 9;
-constexpr int ForwardButton = 14;
-constexpr int BackButton = 15;
-constexpr int LowerBackButton = 50;
-constexpr int LowerForwardButton = 51;
+// What a press of a playback button runs: the whole play, or one step either way.
+enum class Run { Animation, StepForward, StepBack };
 
 const char* const RunningStatus = "Press <spacebar> to pause. <esc> to cancel";
 const char* const PausedStatus = "Press <spacebar> again to continue";
 
-// Left and top of every token; column 0 unused, as in StepPos.
-using TokenPlaces = std::array<std::array<double, 3>, TokenCount>;
+using TokenPlaces = std::array<Place, TokenCount>;
 
 void showStartButton(MainWindow& w)
 {
-    w.pctLineUp[StartButton].Visible = true;
-    w.pctLineUp[StopButton].Visible = false;
+    w.startAnimationButton.Visible = true;
+    w.stopAnimationButton.Visible = false;
+    w.playbackRunning = false;
+}
+
+// The step buttons show a border while the mouse is over one of the playback buttons.
+void highlightButton(MainWindow& w, Image& button)
+{
+    if (&button != &w.stepForwardButton)
+        w.stepForwardButton.BorderStyle = 0;
+    if (&button != &w.stepBackButton)
+        w.stepBackButton.BorderStyle = 0;
+    button.BorderStyle = 1;
 }
 
 void labelsOntoPlayers(MainWindow& w)
 {
     for (int k = 1; k <= 5; ++k)
-        w.lblFielder[k].move(w.imgInfielder[k].Left, w.imgInfielder[k].Top);
+        w.uniformLabels[k].move(w.tokens[k].Left, w.tokens[k].Top);
 }
 
 // Lets events run once a frame; holds here while paused. False: stop the run (cancel,
@@ -46,39 +52,39 @@ bool runEvents(MainWindow& w)
 {
     w.platform.waitFrame();
     w.platform.doEvents();
-    while (w.PauseMark() == "P" && !w.unloaded) {
+    while (w.pause == PlaybackPause::Paused && !w.unloaded) {
         w.setStatus(PausedStatus);
         w.platform.doEvents();  // waits briefly for input when no frame was drawn, so a pause does not spin
     }
-    return w.PauseMark() != "E" && !w.unloaded;
+    return w.pause != PlaybackPause::Cancelled && !w.unloaded;
 }
 
 void cancelRun(MainWindow& w)
 {
-    w.PauseMark().clear();
-    w.ListGuard().clear();
+    w.pause = PlaybackPause::None;
+    w.listEventsSuspended = false;
     showStartButton(w);
-    pctLineUp_MouseMove(w, StartButton);
+    highlightButton(w, w.startAnimationButton);
 }
 
-// One move from FromPos (file units) to ToPos (panel twips) in F frames. A move
+// One move from `from` (file units) to `to` (panel twips) in `frames` frames. A move
 // nobody sees runs its frames without waiting for them, to the same places.
 // False: cancelled.
-bool glide(MainWindow& w, const TokenPlaces& FromPos, const TokenPlaces& ToPos, int F, bool seen)
+bool glide(MainWindow& w, const TokenPlaces& fromPlaces, const TokenPlaces& toPlaces, int frames, bool seen)
 {
-    const double sx = w.model.ScaleX;
-    const double sy = w.model.ScaleY;
-    for (int f = 1; f <= F; ++f) {
+    const double sx = w.model.scaleX;
+    const double sy = w.model.scaleY;
+    for (int f = 1; f <= frames; ++f) {
         if (seen && !runEvents(w)) {
-            if (w.PauseMark() == "E")
+            if (w.pause == PlaybackPause::Cancelled)
                 cancelRun(w);
             return false;
         }
-        const double t = static_cast<double>(f) / F;
+        const double t = static_cast<double>(f) / frames;
         for (int i = 0; i <= TokenMax; ++i) {
-            const auto& from = FromPos[static_cast<size_t>(i)];
-            const auto& to = ToPos[static_cast<size_t>(i)];
-            w.imgInfielder[i].move((to[1] - sx * from[1]) * t + sx * from[1], (to[2] - sy * from[2]) * t + sy * from[2]);
+            const Place& from = fromPlaces[static_cast<size_t>(i)];
+            const Place& to = toPlaces[static_cast<size_t>(i)];
+            w.tokens[i].move((to.left - sx * from.left) * t + sx * from.left, (to.top - sy * from.top) * t + sy * from.top);
             if (i == 5 && seen)
                 w.platform.refresh();
         }
@@ -89,7 +95,7 @@ bool glide(MainWindow& w, const TokenPlaces& FromPos, const TokenPlaces& ToPos, 
 
 void showOneStepMessage(MainWindow& w)
 {
-    if (w.playList().Caption == "Click <NEW> to create") {
+    if (w.playBox.Caption == NoPlaysText) {
         w.platform.messageBox("Press <New> to create your first play.  Press the yellow ? icon for help creating plays",
                               MessageButtons::Ok, "Create a New Play First");
     } else {
@@ -102,25 +108,26 @@ void showOneStepMessage(MainWindow& w)
     }
 }
 
-void playbackRun(MainWindow& w, int index)
+void playbackRun(MainWindow& w, Run run)
 {
-    w.pctLineUp[StartButton].BorderStyle = 0;
-    if (w.EditMode() == "SAVE") {
+    w.startAnimationButton.BorderStyle = 0;
+    if (w.stepChanged()) {
         const MessageResult answer =
             w.platform.messageBox("Do you want to save changes to the current play?", MessageButtons::YesNoCancel);
         if (answer == MessageResult::Cancel)
             return;
         if (answer == MessageResult::Yes) {
             reselectLoadedStep(w);
-            cmdSave_Click(w, 0);
+            commandButtonClicked(w, Command::SaveStep);
             // The save failed and said so; playing would replace the edits on the court.
-            if (w.EditMode() == "SAVE")
+            if (w.stepChanged())
                 return;
         }
     }
-    w.pctLineUp[StopButton].Visible = true;
-    w.pctLineUp[StartButton].Visible = false;
-    if (w.PlayNotFound() == "N") {
+    w.stopAnimationButton.Visible = true;
+    w.startAnimationButton.Visible = false;
+    w.playbackRunning = true;
+    if (w.playNotFound) {
         w.platform.messageBox("You must save this play step before you can play it by dragging the player icons to "
                               "their final locations, Select steps 1-? and then press <Save> to store them.");
         showStartButton(w);
@@ -128,149 +135,142 @@ void playbackRun(MainWindow& w, int index)
     }
 
     w.platform.refresh();
-    ComboBox& steps = w.stepList();
-    ComboBox& plays = w.playList();
+    ComboBox& steps = w.stepList;
+    ComboBox& plays = w.playBox;
     int first = 1;
     int last = steps.listCount();
     int direction = 1;
     if (steps.listCount() == 1)
         showOneStepMessage(w);
-    if (index == ForwardButton) {
-        w.pctLineUp[ForwardButton].Enabled = false;
+    if (run == Run::StepForward) {
+        w.stepForwardButton.Enabled = false;
         first = steps.listIndex() + 1;
         last = first + 1;
         if (steps.listCount() < last) {
             showStartButton(w);
-            w.pctLineUp[ForwardButton].Enabled = true;
+            w.stepForwardButton.Enabled = true;
             return;
         }
-    } else if (index == BackButton) {
-        w.pctLineUp[BackButton].Enabled = false;
+    } else if (run == Run::StepBack) {
+        w.stepBackButton.Enabled = false;
         first = steps.listIndex() + 1;
         last = first - 1;
         if (first == 1) {
             showStartButton(w);
-            w.pctLineUp[BackButton].Enabled = true;
+            w.stepBackButton.Enabled = true;
             return;
         }
         direction = -1;
     }
 
-    TokenPlaces FromPos{};
-    TokenPlaces ToPos{};
+    TokenPlaces fromPlaces{};
+    TokenPlaces toPlaces{};
     for (int s = first; direction > 0 ? s <= last : s >= last; s += direction) {
         bool seen = true;
         steps.setListIndex(s - 1);
-        LoadPlayStep(w, playbookPath(w), plays.itemData(plays.listIndex()), s - 1);
-        w.LoadedStepIndex() = std::to_string(steps.listIndex());
-        w.LoadedPlayIndex() = std::to_string(plays.listIndex());
-        ToPos = w.model.StepPos;
+        loadPlayStep(w, playbookPath(w), plays.itemData(plays.listIndex()), s - 1);
+        w.loadedStepEntry = steps.listIndex();
+        w.loadedPlayEntry = plays.listIndex();
+        toPlaces = w.model.stepPlaces;
 
         if (s == first) {
             for (int i = 0; i <= TokenMax; ++i)
-                FromPos[static_cast<size_t>(i)] = w.model.HomePos[static_cast<size_t>(20 + i)];
+                fromPlaces[static_cast<size_t>(i)] = w.model.homePlaces[static_cast<size_t>(i)];
             // The first move only brings the tokens to the first step; it runs unseen.
             if (steps.listCount() > 1) {
                 seen = false;
                 for (int i = 0; i <= TokenMax; ++i)
-                    w.imgInfielder[i].Visible = false;
+                    w.tokens[i].Visible = false;
                 for (int k = 1; k <= 5; ++k)
-                    w.lblFielder[k].Visible = false;
+                    w.uniformLabels[k].Visible = false;
             }
         } else {
             for (int i = 0; i <= TokenMax; ++i) {
-                const auto& from = FromPos[static_cast<size_t>(i)];
-                w.imgInfielder[i].move(w.model.ScaleX * from[1], w.model.ScaleY * from[2]);
+                const Place& from = fromPlaces[static_cast<size_t>(i)];
+                w.tokens[i].move(w.model.scaleX * from.left, w.model.scaleY * from.top);
             }
             labelsOntoPlayers(w);
-            w.imgInfielder[0].Visible = true;
-            ShowCourtTokens(w, 0);
-            ShowCourtTokens(w, 1);
+            w.tokens[0].Visible = true;
+            showCourtTokens(w, 0);
+            showCourtTokens(w, 1);
         }
 
-        int F = w.HScroll1.value();
-        if (F == 0)
-            F = 5;
-        if (index == StartButton)
-            w.platform.setFocus(w.HScroll1);
+        int frames = w.speedBar.value();
+        if (frames == 0)
+            frames = 5;
+        if (run == Run::Animation)
+            w.platform.setFocus(w.speedBar);
         w.setStatus(RunningStatus);
-        MakeCourt(w);
+        redrawCourt(w);
         // A pass option leaves from the ball's previous place, not its own.
         for (int option : {20, 19}) {
-            if (w.model.TokenAttr[static_cast<size_t>(option)][1] == "2")
-                FromPos[static_cast<size_t>(option)] = FromPos[0];
+            if (w.model.details[static_cast<size_t>(option)].style == "2")
+                fromPlaces[static_cast<size_t>(option)] = fromPlaces[0];
         }
 
-        if (!glide(w, FromPos, ToPos, F, seen))
+        if (!glide(w, fromPlaces, toPlaces, frames, seen))
             return;
         for (int i = 0; i <= TokenMax; ++i) {
-            auto& from = FromPos[static_cast<size_t>(i)];
-            from[1] = w.imgInfielder[i].Left / w.model.ScaleX;
-            from[2] = w.imgInfielder[i].Top / w.model.ScaleY;
+            Place& from = fromPlaces[static_cast<size_t>(i)];
+            from.left = w.tokens[i].Left / w.model.scaleX;
+            from.top = w.tokens[i].Top / w.model.scaleY;
         }
     }
 
-    w.pctLineUp[ForwardButton].Enabled = true;
-    w.pctLineUp[BackButton].Enabled = true;
+    w.stepForwardButton.Enabled = true;
+    w.stepBackButton.Enabled = true;
     showStartButton(w);
-    pctLineUp_MouseMove(w, StartButton);
-    if (w.panelLineControl.Visible && w.optLine[SingleStepOption].value()) {
-        w.cmdSave[2].Caption = "Off ";
-        cmdSave_Click(w, 2);
+    highlightButton(w, w.startAnimationButton);
+    if (w.lineControlsFrame.Visible && w.singleStepOption.value()) {
+        w.setPathsState(PathsState::RedrawRequested);
+        commandButtonClicked(w, Command::Lines);
     }
-    loadattributes(w, shownToken(w));
+    loadTokenStyle(w, shownToken(w));
 }
 
 // A run that failed must not leave the panel as if it were still running.
 void endFailedRun(MainWindow& w)
 {
-    w.PauseMark().clear();
+    w.pause = PlaybackPause::None;
     showStartButton(w);
-    w.pctLineUp[ForwardButton].Enabled = true;
-    w.pctLineUp[BackButton].Enabled = true;
+    w.stepForwardButton.Enabled = true;
+    w.stepBackButton.Enabled = true;
 }
 
 } // namespace
 
 void wirePlayback(MainWindow& w)
 {
-    w.pctLineUp.forEach([&w](int index, Image& button) {
-        button.onClick = [&w, index] { pctLineUp_Click(w, index); };
-        button.onMouseMove = [&w, index](const MouseEvent&) { pctLineUp_MouseMove(w, index); };
-    });
-    w.HScroll1.onKeyDown = [&w](int key) {
-        if (!w.playbackRunning())
-            return;
-        std::string& mark = w.PauseMark();
-        if (key == keys::space && mark != "E")
-            mark = mark == "P" ? "" : "P";
-        else if (key == keys::escape)
-            mark = "E";
+    const auto press = [&w](Run run) {
+        try {
+            playbackRun(w, run);
+        } catch (const std::exception&) {
+            endFailedRun(w);
+        }
     };
-}
-
-void pctLineUp_Click(MainWindow& w, int index)
-{
-    if (index == LowerBackButton || index == LowerForwardButton) {
-        w.pctLineUp[index].BorderStyle = 0;
-        index = index == LowerBackButton ? BackButton : ForwardButton;
-    }
-    if (index != StartButton && index != ForwardButton && index != BackButton)
-        return;
-    try {
-        playbackRun(w, index);
-    } catch (const std::exception&) {
-        endFailedRun(w);
-    }
-}
-
-void pctLineUp_MouseMove(MainWindow& w, int index)
-{
-    if (index != ForwardButton)
-        w.pctLineUp[ForwardButton].BorderStyle = 0;
-    if (index != BackButton)
-        w.pctLineUp[BackButton].BorderStyle = 0;
-    w.pctLineUp[index].BorderStyle = 1;
+    w.startAnimationButton.onClick = [press] { press(Run::Animation); };
+    w.stepForwardButton.onClick = [press] { press(Run::StepForward); };
+    w.stepBackButton.onClick = [press] { press(Run::StepBack); };
+    w.lowerStepForwardButton.onClick = [&w, press] {
+        w.lowerStepForwardButton.BorderStyle = 0;
+        press(Run::StepForward);
+    };
+    w.lowerStepBackButton.onClick = [&w, press] {
+        w.lowerStepBackButton.BorderStyle = 0;
+        press(Run::StepBack);
+    };
+    for (Image* button : {&w.helpButton, &w.stepBackButton, &w.stepForwardButton, &w.startAnimationButton,
+                          &w.stopAnimationButton, &w.lowerStepBackButton, &w.lowerStepForwardButton})
+        button->onMouseMove = [&w, button](const MouseEvent&) { highlightButton(w, *button); };
+    w.speedBar.onKeyDown = [&w](int key) {
+        if (!w.playbackRunning)
+            return;
+        PlaybackPause& pause = w.pause;
+        if (key == keys::space && pause != PlaybackPause::Cancelled)
+            pause = pause == PlaybackPause::Paused ? PlaybackPause::None : PlaybackPause::Paused;
+        else if (key == keys::escape)
+            pause = PlaybackPause::Cancelled;
+    };
 }
 
 } // namespace velkaro

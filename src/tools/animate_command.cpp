@@ -66,15 +66,15 @@ int animateCommand(const CommandLine& line, std::ostream& out, std::ostream& not
     const size_t opened = book.platform.messages.size();
     book.selectPlay(play);
     if (line.uniformNumbers) {
-        w.chkQuiz1[UniformNumbersBox].setValue(1);
-        ShowCourtTokens(w, 0);
+        w.uniformNumbersBox.setValue(1);
+        showCourtTokens(w, 0);
     }
 
-    SceneImages images(w.panelField.Width, w.panelField.Height, static_cast<int>(width),
+    SceneImages images(w.courtPanel.Width, w.courtPanel.Height, static_cast<int>(width),
                        line.paper ? SceneStyle::Paper : SceneStyle::Court);
     const std::unique_ptr<AnimationFile> file =
         openAnimationFile(*line.output, images.size().width(), images.size().height(), settings.framesPerSecond);
-    const int total = animationFrameCount(w.stepList().listCount(), settings);
+    const int total = animationFrameCount(w.stepList.listCount(), settings);
     {
         Progress progress(notes, total);
         animatePlay(w, book.platform, settings, [&](const CourtScene& scene, int frames) {

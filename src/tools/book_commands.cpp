@@ -181,14 +181,14 @@ int moveCommand(const CommandLine& line, std::ostream& out, std::ostream& notes)
                         std::to_string(play) + " was not saved");
 
     // Where a drop on the court leaves the token, with its number label on it.
-    Image& moved = w.imgInfielder[token];
-    const double left = static_cast<double>(x) * w.model.ScaleX;
-    const double top = static_cast<double>(y) * w.model.ScaleY;
+    Image& moved = w.tokens[token];
+    const double left = static_cast<double>(x) * w.model.scaleX;
+    const double top = static_cast<double>(y) * w.model.scaleY;
     if (left != moved.Left || top != moved.Top)
-        w.EditMode() = "SAVE";
+        w.setStepChanged(true);
     moved.move(left, top);
     if (isOffensivePlayer(token))
-        w.lblFielder[token].move(left, top);
+        w.uniformLabels[token].move(left, top);
     const std::string shown = book.saveShownStep(line.autoUpdate);
     if (!shown.empty())
         notes << "velkaro-book: the save showed: " << shown << "\n";

@@ -20,11 +20,11 @@ BookWindow::BookWindow(double scale)
 
 void BookWindow::openPlaybook(const std::string& sitPath)
 {
-    w.PlaybookBase() = playbookBaseOf(sitPath);
+    w.playbookBase = playbookBaseOf(sitPath);
     // An unreadable file makes the window ask for another one; there is no one to ask.
     requireReadable(sitPath);
     try {
-        OpenPlaybookFile(w);
+        openPlaybookFile(w);
     } catch (const std::exception& e) {
         throw BookError("cannot open " + sitPath + ": " + e.what());
     }
@@ -32,7 +32,7 @@ void BookWindow::openPlaybook(const std::string& sitPath)
 
 void BookWindow::selectPlay(long number)
 {
-    ComboBox& plays = w.playList();
+    ComboBox& plays = w.playBox;
     for (int i = 0; i < plays.listCount(); ++i) {
         if (plays.itemData(i) != number)
             continue;
@@ -45,9 +45,9 @@ void BookWindow::selectPlay(long number)
 
 void BookWindow::selectStep(long step)
 {
-    ComboBox& steps = w.stepList();
+    ComboBox& steps = w.stepList;
     if (step < 1 || step > steps.listCount())
-        throw BookError("play " + std::to_string(w.playList().itemData(w.playList().listIndex())) + " has " +
+        throw BookError("play " + std::to_string(w.playBox.itemData(w.playBox.listIndex())) + " has " +
                         std::to_string(steps.listCount()) + " step" + (steps.listCount() == 1 ? "" : "s") +
                         ", so there is no step " + std::to_string(step));
     const int index = static_cast<int>(step - 1);
@@ -57,17 +57,17 @@ void BookWindow::selectStep(long step)
 
 std::string BookWindow::saveShownStep(bool autoUpdate)
 {
-    w.chkQuiz1[AutoUpdateBox].setValue(autoUpdate ? 1 : 0);
+    w.autoUpdateBox.setValue(autoUpdate ? 1 : 0);
     const size_t before = platform.messages.size();
-    const std::string statusBefore = w.lblStatusLine.Caption;
-    cmdSave_Click(w, 0);
+    const std::string statusBefore = w.statusLine.Caption;
+    commandButtonClicked(w, Command::SaveStep);
     std::string shown;
     for (const std::string& message : messagesFrom(before))
         shown += (shown.empty() ? "" : "; ") + utf8(message);
     // A save that fails keeps the step unsaved on the court; the status line then says why,
     // where the save set it.
-    if (w.EditMode() == "SAVE") {
-        const std::string why = w.lblStatusLine.Caption != statusBefore ? utf8(w.lblStatusLine.Caption) : shown;
+    if (w.stepChanged()) {
+        const std::string why = w.statusLine.Caption != statusBefore ? utf8(w.statusLine.Caption) : shown;
         throw BookError("the step was not saved" + (why.empty() ? std::string() : ": " + why));
     }
     return shown;

@@ -22,7 +22,7 @@ public:
     RecordingCanvas court;
     WiredWindow w{platform, court};
 
-    // Opens the playbook as the window does: PlaybookBase, then OpenPlaybookFile. A name
+    // Opens the playbook as the window does: playbookBase, then openPlaybookFile. A name
     // that is not a playbook's, or a file that cannot be read, is a BookError first.
     void openPlaybook(const std::string& sitPath);
     // Selects the first play-list entry with this number, as a click on it does.

@@ -58,18 +58,18 @@ int renderCommand(const CommandLine& line, std::ostream& out, std::ostream& note
     const size_t opened = book.platform.messages.size();
     book.selectPlay(play);
     book.selectStep(step);
-    if (paths.last > w.stepList().listCount())
-        throw BookError("--paths " + *line.paths + " goes beyond the " + std::to_string(w.stepList().listCount()) +
+    if (paths.last > w.stepList.listCount())
+        throw BookError("--paths " + *line.paths + " goes beyond the " + std::to_string(w.stepList.listCount()) +
                         " steps of play " + std::to_string(play));
     if (line.uniformNumbers) {
-        w.chkQuiz1[UniformNumbersBox].setValue(1);
-        ShowCourtTokens(w, 0);  // the number labels of the players the count shows
+        w.uniformNumbersBox.setValue(1);
+        showCourtTokens(w, 0);  // the number labels of the players the count shows
     }
     drawShownStep(w, paths.first, paths.last);
 
     const CourtScene scene = courtScene(w);
     writePictureFile(*line.output, scene, static_cast<int>(width), line.paper ? SceneStyle::Paper : SceneStyle::Court,
-                     w.playList().Caption);
+                     w.playBox.Caption);
     for (const std::string& message : book.messagesFrom(opened))
         notes << "velkaro-book: the window showed: " << utf8(message) << "\n";
     out << "Wrote " << *line.output << " (" << width << " x "

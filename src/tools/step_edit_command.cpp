@@ -155,32 +155,32 @@ QByteArray readJsonInput(const std::string& source)
 void applyChanges(MainWindow& w, const StepChanges& changes)
 {
     if (changes.stepCount)
-        w.StepCount() = trimmedNumber(*changes.stepCount);
+        w.setStepCount(trimmedNumber(*changes.stepCount));
     if (changes.showDefense)
-        w.chkQuiz1[ShowDefenseBox].setValue(*changes.showDefense ? Checked : 0);
+        w.showDefenseBox.setValue(*changes.showDefense ? Checked : 0);
     if (changes.fullCourt)
-        w.chkQuiz1[FullCourtBox].setValue(*changes.fullCourt ? Checked : 0);
+        w.fullCourtBox.setValue(*changes.fullCourt ? Checked : 0);
     if (changes.players)
-        w.cmbNumber[0].setListIndex(*changes.players);
+        w.playersBox.setListIndex(*changes.players);
     if (changes.cones)
-        w.cmbNumber[1].setListIndex(*changes.cones);
+        w.conesBox.setListIndex(*changes.cones);
     if (changes.notes)
-        w.txtSituations.setText(*changes.notes);
+        w.notesBox.setText(*changes.notes);
     if (changes.combine)
-        w.chkQuiz1[CombineBox].setValue(*changes.combine ? Checked : 0);
+        w.combineBox.setValue(*changes.combine ? Checked : 0);
     for (int i = 0; i <= TokenMax; ++i) {
         const auto row = static_cast<std::size_t>(i);
         if (changes.styles[row])
-            w.model.TokenAttr[row][1] = *changes.styles[row];
-        Image& token = w.imgInfielder[i];
+            w.model.details[row].style = *changes.styles[row];
+        Image& token = w.tokens[i];
         const std::optional<long> x = changes.coordinates[2 * row], y = changes.coordinates[2 * row + 1];
-        const double left = x ? static_cast<double>(*x) * w.model.ScaleX : token.Left;
-        const double top = y ? static_cast<double>(*y) * w.model.ScaleY : token.Top;
+        const double left = x ? static_cast<double>(*x) * w.model.scaleX : token.Left;
+        const double top = y ? static_cast<double>(*y) * w.model.scaleY : token.Top;
         token.move(left, top);
         if (isOffensivePlayer(i))
-            w.lblFielder[i].move(left, top);
+            w.uniformLabels[i].move(left, top);
     }
-    w.EditMode() = "SAVE";
+    w.setStepChanged(true);
 }
 
 // The window's state after a load, as `show` reports it.
@@ -191,19 +191,21 @@ StepReport reportOfWindow(BookWindow& book, long play, long step, double scale, 
     report.play = play;
     report.step = step;
     report.scale = scale;
-    report.title = w.PlaybookTitle();
-    report.playNotFound = w.PlayNotFound() == "N";
-    report.stepCount = val(w.StepCount());
-    report.showDefense = w.chkQuiz1[ShowDefenseBox].value() == Checked;
-    report.fullCourt = w.chkQuiz1[FullCourtBox].value() == Checked;
-    report.players = w.cmbNumber[0].listIndex();
-    report.cones = w.cmbNumber[1].listIndex();
-    report.notes = w.txtSituations.text();
-    for (std::size_t c = 0; c < report.coordinates.size(); ++c)
-        report.coordinates[c] = toFileUnits(w.model.StepPos[c / 2][1 + c % 2], c % 2 == 0 ? w.model.ScaleX : w.model.ScaleY);
+    report.title = w.playbookTitle();
+    report.playNotFound = w.playNotFound;
+    report.stepCount = val(w.stepCount());
+    report.showDefense = w.showDefenseBox.value() == Checked;
+    report.fullCourt = w.fullCourtBox.value() == Checked;
+    report.players = w.playersBox.listIndex();
+    report.cones = w.conesBox.listIndex();
+    report.notes = w.notesBox.text();
+    for (std::size_t c = 0; c < report.coordinates.size(); ++c) {
+        const Place& place = w.model.stepPlaces[c / 2];
+        report.coordinates[c] = c % 2 == 0 ? toFileUnits(place.left, w.model.scaleX) : toFileUnits(place.top, w.model.scaleY);
+    }
     for (int i = 0; i <= TokenMax; ++i)
-        report.styles[static_cast<std::size_t>(i)] = w.model.TokenAttr[static_cast<std::size_t>(i)][1];
-    report.combine = w.chkQuiz1[CombineBox].value() == Checked;
+        report.styles[static_cast<std::size_t>(i)] = w.model.details[static_cast<std::size_t>(i)].style;
+    report.combine = w.combineBox.value() == Checked;
     report.messages = book.messagesFrom(messagesBefore);
     return report;
 }

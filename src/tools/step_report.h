@@ -30,7 +30,7 @@ struct StepReport {
     std::vector<std::string> messages;  // message boxes the load showed
 };
 
-// Loads step `step` (from 1) of play `play` with LoadPlayStep into a window as start-up
+// Loads step `step` (from 1) of play `play` with loadPlayStep into a window as start-up
 // leaves it, at court scale `scale`. Throws BookError when the file cannot be read or
 // lists no such play.
 StepReport loadStepReport(const std::string& path, long play, long step, double scale);

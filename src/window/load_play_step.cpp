@@ -23,55 +23,53 @@ void applyField(MainWindow& w, Assignment assign)
 void applyHeader(MainWindow& w, const ParsedHeader& header)
 {
     if (header.stepCount)
-        w.StepCount() = numberText(*header.stepCount);
+        w.setStepCount(numberText(*header.stepCount));
     // Setting the boxes runs their display handling, as a click would.
     if (header.showDefense)
-        applyField(w, [&] { w.chkQuiz1[ShowDefenseBox].setValue(checkBoxValue(*header.showDefense)); });
+        applyField(w, [&] { w.showDefenseBox.setValue(checkBoxValue(*header.showDefense)); });
     if (header.fullCourt)
-        applyField(w, [&] { w.chkQuiz1[FullCourtBox].setValue(checkBoxValue(*header.fullCourt)); });
+        applyField(w, [&] { w.fullCourtBox.setValue(checkBoxValue(*header.fullCourt)); });
     if (header.players)
-        applyField(w, [&] { w.cmbNumber[0].setListIndex(settingNumber(*header.players)); });
+        applyField(w, [&] { w.playersBox.setListIndex(settingNumber(*header.players)); });
     if (header.cones)
-        applyField(w, [&] { w.cmbNumber[1].setListIndex(settingNumber(*header.cones)); });
+        applyField(w, [&] { w.conesBox.setListIndex(settingNumber(*header.cones)); });
 }
 
 void applyStep(MainWindow& w, const ParsedStep& step)
 {
-    w.txtSituations.setText(step.notes);
+    w.notesBox.setText(step.notes);
     PlayModel& m = w.model;
     for (int i = 0; i <= TokenMax; ++i) {
         const auto n = static_cast<size_t>(i);
         if (const auto& x = step.coords[2 * n])
-            m.StepPos[n][1] = m.ScaleX * *x;
+            m.stepPlaces[n].left = m.scaleX * *x;
         if (const auto& y = step.coords[2 * n + 1])
-            m.StepPos[n][2] = m.ScaleY * *y;
-        m.TokenAttr[n][1] = step.styles[n];
+            m.stepPlaces[n].top = m.scaleY * *y;
+        m.details[n].style = step.styles[n];
     }
-    applyField(w, [&] { w.chkQuiz1[CombineBox].setValue(step.combine ? 1 : 0); });
+    applyField(w, [&] { w.combineBox.setValue(step.combine ? 1 : 0); });
 }
 
 // The step is listed but has no line in the file yet: the tokens stand at their design
 // places until the user sets them and saves, and the step starts without styles.
 void applyStepNotFound(MainWindow& w)
 {
-    w.PlayNotFound() = "N";
+    w.playNotFound = true;
     w.setStatus("Play was not found in then database. Set players positons. Press SAVE");
-    w.txtSituations.setText("");
+    w.notesBox.setText("");
     PlayModel& m = w.model;
-    for (int i = 0; i <= TokenMax; ++i) {
-        const auto n = static_cast<size_t>(i);
-        m.StepPos[n][1] = m.ScaleX * m.HomePos[n + 20][1];
-        m.StepPos[n][2] = m.ScaleY * m.HomePos[n + 20][2];
-        m.TokenAttr[n][1] = "0";
+    for (size_t n = 0; n < TokenCount; ++n) {
+        m.stepPlaces[n] = {m.scaleX * m.homePlaces[n].left, m.scaleY * m.homePlaces[n].top};
+        m.details[n].style.assign(1, '0');  // not = "0": g++ 12 warns of an overlap (-Wrestrict) that cannot happen
     }
-    applyField(w, [&] { w.chkQuiz1[CombineBox].setValue(0); });
+    applyField(w, [&] { w.combineBox.setValue(0); });
 }
 
 } // namespace
 
 void applyLoadedPlayStep(MainWindow& w, const LoadedPlayStep& loaded)
 {
-    w.PlayNotFound().clear();
+    w.playNotFound = false;
     for (const std::string& message : loaded.messages)
         w.platform.messageBox(message);
     if (!loaded.contents)
@@ -80,7 +78,7 @@ void applyLoadedPlayStep(MainWindow& w, const LoadedPlayStep& loaded)
         return;
 
     if (const auto& contents = loaded.contents) {
-        w.PlaybookTitle() = contents->title;
+        w.setPlaybookTitle(contents->title);
         applyHeader(w, contents->header);
         if (contents->step)
             applyStep(w, *contents->step);
@@ -88,14 +86,14 @@ void applyLoadedPlayStep(MainWindow& w, const LoadedPlayStep& loaded)
             applyStepNotFound(w);
     }
 
-    w.LoadedStepIndex() = std::to_string(w.stepList().listIndex());
-    w.LoadedPlayIndex() = std::to_string(w.playList().listIndex());
-    w.EditMode() = "EDIT";
+    w.loadedStepEntry = w.stepList.listIndex();
+    w.loadedPlayEntry = w.playBox.listIndex();
+    w.setStepChanged(false);
 }
 
-void LoadPlayStep(MainWindow& w, const std::string& path, long playNumber, long stepIndex)
+void loadPlayStep(MainWindow& w, const std::string& path, long playNumber, long stepIndex)
 {
-    applyLoadedPlayStep(w, loadPlayStepFile(path, playNumber, stepIndex, w.PlaybookTitle()));
+    applyLoadedPlayStep(w, loadPlayStepFile(path, playNumber, stepIndex, w.playbookTitle()));
     if (path == playbookPath(w))  // not a formation read from another file
         w.asLoaded = w.loadedValues();
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-// The main window frmTeamsOpen: its controls at their design places, the
-// program-wide tables, and the state that lives in control properties, under the
-// names the rest of the program uses. Behaviour lives in the subsystem folders;
-// each one wires the events of the controls it owns, and WiredWindow is the window
-// with all of them wired.
+// The main window: its controls at their design places, the program-wide tables,
+// and the window's state. Behaviour lives in the subsystem folders; each one wires
+// the events of the controls it owns, and WiredWindow is the window with all of them
+// wired.
 
 #include "model/play_model.h"
 #include "platform/canvas.h"
@@ -23,17 +22,15 @@ namespace velkaro {
 
 class EditHistory;
 
-// The members of chkQuiz1 and optLine, and the value of a ticked check box.
-constexpr int ShowDefenseBox = 0;
-constexpr int FullCourtBox = 1;
-constexpr int AutoUpdateBox = 2;
-constexpr int LineDefenseBox = 3;
-constexpr int UniformNumbersBox = 4;
-constexpr int CombineBox = 5;
-constexpr int ThickBox = 6;
-constexpr int SingleStepOption = 0;
-constexpr int MultiStepOption = 2;
+// The value of a ticked check box.
 constexpr int Checked = 1;
+
+// Where a playback run stands: running, held by the space bar, or cancelled by Esc.
+enum class PlaybackPause { None, Paused, Cancelled };
+
+// The paths on the court, as the Lines button shows them: hidden ("Lines"), shown
+// ("Off"), or shown and to be drawn again on the next press ("Off ").
+enum class PathsState { Hidden, Shown, RedrawRequested };
 
 class MainWindow : public Form {
 public:
@@ -57,46 +54,73 @@ public:
     LoadedValues asLoaded;
 
     // Window-level areas.
-    PictureBox panelField{"panelField"};
-    ControlArray<PictureBox> panelSituations{"panelSituations"};
-    ListBox lstPlays{"lstPlays"};
+    PictureBox courtPanel{"courtPanel"};
+    PictureBox controlPanel{"controlPanel"};
+    ListBox playList{"playList"};  // the plays on the right of the court
 
-    // On the court panel.
-    ControlArray<Image> imgInfielder{"imgInfielder"};
-    ControlArray<Label> lblFielder{"lblFielder"};
-    ControlArray<Image> imgBlock{"imgBlock"};
-    ControlArray<Label> lblVelkaro{"lblVelkaro"};
-    Label lblBench{"lblBench"};
-    ControlArray<Label> lblxy{"lblxy"};
+    // On the court panel. A token is one of TokenCount images (model/tokens.h).
+    ControlArray<Image> tokens{"tokens"};
+    ControlArray<Label> uniformLabels{"uniformLabels"};  // 1..5, on the offensive players
+    Image screenPicture{"screenPicture"};  // a player's picture while he screens
+    ControlArray<Image> ownPictures{"ownPictures"};  // 1..5, each player's picture kept aside
+    Label watermark{"watermark"};
+    Label watermarkShadow{"watermarkShadow"};
+    Label titleLabel{"titleLabel"};  // the playbook's title
+    Label benchLabel{"benchLabel"};
+    ControlArray<Label> coordinateLabels{"coordinateLabels"};
 
     // On the control panel.
-    Button cmdOpenPlaybook{"cmdOpenPlaybook"};
-    Label situation{"situation"};
-    ControlArray<Image> pctLineUp{"pctLineUp"};
-    ControlArray<ComboBox> Combo2{"Combo2"};
-    ControlArray<LineControl> Line1{"Line1"};
-    ControlArray<Label> Label1{"Label1"};
-    Label lblSteps{"lblSteps"};
-    ScrollBar HScroll1{"HScroll1"};
-    ControlArray<Label> Label2{"Label2"};
-    Label lblNotes{"lblNotes"};
-    ControlArray<Image> imgOptions{"imgOptions"};
-    Label lblSelected{"lblSelected"};
-    Frame panelLineControl{"panelLineControl"};
-    ControlArray<OptionButton> optLine{"optLine"};
-    ListBox lstLines{"lstLines"};
-    Image Image6{"Image6"};
-    TextBox txtSituations{"txtSituations"};
-    ControlArray<ComboBox> cmbNumber{"cmbNumber"};
-    ControlArray<Image> SSSketch{"SSSketch"};
-    ControlArray<CheckBox> chkQuiz1{"chkQuiz1"};
-    ControlArray<Button> cmdSave{"cmdSave"};
-    Button cmdExit{"cmdExit"};
-    Label lblStatusLine{"lblStatusLine"};
+    Button openPlaybookButton{"openPlaybookButton"};
+    Image helpButton{"helpButton"};
+    Label categoryLabel{"categoryLabel"};
+    ComboBox playBox{"playBox"};  // the play's name, editable, and the plays to choose from
+    ControlArray<LineControl> panelRules{"panelRules"};
+    Label stepLabel{"stepLabel"};
+    Label stepCountLabel{"stepCountLabel"};
+    ComboBox stepList{"stepList"};  // "1".."N"
+    Image stepBackButton{"stepBackButton"};
+    Image stepForwardButton{"stepForwardButton"};
+    ScrollBar speedBar{"speedBar"};  // frames per move
+    Image startAnimationButton{"startAnimationButton"};
+    Image stopAnimationButton{"stopAnimationButton"};
+    Label fasterLabel{"fasterLabel"};
+    Label slowerLabel{"slowerLabel"};
+    Label animateLabel{"animateLabel"};
+    Label notesLabel{"notesLabel"};
+    // The second and third pass option and the screen, dragged onto the court.
+    ControlArray<Image> markButtons{"markButtons"};
+    Label screenedPlayerLabel{"screenedPlayerLabel"};
+    Frame lineControlsFrame{"lineControlsFrame"};
+    OptionButton singleStepOption{"singleStepOption"};
+    OptionButton multiStepOption{"multiStepOption"};
+    ListBox stepRangeList{"stepRangeList"};  // the steps Multi Step draws
+    Image closeLineControlsButton{"closeLineControlsButton"};
+    TextBox notesBox{"notesBox"};
+    Label playersLabel{"playersLabel"};
+    ComboBox playersBox{"playersBox"};
+    Label conesLabel{"conesLabel"};
+    ComboBox conesBox{"conesBox"};
+    // Black, red and blue pens, the eraser, and the clear-court tool.
+    ControlArray<Image> penTools{"penTools"};
+    CheckBox showDefenseBox{"showDefenseBox"};
+    CheckBox fullCourtBox{"fullCourtBox"};
+    CheckBox autoUpdateBox{"autoUpdateBox"};
+    CheckBox lineDefenseBox{"lineDefenseBox"};
+    CheckBox uniformNumbersBox{"uniformNumbersBox"};
+    CheckBox combineBox{"combineBox"};
+    CheckBox thickBox{"thickBox"};
+    Image lowerStepBackButton{"lowerStepBackButton"};
+    Image lowerStepForwardButton{"lowerStepForwardButton"};
+    Button playersButton{"playersButton"};  // "Players", or "Notes" while the counts show
+    Button resetButton{"resetButton"};
+    Button linesButton{"linesButton"};
+    Button editSaveButton{"editSaveButton"};  // "EDIT", or "SAVE" once the step changed
+    Button exitButton{"exitButton"};
+    Label statusLine{"statusLine"};
     // The authoring buttons beside the lists: New play, Add step, Save step.
-    Button cmdNewPlay{"cmdNewPlay"};
-    Button cmdAddStep{"cmdAddStep"};
-    Button cmdSaveStep{"cmdSaveStep"};
+    Button newPlayButton{"newPlayButton"};
+    Button addStepButton{"addStepButton"};
+    Button saveStepButton{"saveStepButton"};
 
     // The menu bar's entries; each behaviour folder wires the ones it owns.
     MenuEntry mnuOpenPlaybook{"Open Playbook...", {"Ctrl+O"}};
@@ -123,30 +147,48 @@ public:
     MenuEntry mnuCreatingPlays{"Creating Plays"};
     MenuEntry mnuAbout{"About"};
 
-    // State held in control properties.
-    std::string& PlaybookBase() { return lblVelkaro[1].Tag; }
-    std::string& PlaybookTitle() { return lblVelkaro[2].Caption; }
-    std::string& EditMode() { return cmdSave[0].Caption; }
-    std::string& ListGuard() { return cmdSave[0].Tag; }
-    std::string& LoadedPlayIndex() { return Combo2[2].Tag; }
-    std::string& LoadedStepIndex() { return Combo2[0].Tag; }
-    std::string& StepCount() { return lblSteps.Caption; }
-    std::string& PlayNotFound() { return pctLineUp[8].Tag; }
-    std::string& Category() { return situation.Caption; }
-    std::string& SelectedToken() { return imgInfielder[1].Tag; }
-    std::string& GrabX() { return imgInfielder[2].Tag; }
-    std::string& GrabY() { return imgInfielder[3].Tag; }
-    std::string& PauseMark() { return HScroll1.Tag; }
-    std::string& SketchColour() { return SSSketch[0].Tag; }
-    ComboBox& playList() { return Combo2[2]; }
-    ComboBox& stepList() { return Combo2[0]; }
-    void setStatus(std::string text) { lblStatusLine.Caption = std::move(text); }
+    // The open playbook's path without ".sit", and its title line.
+    std::string playbookBase;
+    // The playbook whose plays the lists hold, named in the window's title.
+    std::string listedPlaybook;
+    const std::string& playbookTitle() const { return playbookTitle_; }
+    void setPlaybookTitle(std::string title);
+    // "Playbook", "Formation" or "Defense": the kind of the open playbook.
+    const std::string& category() const { return category_; }
+    void setCategory(std::string category);
+    // Whether the shown step differs from the file (Save asks before leaving it).
+    bool stepChanged() const { return stepChanged_; }
+    void setStepChanged(bool changed);
+    // The play header's step count, as the header gives it.
+    const std::string& stepCount() const { return stepCount_; }
+    void setStepCount(std::string count);
+    // Set around list changes made by the program whose click handling must not run.
+    bool listEventsSuspended = false;
+    // List positions of the play and step last loaded into the window.
+    int loadedPlayEntry = 0;
+    int loadedStepEntry = 0;
+    // The last load found no such play in the file.
+    bool playNotFound = false;
+    // The token last pressed or dropped on, and where on it the drag began (twips).
+    int selectedToken = 1;
+    double grabX = 0;
+    double grabY = 0;
+    PlaybackPause pause = PlaybackPause::None;
+    bool playbackRunning = false;
+    PathsState pathsState() const { return pathsState_; }
+    void setPathsState(PathsState state);
+    // Whether the players and cones counts show in place of the notes.
+    bool countsShown() const { return countsShown_; }
+    void setCountsShown(bool shown);
+    // The pen's ink while a pen or the eraser is chosen.
+    std::optional<Colour> penColour;
+    // Reset tells once per run that formations are meant for step 1.
+    bool formationHintShown = false;
 
-    // A playback run is in progress while its stop picture is shown.
-    bool playbackRunning() { return pctLineUp[9].Visible; }
+    void setStatus(std::string text) { statusLine.Caption = std::move(text); }
 
-    // The secondary window frmScale (the dialogs' StyleHolder), loaded on demand.
-    std::unique_ptr<Form> frmScale;
+    // The secondary window (the dialogs' StyleHolder), loaded on demand.
+    std::unique_ptr<Form> styleHolder;
     // The undo history of the open playbook, owned by the wired window.
     EditHistory* history = nullptr;
 
@@ -163,12 +205,18 @@ public:
 
 protected:
     // Only with its behaviour wired (WiredWindow) is the window of any use.
-    // The court canvas is the persistent drawing surface behind panelField.
+    // The court canvas is the persistent drawing surface behind courtPanel.
     MainWindow(Platform& platform, Canvas& courtCanvas);
 
 private:
     void createControls();
     void createMenus();
+    std::string playbookTitle_;
+    std::string category_;
+    bool stepChanged_ = false;
+    std::string stepCount_;
+    PathsState pathsState_ = PathsState::Hidden;
+    bool countsShown_ = false;
 };
 
 // The play list's text when the playbook has no plays.

@@ -45,7 +45,7 @@ protected:
     DragOnWindowTest()
     {
         writePlaybook();
-        view.attachCanvas(w.panelField, court);
+        view.attachCanvas(w.courtPanel, court);
         startUp(w);
         platform.show(w);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -68,24 +68,24 @@ protected:
 
 TEST_F(DragOnWindowTest, PressMoveReleaseMovesThePlayerToTheCourtWithItsNumber)
 {
-    Image& player = w.imgInfielder[4];
+    Image& player = w.tokens[4];
     ASSERT_TRUE(player.Visible);
-    ASSERT_EQ(w.EditMode(), "EDIT");
+    ASSERT_EQ(w.editSaveButton.Caption, "EDIT");
 
     // The first layout settles after the window is shown.
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.childAt(middleOf(player)) == view.widgetOf(player); }));
 
     // An empty place of the court, a quarter of the way in from its top left.
     const QPoint from = middleOf(player);
-    QWidget* courtWidget = view.widgetOf(w.panelField);
+    QWidget* courtWidget = view.widgetOf(w.courtPanel);
     const QPoint quarter(courtWidget->width() / 4, courtWidget->height() / 4);
     const QPoint to = courtWidget->mapTo(&view, quarter);
     // The form's coordinates start below the menu bar, where its controls lie.
     const QPoint onForm = courtWidget->mapTo(courtWidget->parentWidget(), quarter);
-    const double dropX = onForm.x() * 15.0 - w.panelField.formLeft();
-    const double dropY = onForm.y() * 15.0 - w.panelField.formTop();
+    const double dropX = onForm.x() * 15.0 - w.courtPanel.formLeft();
+    const double dropY = onForm.y() * 15.0 - w.courtPanel.formTop();
     for (int i = 0; i <= TokenMax; ++i) {
-        const Image& t = w.imgInfielder[i];
+        const Image& t = w.tokens[i];
         const bool covers = t.Visible && dropX >= t.Left && dropX < t.Left + t.Width && dropY >= t.Top
             && dropY < t.Top + t.Height;
         ASSERT_FALSE(covers) << "token " << i << " lies on the drop point";
@@ -101,24 +101,24 @@ TEST_F(DragOnWindowTest, PressMoveReleaseMovesThePlayerToTheCourtWithItsNumber)
 
     EXPECT_EQ(player.Left + player.Width / 2, dropX);
     EXPECT_EQ(player.Top + player.Height / 2, dropY);
-    EXPECT_EQ(w.lblFielder[4].Left, player.Left);
-    EXPECT_EQ(w.lblFielder[4].Top, player.Top);
-    EXPECT_EQ(w.EditMode(), "SAVE");
+    EXPECT_EQ(w.uniformLabels[4].Left, player.Left);
+    EXPECT_EQ(w.uniformLabels[4].Top, player.Top);
+    EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
     EXPECT_FALSE(view.dragging());
     // The window shows the player where it landed.
     EXPECT_LE((middleOf(player) - to).manhattanLength(), 2);
-    EXPECT_TRUE(w.lblBench.Enabled);
+    EXPECT_TRUE(w.benchLabel.Enabled);
 }
 
 // The bench label lies on the lower left of the court; a pen stroke that starts on it
 // still draws on the court, in the court's own coordinates.
 TEST_F(DragOnWindowTest, PenStrokeStartingOnTheBenchLabelDrawsOnTheCourt)
 {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.childAt(middleOf(w.lblBench)) == view.widgetOf(w.lblBench); }));
-    QWidget* bench = view.widgetOf(w.lblBench);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.childAt(middleOf(w.benchLabel)) == view.widgetOf(w.benchLabel); }));
+    QWidget* bench = view.widgetOf(w.benchLabel);
     const QPoint from = bench->mapTo(&view, QPoint(10, 10));
     const QPoint to = from + QPoint(30, 0);
-    w.SSSketch[0].click();  // Draw Black
+    w.penTools[0].click();  // Draw Black
 
     QWindow* window = view.windowHandle();
     QTest::mouseMove(window, from);
@@ -127,7 +127,7 @@ TEST_F(DragOnWindowTest, PenStrokeStartingOnTheBenchLabelDrawsOnTheCourt)
         QTest::mouseMove(window, from + (to - from) * s / 3);
     QTest::mouseRelease(window, Qt::LeftButton, {}, to);
 
-    QWidget* courtWidget = view.widgetOf(w.panelField);
+    QWidget* courtWidget = view.widgetOf(w.courtPanel);
     const qreal ratio = court.image().devicePixelRatio();
     // Ink runs from the press to the release.
     for (const QPoint& p : {from, (from + to) / 2, to}) {

@@ -1,5 +1,5 @@
 // The file-open dialog shown modally through the Qt platform: the user picks a file
-// in the real list widget and presses OK; FileOpen returns that file.
+// in the real list widget and presses OK; showFileOpenDialog returns that file.
 
 #include "app/wired_window.h"
 #include "dialogs/file_open_dialog.h"
@@ -38,7 +38,7 @@ protected:
     {
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* view = dynamic_cast<FormView*>(widget); view && view->isVisible()
-                && view->form().name() == "frmCmnDlg")
+                && view->form().name() == "fileOpenDialog")
                 return view;
         return nullptr;
     }
@@ -62,17 +62,17 @@ TEST_F(FileOpenDialogQtTest, TheFileChosenInTheListComesBack)
         auto& d = dynamic_cast<FileOpenDialog&>(view->form());
         EXPECT_EQ(view->windowModality(), Qt::ApplicationModal);
 
-        auto* files = qobject_cast<QListWidget*>(view->widgetOf(d.filOpenList));
+        auto* files = qobject_cast<QListWidget*>(view->widgetOf(d.fileList));
         ASSERT_NE(files, nullptr);
         ASSERT_EQ(files->count(), 2);
         EXPECT_EQ(files->item(1)->text(), "plays.sit");
         QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(files->item(1)).center());
 
-        auto* name = qobject_cast<QLineEdit*>(view->widgetOf(d.txtOpenFile));
+        auto* name = qobject_cast<QLineEdit*>(view->widgetOf(d.fileNameBox));
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->text(), "plays.sit");
 
-        QTest::mouseClick(view->widgetOf(d.cmdOpenOK), Qt::LeftButton);
+        QTest::mouseClick(view->widgetOf(d.openFileButton), Qt::LeftButton);
         acted = true;
     });
     // Should the dialog not be found, end it rather than wait for ever.
@@ -81,7 +81,7 @@ TEST_F(FileOpenDialogQtTest, TheFileChosenInTheListComesBack)
             view->close();
     });
 
-    FileOpen(w, fileName, pathName, "*.sit", "Open a Play File", colours::black, colours::grey, 0, cancel);
+    cancel = !showFileOpenDialog(w, fileName, pathName, "*.sit", "Open a Play File", colours::grey);
 
     EXPECT_TRUE(acted);
     EXPECT_FALSE(cancel);

@@ -173,8 +173,8 @@ TEST_F(FormViewTest, ButtonAndCheckBoxClicksRaiseOneClick)
 TEST_F(FormViewTest, OptionButtonsFollowTheirGroupNotQt)
 {
     Form form("frmTest");
-    OptionButton single("optLine", 0);
-    OptionButton multi("optLine", 2);
+    OptionButton single("singleStepOption");
+    OptionButton multi("multiStepOption");
     form.add(place(single, 0, 0, 1500, 300));
     form.add(place(multi, 0, 450, 1500, 300));
     single.group = multi.group = {&single, &multi};
@@ -194,14 +194,14 @@ TEST_F(FormViewTest, OptionButtonsFollowTheirGroupNotQt)
     // Clicking the selected option keeps it selected and clicks it again.
     QTest::mouseClick(multiWidget, Qt::LeftButton, {}, onCircle);
     EXPECT_TRUE(multiWidget->isChecked());
-    EXPECT_EQ(take(), (Log{"click optLine(2)", "click optLine(2)"}));
+    EXPECT_EQ(take(), (Log{"click multiStepOption", "click multiStepOption"}));
 }
 
 TEST_F(FormViewTest, AHandlerThatThrowsEndsOnlyThatEvent)
 {
     Form form("frmTest");
     Button button("cmdGo");
-    Label status("lblStatusLine");
+    Label status("statusLine");
     form.add(place(button, 0, 0, 1500, 450));
     form.add(place(status, 0, 600, 3000, 300));
     int clicks = 0;
@@ -222,11 +222,11 @@ TEST_F(FormViewTest, ValuesSetByCodeReachTheWidgetsWithoutMoreEvents)
 {
     Form form("frmTest");
     CheckBox box("chkAuto");
-    ComboBox combo("cmbNumber");
-    ListBox list("lstPlays");
+    ComboBox combo("playersBox");
+    ListBox list("playList");
     TextBox text("txtName");
-    ScrollBar bar("HScroll1");
-    Label status("lblStatusLine");
+    ScrollBar bar("speedBar");
+    Label status("statusLine");
     form.add(place(box, 0, 0, 1500, 300));
     form.add(place(combo, 0, 450, 1500, 450));
     form.add(place(list, 1800, 0, 1500, 1500));
@@ -249,7 +249,7 @@ TEST_F(FormViewTest, ValuesSetByCodeReachTheWidgetsWithoutMoreEvents)
     bar.setValue(120);
     status.Caption = "Press <spacebar> to pause. <esc> to cancel";
     // The events the model raised itself, once each.
-    EXPECT_EQ(take(), (Log{"click chkAuto", "click cmbNumber", "click lstPlays", "change txtName", "change HScroll1"}));
+    EXPECT_EQ(take(), (Log{"click chkAuto", "click playersBox", "click playList", "change txtName", "change speedBar"}));
 
     platform.sync();
     EXPECT_EQ(take(), Log{});
@@ -276,7 +276,7 @@ TEST_F(FormViewTest, ValuesSetByCodeReachTheWidgetsWithoutMoreEvents)
 TEST_F(FormViewTest, ALineCoversBothItsEnds)
 {
     Form form("frmTest");
-    LineControl rule("Line1", 0);
+    LineControl rule("panelRules", 0);
     form.add(rule);
     // Drawn right to left and upwards, 15 twips to the pixel.
     rule.X1 = 300, rule.Y1 = 450, rule.X2 = 45, rule.Y2 = 150;
@@ -293,10 +293,10 @@ TEST_F(FormViewTest, ALineCoversBothItsEnds)
 TEST_F(FormViewTest, UserInputOnListsTextAndScrollBarReachesTheModel)
 {
     Form form("frmTest");
-    ComboBox combo("cmbNumber");
-    ListBox list("lstPlays");
+    ComboBox combo("playersBox");
+    ListBox list("playList");
     TextBox text("txtName");
-    ScrollBar bar("HScroll1");
+    ScrollBar bar("speedBar");
     form.add(place(combo, 0, 0, 1500, 450));
     form.add(place(list, 1800, 0, 1500, 1500));
     form.add(place(text, 0, 600, 1500, 300));
@@ -348,14 +348,14 @@ TEST_F(FormViewTest, UserInputOnListsTextAndScrollBarReachesTheModel)
     EXPECT_EQ(bar.value(), 5);
 
     // Arrows and accented letters have no key code of their own; 't' is 84.
-    EXPECT_EQ(take(), (Log{"click cmbNumber", "click lstPlays", "dblClick lstPlays", "change txtName",
-                           "keyDown txtName 84", "change txtName", "change txtName", "change HScroll1"}));
+    EXPECT_EQ(take(), (Log{"click playersBox", "click playList", "dblClick playList", "change txtName",
+                           "keyDown txtName 84", "change txtName", "change txtName", "change speedBar"}));
 }
 
 TEST_F(FormViewTest, AnEditableComboTakesTypedTextAndReportsItsDropDown)
 {
     Form form("frmTest");
-    ComboBox plays("Combo2", 2);
+    ComboBox plays("playBox");
     form.add(place(plays, 0, 0, 2700, 420));
     plays.editable = true;
     plays.addItem("Horns");
@@ -381,15 +381,15 @@ TEST_F(FormViewTest, AnEditableComboTakesTypedTextAndReportsItsDropDown)
     QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(combo->count(), 3);
     combo->hidePopup();
-    EXPECT_EQ(take(), (Log{"keyDown Combo2(2) 70", "change Combo2(2)", "keyDown Combo2(2) 76", "change Combo2(2)", "dropDown"}));
+    EXPECT_EQ(take(), (Log{"keyDown playBox 70", "change playBox", "keyDown playBox 76", "change playBox", "dropDown"}));
 }
 
 TEST_F(FormViewTest, KeysGoToTheFocusedControlThenToTheFormsButtons)
 {
-    Form form("frmCmnDlg");
-    ScrollBar bar("HScroll1");
-    Button ok("cmdOpenOK");
-    Button cancel("cmdOpenCancel");
+    Form form("fileOpenDialog");
+    ScrollBar bar("speedBar");
+    Button ok("openFileButton");
+    Button cancel("cancelOpenButton");
     form.add(place(bar, 0, 0, 1500, 300));
     form.add(place(ok, 0, 450, 1200, 450));
     form.add(place(cancel, 1500, 450, 1200, 450));
@@ -407,21 +407,21 @@ TEST_F(FormViewTest, KeysGoToTheFocusedControlThenToTheFormsButtons)
     QTest::keyClick(scroll, Qt::Key_Space);
     QTest::keyClick(scroll, Qt::Key_Escape);
     QTest::keyClick(scroll, Qt::Key_Return);
-    EXPECT_EQ(take(), (Log{"keyDown HScroll1 32", "keyDown HScroll1 27", "click cmdOpenCancel", "keyDown HScroll1 13",
-                           "click cmdOpenOK"}));
+    EXPECT_EQ(take(), (Log{"keyDown speedBar 32", "keyDown speedBar 27", "click cancelOpenButton", "keyDown speedBar 13",
+                           "click openFileButton"}));
 
     // Enter on a focused button presses that button, not the default one.
     platform.setFocus(cancel);
     QTest::keyClick(window.widget<QPushButton>(cancel), Qt::Key_Return);
-    EXPECT_EQ(take(), (Log{"keyDown cmdOpenCancel 13", "click cmdOpenCancel"}));
+    EXPECT_EQ(take(), (Log{"keyDown cancelOpenButton 13", "click cancelOpenButton"}));
 }
 
 TEST_F(FormViewTest, MouseOnImagesAndLabelsGivesTwipsRelativeToTheControl)
 {
     Form form("frmTest");
-    PictureBox court("panelField");
-    Image token("imgInfielder", 4);
-    Label bench("lblBench");
+    PictureBox court("courtPanel");
+    Image token("tokens", 4);
+    Label bench("benchLabel");
     form.add(place(court, 1500, 0, 4500, 4500));
     form.add(place(token, 1500, 1500, 450, 450), &court);
     form.add(place(bench, 3000, 3000, 900, 900), &court);
@@ -437,17 +437,17 @@ TEST_F(FormViewTest, MouseOnImagesAndLabelsGivesTwipsRelativeToTheControl)
     QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(260, 120));
     QTest::mouseMove(w, QPoint(210, 110));
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(210, 110));
-    EXPECT_EQ(take(), (Log{"mouseDown imgInfielder(4) 1 75 75", "mouseMove imgInfielder(4) 1 900 300",
-                           "mouseUp imgInfielder(4) 1 900 300",  // released outside: no click
-                           "mouseMove imgInfielder(4) 0 150 150", "mouseDown imgInfielder(4) 1 150 150", "mouseUp imgInfielder(4) 1 150 150",
-                           "click imgInfielder(4)"}));
+    EXPECT_EQ(take(), (Log{"mouseDown tokens(4) 1 75 75", "mouseMove tokens(4) 1 900 300",
+                           "mouseUp tokens(4) 1 900 300",  // released outside: no click
+                           "mouseMove tokens(4) 0 150 150", "mouseDown tokens(4) 1 150 150", "mouseUp tokens(4) 1 150 150",
+                           "click tokens(4)"}));
 
     // A disabled label passes the mouse to the court it lies on.
     bench.Enabled = false;
     platform.sync();
     pointAt(w, QPoint(310, 210));
     QTest::mouseClick(w, Qt::RightButton, {}, QPoint(310, 210));
-    EXPECT_EQ(take(), (Log{"mouseDown panelField 2 3150 3150", "mouseUp panelField 2 3150 3150"}));
+    EXPECT_EQ(take(), (Log{"mouseDown courtPanel 2 3150 3150", "mouseUp courtPanel 2 3150 3150"}));
 }
 
 // The court with a token and the bench label on it; pressing the token starts a
@@ -464,7 +464,7 @@ protected:
         for (Control* c : std::initializer_list<Control*>{&court, &token, &bench, &option})
             record(*c);
         token.onMouseDown = [this](const MouseEvent& e) {
-            log.push_back("mouseDown imgInfielder(4) " + twips(e.x, e.y));
+            log.push_back("mouseDown tokens(4) " + twips(e.x, e.y));
             bench.Enabled = false;
             platform.beginDrag(token);
         };
@@ -481,23 +481,23 @@ protected:
         QTest::mouseRelease(w, Qt::LeftButton, {}, path.empty() ? from : path.back());
     }
 
-    Form form{"frmTeamsOpen"};
-    PictureBox court{"panelField"};
-    Image token{"imgInfielder", 4};
-    Label bench{"lblBench"};
-    Image option{"imgOptions", 2};
+    Form form{"mainWindow"};
+    PictureBox court{"courtPanel"};
+    Image token{"tokens", 4};
+    Label bench{"benchLabel"};
+    Image option{"markButtons", 2};
     Window window{platform, form};
 };
 
 TEST_F(DragTest, PressMoveReleaseDropsOnTheControlUnderThePointer)
 {
     drag(QPoint(205, 105), {QPoint(207, 106), QPoint(250, 150)});
-    EXPECT_EQ(take(), (Log{"mouseDown imgInfielder(4) 75 75",
-                           "dragOver imgInfielder(4) enter 75 75 from imgInfielder(4)",
-                           "dragOver imgInfielder(4) over 105 90 from imgInfielder(4)",
-                           "dragOver imgInfielder(4) leave 750 750 from imgInfielder(4)",
-                           "dragOver panelField enter 2250 2250 from imgInfielder(4)",
-                           "dragDrop panelField 2250 2250 from imgInfielder(4)"}));
+    EXPECT_EQ(take(), (Log{"mouseDown tokens(4) 75 75",
+                           "dragOver tokens(4) enter 75 75 from tokens(4)",
+                           "dragOver tokens(4) over 105 90 from tokens(4)",
+                           "dragOver tokens(4) leave 750 750 from tokens(4)",
+                           "dragOver courtPanel enter 2250 2250 from tokens(4)",
+                           "dragDrop courtPanel 2250 2250 from tokens(4)"}));
     EXPECT_FALSE(window.view.dragging());
 }
 
@@ -508,8 +508,8 @@ TEST_F(DragTest, DropTargets)
         std::vector<QPoint> path;
         std::string drop;
     } cases[] = {
-        {"released without moving: on the token itself", {}, "dragDrop imgInfielder(4) 75 75 from imgInfielder(4)"},
-        {"over the disabled bench: on the court", {QPoint(330, 230)}, "dragDrop panelField 3450 3450 from imgInfielder(4)"},
+        {"released without moving: on the token itself", {}, "dragDrop tokens(4) 75 75 from tokens(4)"},
+        {"over the disabled bench: on the court", {QPoint(330, 230)}, "dragDrop courtPanel 3450 3450 from tokens(4)"},
         {"outside every control: nowhere", {QPoint(250, 150), QPoint(50, 200)}, ""},
         {"outside the window: nowhere", {QPoint(250, 150), QPoint(450, 200)}, ""},
     };
@@ -529,18 +529,18 @@ TEST_F(DragTest, DropTargets)
 
 TEST_F(DragTest, TheFrontControlTakesTheDrop)
 {
-    Image cone("imgInfielder", 12);
+    Image cone("tokens", 12);
     form.add(place(cone, 1650, 1650, 450, 450), &court);
     record(cone);
     platform.sync();
     // The cone was added last and lies in front of the token where they overlap.
     drag(QPoint(205, 105), {QPoint(225, 125)});
-    EXPECT_EQ(take().back(), "dragDrop imgInfielder(12) 225 225 from imgInfielder(4)");
+    EXPECT_EQ(take().back(), "dragDrop tokens(12) 225 225 from tokens(4)");
 
     token.bringToFront();
     platform.sync();
     drag(QPoint(205, 105), {QPoint(225, 125)});
-    EXPECT_EQ(take().back(), "dragDrop imgInfielder(4) 375 375 from imgInfielder(4)");
+    EXPECT_EQ(take().back(), "dragDrop tokens(4) 375 375 from tokens(4)");
     platform.removeForm(form);
 }
 
@@ -548,17 +548,17 @@ TEST_F(DragTest, AnAutomaticDragIsAClickThatDropsOnItself)
 {
     // The button spans pixels 10..24.
     drag(QPoint(15, 15), {});
-    EXPECT_EQ(take(), (Log{"dragOver imgOptions(2) enter 75 75 from imgOptions(2)",
-                           "dragDrop imgOptions(2) 75 75 from imgOptions(2)"}));
+    EXPECT_EQ(take(), (Log{"dragOver markButtons(2) enter 75 75 from markButtons(2)",
+                           "dragDrop markButtons(2) 75 75 from markButtons(2)"}));
 
     drag(QPoint(15, 15), {QPoint(205, 105)});
-    EXPECT_EQ(take().back(), "dragDrop imgInfielder(4) 75 75 from imgOptions(2)");
+    EXPECT_EQ(take().back(), "dragDrop tokens(4) 75 75 from markButtons(2)");
 }
 
 TEST_F(FormViewTest, ShowModalReturnsOnceAHandlerHidesTheForm)
 {
-    Form dialog("frmCmnDlg");
-    Button ok("cmdOpenOK");
+    Form dialog("fileOpenDialog");
+    Button ok("openFileButton");
     dialog.add(place(ok, 150, 150, 1200, 450));
     dialog.Borderless = true;
     dialog.Width = 3000;
@@ -597,7 +597,7 @@ TEST_F(FormViewTest, MessageBoxShowsTheTextAndReturnsTheButtonPressed)
 
 TEST_F(FormViewTest, CloseAndResizeGoToTheFormsHandlers)
 {
-    Form form("frmTeamsOpen");
+    Form form("mainWindow");
     int closeRequests = 0, resizes = 0;
     form.onCloseRequest = [&] { ++closeRequests; };
     form.onResize = [&] { ++resizes; };

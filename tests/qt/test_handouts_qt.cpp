@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         startWith(playbookWith(ThreeSteps));
-        w.HScroll1.setValue(4);
+        w.speedBar.setValue(4);
     }
 
     static std::set<std::string> listing()
@@ -96,8 +96,8 @@ TEST_F(HandoutsTest, ExportAnimationPlaysTheShownPlayWithProgress)
     EXPECT_EQ(platform.progressCounts.back(), 108);
     EXPECT_FALSE(platform.progressShown);
     // The window itself did not move: it still shows step 1.
-    EXPECT_EQ(w.stepList().listIndex(), 0);
-    EXPECT_EQ(w.imgInfielder[1].Left, 880);
+    EXPECT_EQ(w.stepList.listIndex(), 0);
+    EXPECT_EQ(w.tokens[1].Left, 880);
 }
 
 TEST_F(HandoutsTest, CancelledOrFailedExportLeavesNoFile)

@@ -34,7 +34,7 @@ protected:
     MainWindowQtTest()
     {
         writePlaybook();
-        view.attachCanvas(w.panelField, court);
+        view.attachCanvas(w.courtPanel, court);
         startUp(w);
         platform.show(w);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -50,22 +50,22 @@ protected:
 
 TEST_F(MainWindowQtTest, ChoosingAPlayInTheComboLoadsItsFirstStep)
 {
-    auto* plays = qobject_cast<QComboBox*>(view.widgetOf(w.playList()));
+    auto* plays = qobject_cast<QComboBox*>(view.widgetOf(w.playBox));
     ASSERT_NE(plays, nullptr);
     ASSERT_EQ(plays->count(), 2);
-    ASSERT_EQ(w.txtSituations.text(), "Horns set");
+    ASSERT_EQ(w.notesBox.text(), "Horns set");
 
     QTest::keyClick(plays, Qt::Key_Down);
 
-    EXPECT_EQ(w.playList().listIndex(), 1);
-    EXPECT_EQ(w.txtSituations.text(), "Inbound");
-    EXPECT_EQ(w.chkQuiz1[1].value(), 1);
-    const Image& player = w.imgInfielder[1];
-    EXPECT_DOUBLE_EQ(player.Left, w.model.ScaleX * 2700);
-    EXPECT_DOUBLE_EQ(player.Top, w.model.ScaleY * 4200);
+    EXPECT_EQ(w.playBox.listIndex(), 1);
+    EXPECT_EQ(w.notesBox.text(), "Inbound");
+    EXPECT_EQ(w.fullCourtBox.value(), 1);
+    const Image& player = w.tokens[1];
+    EXPECT_DOUBLE_EQ(player.Left, w.model.scaleX * 2700);
+    EXPECT_DOUBLE_EQ(player.Top, w.model.scaleY * 4200);
 
     // The widgets show what was loaded.
-    auto* notes = qobject_cast<QPlainTextEdit*>(view.widgetOf(w.txtSituations));
+    auto* notes = qobject_cast<QPlainTextEdit*>(view.widgetOf(w.notesBox));
     ASSERT_NE(notes, nullptr);
     EXPECT_EQ(notes->toPlainText(), "Inbound");
     const QPoint at = view.widgetOf(player)->pos();
@@ -78,8 +78,8 @@ TEST_F(MainWindowQtTest, MenuBarLiesAboveTheAreaTheLayoutMeasures)
     auto* bar = view.findChild<QMenuBar*>();
     ASSERT_NE(bar, nullptr);
     ASSERT_GT(bar->height(), 0);
-    QWidget* panel = view.widgetOf(w.panelSituations[0]);
-    EXPECT_EQ(panel->mapTo(&view, QPoint(0, 0)).y(), bar->height() + static_cast<int>(w.panelSituations[0].Top / twipsPerPixel));
+    QWidget* panel = view.widgetOf(w.controlPanel);
+    EXPECT_EQ(panel->mapTo(&view, QPoint(0, 0)).y(), bar->height() + static_cast<int>(w.controlPanel.Top / twipsPerPixel));
     EXPECT_EQ(view.height() - bar->height(), static_cast<int>(std::lround(w.Height / twipsPerPixel)));
 
     // Growing the form grows the window by as much, below the bar.

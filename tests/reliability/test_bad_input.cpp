@@ -53,33 +53,33 @@ struct Session {
     writeBytes("plays.sit", bytes);
     HeadlessPlatform platform;
     for (int i = 0; i < 3; ++i)
-        platform.modalActions.push_back([](Form& form) { dynamic_cast<FileOpenDialog&>(form).cmdOpenCancel.click(); });
+        platform.modalActions.push_back([](Form& form) { dynamic_cast<FileOpenDialog&>(form).cancelOpenButton.click(); });
     RecordingCanvas canvas;
     WiredWindow w{platform, canvas};
     startUp(w);
 
-    ComboBox& plays = w.playList();
+    ComboBox& plays = w.playBox;
     for (int play = 0; play < plays.listCount(); ++play) {
         if (!session.everyPlay && play > 0 && play < plays.listCount() - 1)
             continue;
         plays.setListIndex(play);
-        for (int step = 0; step < std::min(w.stepList().listCount(), 10); ++step)
-            w.stepList().setListIndex(step);
+        for (int step = 0; step < std::min(w.stepList.listCount(), 10); ++step)
+            w.stepList.setListIndex(step);
     }
     if (session.saveStep && plays.listCount() > 0) {
         plays.setListIndex(0);
-        w.stepList().setListIndex(0);
-        w.imgInfielder[1].move(w.imgInfielder[1].Left + 150, w.imgInfielder[1].Top);
-        w.EditMode() = "SAVE";
-        w.chkQuiz1[2].setValue(0);
-        cmdSave_Click(w, 0);
+        w.stepList.setListIndex(0);
+        w.tokens[1].move(w.tokens[1].Left + 150, w.tokens[1].Top);
+        w.setStepChanged(true);
+        w.autoUpdateBox.setValue(0);
+        commandButtonClicked(w, Command::SaveStep);
     }
 
     const std::string before = fileBytes("plays.sit");
     std::vector<PlayListEntry> listed;
     for (int i = 0; i < plays.listCount(); ++i)
         listed.push_back({plays.itemData(i), plays.item(i), false});
-    ClosePlaybookFile(w);
+    closePlaybookFile(w);
     const std::string after = fileBytes("plays.sit");
     if (listed.size() < 2) {
         if (after != before)
@@ -88,7 +88,7 @@ struct Session {
     }
     ScratchFolder reference;
     writeBytes(reference / "plays.sit", before);
-    compactPlaybookPlayByPlay(reference / "plays", w.PlaybookTitle(), listed);
+    compactPlaybookPlayByPlay(reference / "plays", w.playbookTitle(), listed);
     if (after != fileBytes(reference / "plays.sit"))
         return ::testing::AssertionFailure() << "the compaction wrote something else than the regrouping of the list";
     return ::testing::AssertionSuccess();

@@ -47,8 +47,8 @@ int main(int argc, char* argv[])
         startUp(w);
         // Marks where the compaction begins in a trace of this program.
         access(CompactionMarker, F_OK);
-        ClosePlaybookFile(w);
-        std::cout << w.lblStatusLine.Caption << std::endl;
+        closePlaybookFile(w);
+        std::cout << w.statusLine.Caption << std::endl;
     } catch (const std::exception& e) {
         std::cerr << "failed: " << e.what() << std::endl;
         return 2;
