@@ -4,7 +4,8 @@ WORKDIR ?= $(HOME)/velkaro-playbooks
 PACKAGES = build-essential cmake qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev \
            libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-apps imagemagick \
            xdotool fonts-dejavu-core strace clang libclang-rt-14-dev pkg-config \
-           libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgif-dev
+           libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgif-dev \
+           fusefat dosfstools
 SANITIZE_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60

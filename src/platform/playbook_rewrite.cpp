@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace velkaro {
@@ -53,11 +55,11 @@ int openOrThrow(const std::string& path, int flags, std::string_view action, mod
 
 // A new file at `path`, never through a link: whatever was left under the name by an
 // earlier run (a file, or a link planted there) is removed first. Only safe under the lock.
-int createAfresh(const std::string& path)
+int createAfresh(const std::string& path, mode_t mode = 0666)
 {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         throwFileError(errno, "Cannot remove", path);
-    return openOrThrow(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, "Cannot create", 0666);
+    return openOrThrow(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, "Cannot create", mode);
 }
 
 void writeAll(int fd, const char* data, std::size_t size, const std::string& path)
@@ -112,11 +114,12 @@ void syncFolder(const std::string& dir)
     syncOrThrow(folder.fd, dir);
 }
 
-// A complete synced copy of `from` under the new name `to`.
-void copyAfresh(const std::string& from, const std::string& to)
+// A complete synced copy of `from` under the new name `to`, readable by no more users
+// than `mode` lets read the original.
+void copyAfresh(const std::string& from, const std::string& to, mode_t mode)
 {
     Descriptor source{openOrThrow(from, O_RDONLY, "Cannot open")};
-    Descriptor target{createAfresh(to)};
+    Descriptor target{createAfresh(to, mode & 0666)};
     copyBytes(source.fd, from, target.fd, to);
     syncOrThrow(target.fd, to);
     closeOrThrow(target, to);
@@ -134,11 +137,108 @@ void renameOrThrow(const std::string& from, const std::string& to)
         throwFileError(errno, "Cannot rename", from);
 }
 
+// The file system has no owners, permission bits or attributes to keep (FAT, exFAT, many
+// network and FUSE file systems).
+bool unsupported(int err)
+{
+    return err == ENOSYS || err == ENOTSUP || err == EOPNOTSUPP;
+}
+
 // Failures that only mean the file system or the writer's rights do not allow an
-// attribute or owner: the rewrite goes on without it.
+// attribute: the rewrite goes on without it.
 bool notAllowed(int err)
 {
-    return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP;
+    return err == EPERM || unsupported(err);
+}
+
+// The playbook's owner and group onto the new file `fd`, the group alone where the writer
+// may not give the owner, neither where the file system has none.
+void keepOwner(int fd, uid_t owner, gid_t group, const std::string& path)
+{
+    if (::fchown(fd, owner, group) == 0 || unsupported(errno))
+        return;
+    if (errno != EPERM)
+        throwFileError(errno, "Cannot set the owner of", path);
+    if (::fchown(fd, static_cast<uid_t>(-1), group) != 0 && !notAllowed(errno))
+        throwFileError(errno, "Cannot set the owner of", path);
+}
+
+// The playbook's permission bits onto the new file `fd`. Skipped where the file system has
+// none, and where it refuses a change that is none or gives its files no owner of their
+// own (the file just created is not the writer's).
+void keepMode(int fd, mode_t mode, const std::string& path)
+{
+    if (::fchmod(fd, mode) == 0 || unsupported(errno))
+        return;
+    const int err = errno;
+    struct stat info;
+    if (err == EPERM && ::fstat(fd, &info) == 0 && ((info.st_mode & 07777) == mode || info.st_uid != ::geteuid()))
+        return;
+    throwFileError(err, "Cannot set the permissions of", path);
+}
+
+// Where flock() cannot lock a folder: network file systems without a lock service
+// (ENOLCK), those that lock only files open for writing (EBADF), and the ones without locks.
+bool folderLockUnsupported(int err)
+{
+    return err == ENOLCK || err == EBADF || err == EINVAL || unsupported(err);
+}
+
+std::string hostName()
+{
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return "?";
+    return name;
+}
+
+// What a lock file holds: the process that wrote it and its machine.
+std::string lockOwner()
+{
+    return std::to_string(::getpid()) + " " + hostName() + "\n";
+}
+
+// Whether `owner`, read from a lock file, is a process of this machine that has ended.
+bool ownerEnded(const std::string& owner)
+{
+    const std::size_t space = owner.find(' ');
+    if (space == std::string::npos || !owner.ends_with('\n'))
+        return false;
+    char* end = nullptr;
+    const long pid = std::strtol(owner.c_str(), &end, 10);
+    if (end != owner.c_str() + space || pid <= 0 || pid > INT_MAX)
+        return false;
+    return owner.substr(space + 1, owner.size() - space - 2) == hostName() && ::kill(static_cast<pid_t>(pid), 0) != 0
+        && errno == ESRCH;
+}
+
+// The lock file's contents and identity; nothing when it is gone.
+std::optional<std::pair<std::string, FileIdentity>> readLockFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throwFileError(errno, "Cannot open", path);
+    }
+    Descriptor file{fd};
+    char text[512];
+    ssize_t got;
+    do {
+        got = ::read(fd, text, sizeof text);
+    } while (got < 0 && errno == EINTR);
+    struct stat info;
+    if (got < 0 || ::fstat(fd, &info) != 0)
+        throwFileError(errno, "Cannot read", path);
+    return std::pair{std::string(text, static_cast<std::size_t>(got)), identityOf(info)};
+}
+
+// Removes the lock file at `path` if it is still the one with identity `seen`.
+void removeStaleLock(const std::string& path, const FileIdentity& seen)
+{
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0 && identityOf(info) == seen && ::unlink(path.c_str()) != 0 && errno != ENOENT)
+        throwFileError(errno, "Cannot remove", path);
 }
 
 // The extended attributes of `from` onto the open file `to`, where the file system has them
@@ -221,24 +321,7 @@ PlaybookRewrite::PlaybookRewrite(const std::string& base, std::string_view workE
     }
     workPath_ = targetBase_ + std::string(workExtension);
 
-    // The folder stays when the playbook is swapped, so its lock holds across the rename.
-    const std::string folder = folderOf(playbook_);
-    lock_ = openOrThrow(folder, O_RDONLY | O_DIRECTORY, "Cannot open the folder of");
-    const auto giveUp = std::chrono::steady_clock::now() + wait;
-    while (::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            const int err = errno;
-            ::close(lock_);
-            throwFileError(err, "Cannot lock the folder of", playbook_);
-        }
-        if (std::chrono::steady_clock::now() >= giveUp) {
-            ::close(lock_);
-            throw FileError(errors::permissionDenied,
-                            "\"" + playbook_ + "\" is being saved by another program; try again in a moment");
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-
+    lock(std::chrono::steady_clock::now() + wait);
     try {
         if (::stat(playbook_.c_str(), &info) != 0) {
             if (errno != ENOENT)
@@ -251,7 +334,7 @@ PlaybookRewrite::PlaybookRewrite(const std::string& base, std::string_view workE
         if (!mayWrite(playbook_, info))
             throw FileError(errors::permissionDenied, "\"" + playbook_ + "\" is write-protected");
     } catch (...) {
-        ::close(lock_);
+        unlock();
         throw;
     }
     found_ = identityOf(info);
@@ -266,7 +349,91 @@ PlaybookRewrite::~PlaybookRewrite()
     work_.reset();
     if (workOnDisk_)
         ::unlink(workPath_.c_str());
-    ::close(lock_);  // unlocks
+    unlock();
+}
+
+// The folder stays when the playbook is swapped, so its lock holds across the rename.
+void PlaybookRewrite::lock(std::chrono::steady_clock::time_point giveUp)
+{
+    folderLock_ = openOrThrow(folderOf(playbook_), O_RDONLY | O_DIRECTORY, "Cannot open the folder of");
+    while (::flock(folderLock_, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        if (err == EWOULDBLOCK || err == EINTR) {
+            if (std::chrono::steady_clock::now() >= giveUp) {
+                unlock();
+                throw FileError(errors::permissionDenied,
+                                "\"" + playbook_ + "\" is being saved by another program; try again in a moment");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        unlock();
+        if (!folderLockUnsupported(err))
+            throwFileError(err, "Cannot lock the folder of", playbook_);
+        lockByFile(giveUp);
+        return;
+    }
+}
+
+// The lock file, created exclusively, names its writer. One whose writer has ended on this
+// machine is taken over at once; one without a name (its writer ended before writing it)
+// once it has stayed so for the whole wait.
+void PlaybookRewrite::lockByFile(std::chrono::steady_clock::time_point giveUp)
+{
+    const std::string path = targetBase_ + ".lck";
+    const std::string owner = lockOwner();
+    std::optional<FileIdentity> unnamed;
+    for (;;) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            Descriptor file{fd};
+            try {
+                writeAll(fd, owner.data(), owner.size(), path);
+                syncOrThrow(fd, path);
+                closeOrThrow(file, path);
+            } catch (...) {
+                ::unlink(path.c_str());
+                throw;
+            }
+            lockFile_ = path;
+            return;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EEXIST)
+            throwFileError(errno, "Cannot lock", playbook_);
+        const auto held = readLockFile(path);
+        if (!held)
+            continue;
+        const auto& [holder, identity] = *held;
+        if (ownerEnded(holder)) {
+            removeStaleLock(path, identity);
+            continue;
+        }
+        const bool named = holder.ends_with('\n');
+        const bool stillUnnamed = !named && unnamed == identity;
+        if (!named && !unnamed)
+            unnamed = identity;
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            if (stillUnnamed) {
+                removeStaleLock(path, identity);
+                continue;
+            }
+            throw FileError(errors::permissionDenied, "\"" + playbook_ + "\" is being saved by another program; try "
+                                                      "again in a moment, or remove \"" + path + "\" if none is");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void PlaybookRewrite::unlock()
+{
+    if (!lockFile_.empty())
+        ::unlink(lockFile_.c_str());
+    lockFile_.clear();
+    if (folderLock_ >= 0)
+        ::close(folderLock_);  // unlocks
+    folderLock_ = -1;
 }
 
 LineWriter& PlaybookRewrite::work()
@@ -276,15 +443,11 @@ LineWriter& PlaybookRewrite::work()
     Descriptor file{createAfresh(workPath_)};
     workOnDisk_ = true;
     if (found_) {
-        // Owner and group where allowed (the group alone when the owner cannot be given),
-        // then the attributes, then the mode: a change of owner may clear set-id bits.
-        if (::fchown(file.fd, owner_, group_) != 0) {
-            if (errno != EPERM || (::fchown(file.fd, static_cast<uid_t>(-1), group_) != 0 && errno != EPERM))
-                throwFileError(errno, "Cannot set the owner of", workPath_);
-        }
+        // Owner and group, then the attributes, then the mode: a change of owner may clear
+        // set-id bits.
+        keepOwner(file.fd, owner_, group_, workPath_);
         copyExtendedAttributes(playbook_, file.fd, workPath_);
-        if (::fchmod(file.fd, mode_) != 0)
-            throwFileError(errno, "Cannot set the permissions of", workPath_);
+        keepMode(file.fd, mode_, workPath_);
     }
     work_.emplace(file.fd, workPath_);
     file.fd = -1;
@@ -313,7 +476,7 @@ void PlaybookRewrite::swapByRename()
         if (::link(playbook_.c_str(), newBackup.c_str()) != 0) {
             if (!linkUnsupported(errno))
                 throwFileError(errno, "Cannot back up", playbook_);
-            copyAfresh(playbook_, newBackup);
+            copyAfresh(playbook_, newBackup, mode_);
         }
         renameOrThrow(newBackup, backup);
         // After an interrupted swap ".bak" may already be a link to ".sit"; rename() then
@@ -336,7 +499,7 @@ void PlaybookRewrite::swapInPlace()
 {
     const std::string backup = targetBase_ + ".bak";
     const std::string newBackup = backup + ".new";
-    copyAfresh(playbook_, newBackup);
+    copyAfresh(playbook_, newBackup, mode_);
     renameOrThrow(newBackup, backup);
     syncFolder(folderOf(playbook_));
 

@@ -9,16 +9,20 @@
 //     rewrite.work().writeLine(...);
 //     known = rewrite.commit();                     // swapped in; the previous file is ".bak"
 //
-// Two writers of one playbook never interleave: the lock (on the playbook's folder, which
-// survives the swap) is held from the construction to the end of the object. The work
-// file is created afresh and never through a link. The new playbook keeps the old one's
-// permission bits, owner and group (where the writer may set them) and extended
-// attributes. A playbook reached through a symbolic link is rewritten at the link's target
-// (work file and ".bak" beside it); the link stays. A playbook with more than one hard link
-// is rewritten in place, so every name sees the new version, after a complete synced copy
-// has become ".bak". Otherwise the work file is renamed over the playbook after a hard
-// link to the old one became ".bak": at no moment is there no complete playbook under its
-// name, nor (once there was one) no complete ".bak".
+// Two writers of one playbook never interleave: the lock is held from the construction to
+// the end of the object. It is a flock() on the playbook's folder, which survives the swap;
+// where the file system cannot lock a folder, a lock file beside the playbook (base +
+// ".lck") created exclusively. The work file is created afresh and never through a link.
+// The new playbook keeps the old one's permission bits, owner and group (where the writer
+// may set them) and extended attributes, as far as the file system holds them: FAT and
+// many network and FUSE file systems have none, and there the rewrite goes on without.
+// A playbook reached through a symbolic link is rewritten at the link's target (work file
+// and ".bak" beside it); the link stays. A playbook with more than one hard link is
+// rewritten in place, so every name sees the new version, after a complete synced copy
+// has become ".bak". Otherwise the work file is renamed over the playbook after the old
+// one became ".bak", as a hard link or, where the file system has none, as a synced copy:
+// at no moment is there no complete playbook under its name, nor (once there was one) no
+// complete ".bak".
 
 #include "platform/text_file.h"
 
@@ -73,13 +77,17 @@ public:
     const std::optional<FileIdentity>& swappedIn() const { return swappedIn_; }
 
 private:
+    void lock(std::chrono::steady_clock::time_point giveUp);
+    void lockByFile(std::chrono::steady_clock::time_point giveUp);
+    void unlock();
     void swapByRename();
     void swapInPlace();
 
     std::string playbook_;    // after links
     std::string targetBase_;  // playbook_ without ".sit": the work file and ".bak" go beside it
     std::string workPath_;
-    int lock_ = -1;
+    int folderLock_ = -1;   // the folder, locked with flock()
+    std::string lockFile_;  // or the lock file this rewrite created, where flock() cannot lock the folder
     std::optional<FileIdentity> found_, swappedIn_;
     unsigned mode_ = 0, owner_ = 0, group_ = 0, links_ = 0;
     std::optional<LineWriter> work_;

@@ -60,11 +60,36 @@ std::vector<std::string> straced(const std::vector<std::string>& straceOptions, 
     return line;
 }
 
+// The strace options that inject `faults`.
+std::vector<std::string> injections(const std::vector<InjectedFault>& faults)
+{
+    std::vector<std::string> options;
+    for (const InjectedFault& fault : faults) {
+        const std::string when = fault.occurrence == 0 ? "1+" : std::to_string(fault.occurrence);
+        options.insert(options.end(), {"-e", "inject=" + fault.call + ":" + fault.fault + ":when=" + when});
+    }
+    return options;
+}
+
+// `command` as it runs with `options.faults`: under strace when there are any.
+std::vector<std::string> withFaults(const std::vector<std::string>& command, const ChildOptions& options)
+{
+    if (options.faults.empty())
+        return command;
+    std::string calls;
+    for (const InjectedFault& fault : options.faults)
+        calls += (calls.empty() ? "" : ",") + fault.call;
+    std::vector<std::string> straceOptions{"-o", "/dev/null", "-e", "trace=" + calls};
+    const std::vector<std::string> inject = injections(options.faults);
+    straceOptions.insert(straceOptions.end(), inject.begin(), inject.end());
+    return straced(straceOptions, command);
+}
+
 } // namespace
 
 ChildOutcome runChild(const std::vector<std::string>& command, const ChildOptions& options)
 {
-    std::vector<std::string> arguments = command;
+    std::vector<std::string> arguments = withFaults(command, options);
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
@@ -114,9 +139,10 @@ bool straceWorks()
 ChildOutcome runWithFault(const std::vector<std::string>& command, const InjectedFault& fault,
                           const ChildOptions& options)
 {
-    const std::string inject = fault.call + ":" + fault.fault + ":when=" + std::to_string(fault.occurrence);
-    return runChild(straced({"-o", "/dev/null", "-e", "trace=" + fault.call, "-e", "inject=" + inject}, command),
-                    options);
+    ChildOptions faulted = options;
+    std::erase_if(faulted.faults, [&](const InjectedFault& other) { return other.call == fault.call; });
+    faulted.faults.push_back(fault);
+    return runChild(command, faulted);
 }
 
 std::vector<TracedCall> tracedCalls(const std::vector<std::string>& command, const ChildOptions& options)
@@ -124,7 +150,12 @@ std::vector<TracedCall> tracedCalls(const std::vector<std::string>& command, con
     ScratchFolder scratch;
     const std::string trace = scratch / "trace";
     // -y: descriptors are shown with the file (or pipe) they stand for.
-    const ChildOutcome run = runChild(straced({"-y", "-o", trace, "-e", "trace=%file,%desc"}, command), options);
+    std::vector<std::string> straceOptions{"-y", "-o", trace, "-e", "trace=%file,%desc"};
+    const std::vector<std::string> inject = injections(options.faults);
+    straceOptions.insert(straceOptions.end(), inject.begin(), inject.end());
+    ChildOptions untraced = options;
+    untraced.faults.clear();
+    const ChildOutcome run = runChild(straced(straceOptions, command), untraced);
     if (run.exitCode != 0)
         throw std::runtime_error("the traced run failed: " + run.err);
 

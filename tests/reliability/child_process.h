@@ -9,12 +9,23 @@
 
 namespace velkaro::testing {
 
+// A fault strace injects at the `occurrence`-th call (from 1) of `call` in the child, or
+// at every such call when `occurrence` is 0.
+struct InjectedFault {
+    std::string call;
+    int occurrence = 1;
+    std::string fault;  // "signal=SIGKILL" or "error=ENOSPC" ...
+};
+
 struct ChildOptions {
     // The child's current folder; empty: this process's.
     std::string workingDir;
     // The largest file the child may write (RLIMIT_FSIZE); SIGXFSZ is ignored, so a
     // write beyond fails with EFBIG. Negative: no limit.
     long long fileSizeLimit = -1;
+    // Faults injected in every run of the child, which then runs under strace: a file
+    // system without hard links, say.
+    std::vector<InjectedFault> faults;
 };
 
 struct ChildOutcome {
@@ -27,17 +38,11 @@ struct ChildOutcome {
 
 ChildOutcome runChild(const std::vector<std::string>& command, const ChildOptions& options = {});
 
-// A fault strace injects at the `occurrence`-th call (from 1) of `call` in the child.
-struct InjectedFault {
-    std::string call;
-    int occurrence = 1;
-    std::string fault;  // "signal=SIGKILL" or "error=ENOSPC" ...
-};
-
 // Whether strace runs here and may trace its children.
 bool straceWorks();
 
-// Runs `command` under strace with the fault injected.
+// Runs `command` under strace with the fault injected, in place of any of `options.faults`
+// at the same call.
 ChildOutcome runWithFault(const std::vector<std::string>& command, const InjectedFault& fault,
                           const ChildOptions& options = {});
 

@@ -28,19 +28,19 @@ protected:
 
     ChildOutcome run(const std::vector<std::string>& command, long long fileSizeLimit = -1) const
     {
-        return runChild(command, {.workingDir = currentFolder.path(), .fileSizeLimit = fileSizeLimit});
+        return runChild(command, {.workingDir = currentFolder.path(), .fileSizeLimit = fileSizeLimit, .faults = fileSystem});
     }
     ChildOutcome runFaulted(const std::vector<std::string>& command, const InjectedFault& fault) const
     {
-        return runWithFault(command, fault, {.workingDir = currentFolder.path()});
+        return runWithFault(command, fault, {.workingDir = currentFolder.path(), .faults = fileSystem});
     }
     std::vector<TracedCall> traced(const std::vector<std::string>& command) const
     {
-        return tracedCalls(command, {.workingDir = currentFolder.path()});
+        return tracedCalls(command, {.workingDir = currentFolder.path(), .faults = fileSystem});
     }
     std::vector<TracedCall> callsOf(const std::vector<std::string>& command, const std::string& marker) const
     {
-        return operationCalls(command, marker, {.workingDir = currentFolder.path()});
+        return operationCalls(command, marker, {.workingDir = currentFolder.path(), .faults = fileSystem});
     }
 
     std::string sit() const { return folder / "plays.sit"; }
@@ -89,6 +89,8 @@ protected:
 
     ScratchFolder folder;
     ScratchFolder currentFolder;
+    // Calls every run fails, as a file system that lacks what they do would.
+    std::vector<InjectedFault> fileSystem;
 };
 
 } // namespace velkaro::testing

@@ -78,5 +78,24 @@ TEST_F(KillSweep, AutoUpdateSave)
     EXPECT_GT(points, 10u);
 }
 
+// As on FAT or a share without locks: no hard link makes ".bak" (it is a synced copy) and
+// flock() cannot lock the folder (a lock file beside the playbook does). A kill leaves a
+// lock file naming a process that has ended, which the next run takes over.
+TEST_F(KillSweep, AutoUpdateSaveWithoutHardLinksOrFolderLocks)
+{
+    fileSystem = {{"link", 0, "error=EPERM"}, {"flock", 0, "error=ENOLCK"}};
+    const SweepPlaybook playbook = autoUpdatePlaybook();
+    restore(playbook);
+    const ChildOutcome saved = run(autoUpdateMoveCommand(sit()));
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    const std::string after = fileBytes(sit());
+    ASSERT_TRUE(fileBytes(bak()) == playbook.bytes);
+
+    const std::size_t points = sweep(playbook, autoUpdateMoveCommand(sit()), {playbook.backup, playbook.bytes, after},
+                                     {{playbook.bytes, after}, {after, after}});
+    std::cout << "[ kill sweep ] Auto Update save without hard links or folder locks: " << points << " kill points\n";
+    EXPECT_GT(points, 10u);
+}
+
 } // namespace
 } // namespace velkaro::testing
