@@ -44,7 +44,8 @@ protected:
 TEST_F(WithoutMetadata, WhatTheFileSystemCannotHoldIsSkippedAndTheBackupIsComplete)
 {
     for (const char* call : {"link", "fchown", "fchmod", "fsetxattr"}) {
-        for (const char* error : {"EPERM", "ENOSYS", "ENOTSUP"}) {
+        // ENOTSUP is EOPNOTSUPP on Linux; strace knows only the latter name.
+        for (const char* error : {"EPERM", "ENOSYS", "EOPNOTSUPP"}) {
             SCOPED_TRACE(std::string(call) + " fails with " + error);
             restore(playbook);
             // An attribute to copy, so that the rewrite sets one.
