@@ -170,15 +170,22 @@ TEST(BookEdits, EditRenamesThePlayAndRefusesWhatItCannotSet)
     writeBytes("name.json", R"({"name": "Box \u00e9", "play": 7, "messages": []})");
     const Outcome renamed = book({"edit", "plays.sit", "7", "2", "--json-in", "name.json"});
     ASSERT_EQ(renamed.status, 0) << renamed.err;
+    std::vector<std::string> playLines;
     for (const std::string& line : readLines("plays.sit")) {
-        if (belongsToPlay(lineKey(line), 7)) {
-            EXPECT_NE(line.find("|Box \xE9|"), std::string::npos) << line;
-        }
+        if (belongsToPlay(lineKey(line), 7))
+            playLines.push_back(line);
     }
+    ASSERT_EQ(playLines.size(), 3u);  // the header and two steps
+    for (const std::string& line : playLines)
+        EXPECT_NE(line.find("|Box \xE9|"), std::string::npos) << line;
     const std::string before = fileBytes("plays.sit");
     const std::pair<std::string, std::string> refused[] = {
         {"[1, 2]", "velkaro-book: the JSON input must be an object\n"},
         {"{\"cones\": 11}", "velkaro-book: the JSON field cones must be a whole number from 0 to 10\n"},
+        {"{\"cones\": 1.5}", "velkaro-book: the JSON field cones must be a whole number from 0 to 10\n"},
+        {"{\"positions\": [[2500.5, 1500], null, null, null, null, null, null, null, null, null, null, null, null, "
+         "null, null, null, null, null, null, null, null]}",
+         "velkaro-book: the JSON field positions must be a whole number from -1000000000 to 1000000000\n"},
         {"{\"styles\": [\"1\"]}", "velkaro-book: the JSON field styles must be a list of 21 entries or null\n"},
         {"{\"tokens\": 1}", "velkaro-book: the JSON field tokens is not one edit can set\n"},
     };

@@ -529,5 +529,63 @@ TEST_F(PathsTest, NumberedPlayersStillGetTheirPaths)
     EXPECT_TRUE(playerPath) << listing(canvas.primitives());
 }
 
+// Player 1 holds the ball 150 file units off, dribbles with it, then passes to player 4;
+// player 5 sets a screen. 150 is within the holding distance in file units but not in
+// twips of a large court.
+const std::vector<PlayStep> FlarePlay{
+    {{{0, {2150, 3150}}, {1, {2000, 3000}}, {4, {4000, 1500}}, {5, {3000, 2500}}}, {{5, "1"}}, 1},
+    {{{0, {2150, 2150}}, {1, {2000, 2000}}, {4, {4000, 1500}}, {5, {3000, 2500}}}, {{5, "1"}}},
+    {{{0, {4150, 1650}}, {1, {2000, 2000}}, {4, {4000, 1500}}, {5, {3600, 2500}}}, {{5, "1"}}},
+};
+
+TEST_F(PathsTest, SamePathsAtEveryWindowSize)
+{
+    writeLines("plays.sit", playbookWith(FlarePlay));
+    start();
+
+    struct Drawing {
+        double courtWidth;
+        std::vector<Primitive> paths;
+    };
+    std::vector<Drawing> drawings;
+    // The design size, 1100 x 800 and 1600 x 1180 pixels.
+    for (auto [width, height] : {std::pair{13035.0, 9150.0}, std::pair{16500.0, 12000.0}, std::pair{24000.0, 17700.0}}) {
+        w.Width = width;
+        w.Height = height;
+        w.onResize();
+        pressLines();
+        drawings.push_back({w.courtPanel.Width, canvas.primitives()});
+        linesButton().click();
+    }
+
+    const Drawing& design = drawings[0];
+    bool wave = false, pass = false;
+    for (const auto& p : design.paths) {
+        wave |= p.kind == Primitive::Kind::Arc;
+        pass |= p.kind == Primitive::Kind::Line && p.pen.style == PenStyle::Dot;
+    }
+    EXPECT_TRUE(wave && pass) << listing(design.paths);
+    // Scaled to the court, the same primitives; points differ only by the tokens' own
+    // size, which does not follow the court.
+    const auto fraction = [](double twips, const Drawing& d) { return twips / d.courtWidth; };
+    for (size_t k = 1; k < drawings.size(); ++k) {
+        const Drawing& other = drawings[k];
+        ASSERT_EQ(other.paths.size(), design.paths.size()) << "size " << k << ":\n" << listing(other.paths);
+        for (size_t i = 0; i < design.paths.size(); ++i) {
+            const Primitive& a = design.paths[i];
+            const Primitive& b = other.paths[i];
+            SCOPED_TRACE("size " + std::to_string(k) + " row " + std::to_string(i) + ": " + describe(b));
+            EXPECT_EQ(a.kind, b.kind);
+            EXPECT_EQ(a.pen, b.pen);
+            for (auto [p, q] : std::initializer_list<std::pair<double, double>>{{a.x1, b.x1}, {a.y1, b.y1}, {a.x2, b.x2}, {a.y2, b.y2}})
+                EXPECT_NEAR(fraction(p, design), fraction(q, other), 0.02);
+            EXPECT_NEAR(fraction(a.radius, design), fraction(b.radius, other), 1e-9);
+            EXPECT_NEAR(a.start, b.start, 1e-9);
+            EXPECT_NEAR(a.end, b.end, 1e-9);
+            EXPECT_EQ(a.aspect, b.aspect);
+        }
+    }
+}
+
 } // namespace
 } // namespace velkaro::testing

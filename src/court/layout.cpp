@@ -18,6 +18,8 @@ constexpr double MinimumHeight = 6300;
 constexpr double BottomMargin = 100;
 constexpr double SnapCourtWidth = 6330;
 constexpr double ScaleTolerance = 0.05;
+// The court's width in the window of the design size, 13035 x 9150.
+constexpr double DesignCourtWidth = 9885;
 
 // A part of the layout that fails (a control that is missing, say) is left out and
 // the rest of the layout still runs.
@@ -252,6 +254,13 @@ void placeLowerStepButtons(MainWindow& w)
 void wireLayout(MainWindow& w)
 {
     w.onResize = [&w] { layoutMainWindow(w); };
+}
+
+double courtZoom(const MainWindow& w)
+{
+    const double zoom = w.courtPanel.Width / DesignCourtWidth;
+    // The design size's own scale comes out a rounding error away from it.
+    return zoom > 1 + 1e-9 ? zoom : 1;
 }
 
 void layoutMainWindow(MainWindow& w)

@@ -9,4 +9,8 @@ class MainWindow;
 void wireLayout(MainWindow& w);
 void layoutMainWindow(MainWindow& w);
 
+// How many times larger than at the window's design size the court is shown: what is
+// drawn on it grows with it above that size and keeps its design size below.
+double courtZoom(const MainWindow& w);
+
 } // namespace velkaro

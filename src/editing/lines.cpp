@@ -23,11 +23,13 @@ constexpr int LastDefensiveToken = 10;
 constexpr int LastHolderBefore = 9;
 constexpr int LastHolderAfter = 10;
 constexpr int KeepsBallToken = 8;
-constexpr double HoldingDistance = 250;
+// Distances the rules measure are file units, so the same paths show at every court size.
+constexpr long HoldingDistance = 250;
+constexpr double MinimumPathForEnd = 100;
 
+// Sizes of what is drawn, in twips at the design size; they grow with the court above it.
 constexpr double ArrowLength = 150;  // also the unit the dribble wave is cut into
 constexpr double ArrowHalfWidth = 50;  // also half the screen bar
-constexpr double MinimumPathForEnd = 100;
 constexpr double Pi = 3.14159;
 constexpr double HalfPi = 1.570795;
 
@@ -172,7 +174,7 @@ void tellNothingToDraw(MainWindow& w)
 // One drawing: walks the range step by step and draws every shown token's move.
 class PathDrawing {
 public:
-    PathDrawing(MainWindow& w, StepRange range) : w_(w), range_(range)
+    PathDrawing(MainWindow& w, StepRange range) : w_(w), range_(range), zoom_(courtZoom(w))
     {
         const bool defense = w.lineDefenseBox.value() == Checked;
         for (int i = 0; i <= LastOffensiveToken; ++i)
@@ -242,7 +244,7 @@ private:
         const Image& token = w_.tokens[i];
         const Point from = centreOf(previous_[row(i)], token);
         const Point to = centreOf(placeOf(token), token);
-        length_[row(i)] += std::fabs(to.x - from.x) + std::fabs(to.y - from.y);
+        length_[row(i)] += std::fabs(to.x - from.x) / w_.model.scaleX + std::fabs(to.y - from.y) / w_.model.scaleY;
 
         const TokenStyle style = styleOf(w_, i);
         Canvas& court = w_.court;
@@ -284,7 +286,7 @@ private:
             return;
         const double angle = moveAngle(dx, dy);
         const double length = std::sqrt(dx * dx + dy * dy);
-        double segment = length / ArrowLength;
+        double segment = length / (ArrowLength * zoom_);
         int count = 2 * static_cast<int>(std::floor(segment));
         if (count > 0)
             segment = length / count;
@@ -313,10 +315,11 @@ private:
         if (dx == 0 && dy == 0)
             return;
         const double angle = moveAngle(dx, dy);
-        const double back = std::sqrt(dx * dx + dy * dy) - ArrowLength;
+        const double back = std::sqrt(dx * dx + dy * dy) - ArrowLength * zoom_;
         const double sense = to.x > from.x ? 1 : -1;
         const Point base{from.x + sense * std::cos(angle) * back, from.y + sense * std::sin(angle) * back};
-        const double hx = ArrowHalfWidth * std::sin(angle), hy = ArrowHalfWidth * std::cos(angle);
+        const double halfWidth = ArrowHalfWidth * zoom_;
+        const double hx = halfWidth * std::sin(angle), hy = halfWidth * std::cos(angle);
         Canvas& court = w_.court;
         court.setPenStyle(PenStyle::Solid);
         if (symbol == Arrowhead) {
@@ -331,10 +334,11 @@ private:
 
     MainWindow& w_;
     StepRange range_;
+    double zoom_;
     std::array<bool, TokenCount> shown_{};
     std::array<Point, TokenCount> previous_{};
     std::array<Point, TokenCount> moveStart_{};
-    std::array<double, TokenCount> length_{};
+    std::array<double, TokenCount> length_{};  // file units
 };
 
 void returnToStep(MainWindow& w, int step)
@@ -444,11 +448,12 @@ void drawStepLines(MainWindow& w)
 
 int ballHolder(MainWindow& w, int lastToken)
 {
-    const Image& ball = w.tokens[BallToken];
+    // Measured in the units the file holds, as a save would write the places.
+    const auto left = [&w](int i) { return toFileUnits(w.tokens[i].Left, w.model.scaleX); };
+    const auto top = [&w](int i) { return toFileUnits(w.tokens[i].Top, w.model.scaleY); };
     int holder = BallToken;
     for (int i = BallToken; i <= lastToken && holder != KeepsBallToken; ++i) {
-        const Image& token = w.tokens[i];
-        if (std::fabs(token.Left - ball.Left) < HoldingDistance && std::fabs(token.Top - ball.Top) < HoldingDistance)
+        if (std::labs(left(i) - left(BallToken)) < HoldingDistance && std::labs(top(i) - top(BallToken)) < HoldingDistance)
             holder = i;
     }
     return holder;

@@ -14,7 +14,7 @@ void linesCommand(MainWindow& w);
 // Draws the paths of the chosen range of steps and returns to the shown step.
 void drawStepLines(MainWindow& w);
 
-// The token among 0..lastToken standing within 250 twips of the ball in both
+// The token among 0..lastToken standing within 250 file units of the ball in both
 // directions; 0 when no player is near. Token 8, once it holds, keeps the ball.
 int ballHolder(MainWindow& w, int lastToken);
 

@@ -233,10 +233,39 @@ struct GifFrame {
     std::vector<GifPixelType> pixels;
 };
 
+// Two frames shown one after the other, as one frame: the newer one's pixels over the
+// older one's, with the older one's delay.
+GifFrame overlaid(const GifFrame& older, const GifFrame& newer)
+{
+    const int left = std::min(older.left, newer.left), top = std::min(older.top, newer.top);
+    const int right = std::max(older.left + older.width, newer.left + newer.width);
+    const int bottom = std::max(older.top + older.height, newer.top + newer.height);
+    GifFrame both{left, top, right - left, bottom - top, older.delay, {}};
+    both.pixels.assign(static_cast<size_t>(both.width) * static_cast<size_t>(both.height), Palette::Unchanged);
+    for (const GifFrame* frame : {&older, &newer}) {
+        for (int y = 0; y < frame->height; ++y) {
+            const GifPixelType* from = &frame->pixels[static_cast<size_t>(y) * static_cast<size_t>(frame->width)];
+            GifPixelType* to = &both.pixels[static_cast<size_t>(frame->top + y - top) * static_cast<size_t>(both.width) +
+                                            static_cast<size_t>(frame->left - left)];
+            for (int x = 0; x < frame->width; ++x) {
+                if (from[x] != Palette::Unchanged)
+                    to[x] = from[x];
+            }
+        }
+    }
+    return both;
+}
+
 // An animated GIF written with giflib. Each frame after the first holds only the
 // rectangle that changed, its unchanged pixels transparent: the compression, which is
 // most of the work, sees only what moved, and a frame that repeats the last one costs
 // one pixel. Frames are compressed on every processor while the next ones are drawn.
+//
+// A GIF's delays are whole hundredths of a second, and readers show a delay under
+// MinimumDelay as a tenth of a second. Frames that would start less than MinimumDelay
+// after the frame before are merged into it, the newest picture shown; the last frame
+// waits for the end of the animation, and joins the one before when it would be too
+// short. So the GIF lasts the animation's time, rounded to a hundredth.
 class GifAnimation : public AnimationFile {
 public:
     GifAnimation(const std::string& path, int width, int height, int fps)
@@ -272,10 +301,11 @@ public:
             left = std::min(left, first);
             right = std::max(right, end);
         }
-        if (top == height_)  // the same picture again: one unchanged pixel holds the frame
+        const bool same = top == height_;
+        if (same)  // the same picture again: one unchanged pixel holds the frame
             top = left = 0, bottom = right = 1;
 
-        GifFrame frame{left, top, right - left, bottom - top, delay(frames_), {}};
+        GifFrame frame{left, top, right - left, bottom - top, 0, {}};
         frame.pixels.assign(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height), Palette::Unchanged);
         // Only the pixels that changed are looked up, and written unless their colour shows already.
         for (int y = top; y < bottom; ++y) {
@@ -293,18 +323,42 @@ public:
                     line[x - left] = shown[x] = colour;
             }
         }
-        ++frames_;
-        compressing_.push_back(std::async(std::launch::async, compress, std::move(frame), width_, height_, colours_));
-        if (compressing_.size() >= inFlight_)
-            writeOldest();
+        const long start = startOf(frames_++);
+        if (open_ && start - openStart_ < MinimumDelay) {
+            if (!same)
+                *open_ = overlaid(*open_, frame);
+            return;
+        }
+        if (open_) {
+            open_->delay = static_cast<int>(start - openStart_);
+            if (closed_)
+                compressInTurn(std::move(*closed_));
+            closed_ = std::move(open_);
+        }
+        open_ = std::move(frame);
+        openStart_ = start;
     }
 
     void finish() override
     {
-        while (!compressing_.empty())
-            writeOldest();
         if (!head_)  // a GIF needs a picture
             fail("no frames");
+        const long end = startOf(frames_);
+        open_->delay = static_cast<int>(end - openStart_);
+        if (closed_ && open_->delay < MinimumDelay) {
+            const int delay = closed_->delay + open_->delay;
+            closed_ = overlaid(*closed_, *open_);
+            closed_->delay = delay;
+            open_.reset();
+        }
+        if (closed_)
+            compressInTurn(std::move(*closed_));
+        if (open_) {
+            open_->delay = std::max(open_->delay, MinimumDelay);  // a single frame shorter than that
+            compressInTurn(std::move(*open_));
+        }
+        while (!compressing_.empty())
+            writeOldest();
         write(head_->end());
         if (close(work_.takeDescriptor()) != 0)
             fail(std::strerror(errno));
@@ -312,9 +366,18 @@ public:
     }
 
 private:
+    static constexpr int MinimumDelay = 2;
+
     [[noreturn]] void fail(const std::string& why) const
     {
         throw HandoutError("cannot write " + work_.target() + ": " + why);
+    }
+
+    void compressInTurn(GifFrame frame)
+    {
+        compressing_.push_back(std::async(std::launch::async, compress, std::move(frame), width_, height_, colours_));
+        if (compressing_.size() >= inFlight_)
+            writeOldest();
     }
 
     static std::vector<std::uint8_t> compress(const GifFrame& frame, int width, int height,
@@ -393,12 +456,8 @@ private:
         shown_.assign(pixelCount, Palette::Unchanged);
     }
 
-    // Delays are in hundredths of a second: rounded so that frame n starts at n / fps.
-    int delay(long frame) const
-    {
-        const auto at = [this](long n) { return (100 * n + fps_ / 2) / fps_; };
-        return static_cast<int>(at(frame + 1) - at(frame));
-    }
+    // When frame n starts, in hundredths of a second, rounded.
+    long startOf(long frame) const { return (100 * frame + fps_ / 2) / fps_; }
 
     WorkFile work_;
     int width_, height_, fps_;
@@ -410,7 +469,11 @@ private:
     std::vector<std::pair<int, int>> changed_;  // each row's columns that changed, from and to
     std::deque<std::future<std::vector<std::uint8_t>>> compressing_;  // in the order they are written
     size_t inFlight_;  // frames compressed at once
-    long frames_ = 0;
+    long frames_ = 0;  // frames added
+    // The frame that shows now, its delay still open, and the one before it, held back
+    // until the last frame is known to be long enough on its own.
+    std::optional<GifFrame> open_, closed_;
+    long openStart_ = 0;  // hundredths
 };
 
 // An MP4 (H.264) video written with FFmpeg.

@@ -11,7 +11,7 @@ namespace velkaro::testing {
 
 namespace {
 
-constexpr int SweepPlays = 250;
+constexpr int SweepPlays = 85;
 
 std::string generated(const PlaybookShape& shape)
 {

@@ -121,6 +121,7 @@ TEST_F(BadInput, EveryTruncationOfTheSamples)
 {
     for (const char* name : Samples) {
         const std::string bytes = sample(name);
+        ASSERT_GT(bytes.size(), 1000u) << name << ": a sample is missing";
         for (std::size_t length = 0; length <= bytes.size(); ++length)
             ASSERT_TRUE(survives(bytes.substr(0, length), {.everyPlay = false})) << name << " cut after " << length << " bytes";
     }

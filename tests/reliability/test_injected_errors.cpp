@@ -31,6 +31,10 @@ const ErrorCase ErrorCases[] = {
                 Retry},
 };
 
+// A rewrite opens, reads, writes, syncs and renames at least this many times: a sweep
+// over fewer calls did not find the rewrite in its trace.
+constexpr int MinimumCalls = 10;
+
 const char* const WriteErrorBox = "box [Write Error] ";
 const std::string SavedStatus = "Playbook file saved\n";
 const std::string AbortedStatus = "Playbook File Save Aborted\n";
@@ -143,6 +147,7 @@ TEST_F(InjectedErrors, CompactionShowsTheErrorsMessageAndNoKeepsThePlaybook)
     }
     std::cout << "[ injected errors ] compaction: " << runs << " runs (" << runs / std::ssize(ErrorCases)
               << " file-system calls x " << std::size(ErrorCases) << " errors), " << reported << " reported\n";
+    EXPECT_GE(runs / std::ssize(ErrorCases), MinimumCalls);
 }
 
 TEST_F(InjectedErrors, CompactionAnsweredYesTriesAgain)
@@ -158,9 +163,12 @@ TEST_F(InjectedErrors, CompactionAnsweredYesTriesAgain)
     restore(playbook);
     const std::vector<TracedCall> calls = compactionCalls("Y");
     const std::size_t swap = swapAfter(calls, "plays.idb", 0);
+    ASSERT_LT(swap, calls.size()) << "no swap of the work file in the trace";
+    int runs = 0;
     for (std::size_t i = 0; i < calls.size(); ++i) {
         if (!isFileSystemCall(calls[i]))
             continue;
+        ++runs;
         restore(playbook);
         const ChildOutcome outcome = runFaulted(windowCompaction("Y"), {calls[i].call, calls[i].occurrence, "error=ENOSPC"});
         const std::vector<std::string> boxes = writeErrorBoxes(outcome.err);
@@ -171,6 +179,7 @@ TEST_F(InjectedErrors, CompactionAnsweredYesTriesAgain)
                   boxes.empty() || i <= swap ? "version 1" : "version 2")
             << calls[i].text;
     }
+    EXPECT_GE(runs, MinimumCalls);
 }
 
 TEST_F(InjectedErrors, FileSizeLimitIsADiskFullError)
@@ -246,6 +255,7 @@ TEST_F(InjectedErrors, FailedSaveLeavesTheStepUnsavedAndThePlaybookComplete)
     }
     std::cout << "[ injected errors ] Auto Update save: " << runs << " runs (" << runs / 2
               << " file-system calls x 2 errors), " << reported << " reported\n";
+    EXPECT_GE(runs / 2, MinimumCalls);
 }
 
 // A read of the playbook that fails before the save starts: the step shown is not the
@@ -276,7 +286,7 @@ TEST_F(InjectedErrors, FailedLoadBeforeASaveWritesNothing)
             EXPECT_TRUE(fileBytes(bak()) == playbook.backup) << call.text;
         }
     }
-    EXPECT_GT(runs, 0);
+    EXPECT_GE(runs, MinimumCalls);
 }
 
 } // namespace
