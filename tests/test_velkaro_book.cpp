@@ -381,7 +381,9 @@ TEST_F(VelkaroBook, CompactRegroupsAsSwitchingPlaybooksDoes)
 
 TEST_F(VelkaroBook, CheckFindsTheLinesReadersSkipOrThatWouldBreak)
 {
-    std::string longNotes = step(2, 0, "Flex", "a | in the notes", 0, {1, 1});
+    // Written raw, as an older writer did: the builder now cleans a "|" in the notes.
+    std::string longNotes = step(2, 0, "Flex", "a @ in the notes", 0, {1, 1});
+    longNotes.replace(longNotes.find('@'), 1, "|");
     writeLines("plays.sit", {
                                 "Title",                                          // 1
                                 header(7, 4, "Box"),                              // 2: steps 2 and 4 missing

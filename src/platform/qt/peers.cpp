@@ -822,7 +822,10 @@ bool Peer::eventFilter(QObject*, QEvent* event)
         // A key the focused control leaves alone travels on to its containers; only
         // the focused control gets the event.
         if (widget_->hasFocus()) {
-            if (const int key = keyCode(*static_cast<QKeyEvent*>(event)))
+            const int key = keyCode(*static_cast<QKeyEvent*>(event));
+            // Lists, boxes and bars keep the arrow keys to themselves; the court moves tokens with them.
+            const bool arrow = (key & ~keys::shift) >= keys::left && (key & ~keys::shift) <= keys::down;
+            if (key && (!arrow || control_.kind() == ControlKind::PictureBox))
                 deliver([this, key] { control_.keyDown(key); });
         }
         return false;
