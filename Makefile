@@ -4,14 +4,17 @@ WORKDIR ?= $(HOME)/velkaro-playbooks
 PACKAGES = build-essential cmake qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev \
            libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-apps imagemagick \
            xdotool fonts-dejavu-core strace clang libclang-rt-14-dev pkg-config \
-           libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgif-dev
+           libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgif-dev \
+           librsvg2-bin dpkg-dev desktop-file-utils shared-mime-info xdg-utils \
+           libfile-mimeinfo-perl man-db lintian
+PREFIX ?= /usr/local
 SANITIZE_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = fuzz_play_list fuzz_load_play_step fuzz_compaction fuzz_step_rewrite
 SANITIZERS = -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: deps build run test bench sanitize fuzz clean
+.PHONY: deps build run test bench package install sanitize fuzz clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -33,6 +36,14 @@ run: build
 bench: build
 	$(BUILD)/velkaro_bench
 
+# The Debian package (velkaro_VERSION_ARCH.deb) in the build folder.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# The same files as the package, under PREFIX.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
 # Every test once more, built with AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer; the first error ends the test that made it.
 sanitize: deps
@@ -41,7 +52,7 @@ sanitize: deps
 	cmake --build $(SANITIZE_BUILD) -j2 --target velkaro_tests velkaro_qt_tests velkaro_reliability_tests \
 	  $(addsuffix _replay,$(FUZZ_TARGETS))
 	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/tests/reliability/lsan.supp \
-	  ctest --output-on-failure -j2
+	  ctest --output-on-failure -j2 -LE package
 
 # Each fuzz target for FUZZ_SECONDS seconds with libFuzzer (clang), from its seeds.
 fuzz: deps

@@ -8,9 +8,31 @@
 
 #include <QApplication>
 
+#include <iostream>
+#include <string>
+#include <vector>
+
 int main(int argc, char* argv[])
 {
+    using velkaro::LaunchRequest;
+    // --help and --version are answered before Qt starts, so they need no display.
+    const LaunchRequest asked = velkaro::readLaunchArguments({argv + 1, argv + argc});
+    if (asked.action == LaunchRequest::Action::PrintHelp) {
+        std::cout << velkaro::launchUsageText();
+        return 0;
+    }
+    if (asked.action == LaunchRequest::Action::PrintVersion) {
+        std::cout << velkaro::launchVersionText();
+        return 0;
+    }
+
     QApplication app(argc, argv);
+    // Read again: QApplication has taken its own options (-platform, -style, ...) out.
+    const LaunchRequest request = velkaro::readLaunchArguments({argv + 1, argv + argc});
+    if (request.action == LaunchRequest::Action::Refuse) {
+        std::cerr << "velkaro: " << request.error << "\n";
+        return 2;
+    }
     velkaro::QtPlatform platform;
     velkaro::ImageCanvas court;
     velkaro::WiredWindow window(platform, court);
@@ -18,7 +40,7 @@ int main(int argc, char* argv[])
     velkaro::wireHandouts(window, handouts);
     velkaro::FormView& view = platform.addForm(window);
     view.attachCanvas(window.courtPanel, court);
-    velkaro::startUp(window);
+    velkaro::startUp(window, request.playbookBase);
     platform.show(window);
     return app.exec();
 }

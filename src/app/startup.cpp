@@ -7,6 +7,7 @@
 #include "editing/command_buttons.h"
 #include "model/tokens.h"
 #include "platform/text_file.h"
+#include "platform/version.h"
 
 #include <exception>
 
@@ -15,6 +16,7 @@ namespace velkaro {
 namespace {
 
 const char* const AutoLoadFile = "AutoLoad";
+const std::string SitExtension = ".sit";
 
 std::string readAutoLoad()
 {
@@ -56,6 +58,61 @@ void exitProgram(MainWindow& w)
 
 } // namespace
 
+LaunchRequest readLaunchArguments(const std::vector<std::string>& arguments)
+{
+    using Action = LaunchRequest::Action;
+    LaunchRequest request;
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (const std::string& argument : arguments) {
+        if (optionsEnded || argument.empty() || argument[0] != '-') {
+            operands.push_back(argument);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "--help" || argument == "--version") {
+            return {argument == "--help" ? Action::PrintHelp : Action::PrintVersion, {}, {}};
+        } else if (request.error.empty()) {
+            request.error = "unknown option " + argument + "; run velkaro --help for the usage";
+        }
+    }
+    if (request.error.empty() && operands.size() > 1)
+        request.error = "one playbook at a time, " + std::to_string(operands.size()) + " given";
+    if (request.error.empty() && operands.size() == 1) {
+        const std::string& file = operands[0];
+        if (file.size() <= SitExtension.size() || !file.ends_with(SitExtension))
+            request.error = file + " is not a playbook: its name must end in .sit";
+        else
+            request.playbookBase = file.substr(0, file.size() - SitExtension.size());
+    }
+    if (!request.error.empty())
+        request.action = Action::Refuse;
+    return request;
+}
+
+const char* launchUsageText()
+{
+    return R"(velkaro: draws, animates and edits basketball plays kept in playbook
+files (.sit)
+
+  velkaro [FILE.sit]
+      opens the playbook FILE.sit; without it, the playbook named in the file
+      AutoLoad of the current folder (written on Exit), else plays.sit, else
+      the program asks for one
+  velkaro --help      this text
+  velkaro --version   the version
+
+Reset takes formations from forms.sit and Defense.sit, looked up beside the
+playbook, then in $XDG_DATA_HOME/velkaro (~/.local/share/velkaro when unset),
+then among the installed samples (/usr/share/velkaro). "--" ends the options.
+A wrong command line exits with status 2.
+)";
+}
+
+std::string launchVersionText()
+{
+    return std::string("velkaro ") + velkaroVersion() + "\n";
+}
+
 void wireStartup(MainWindow& w)
 {
     w.exitButton.onClick = [&w] { exitProgram(w); };
@@ -94,10 +151,13 @@ void prepareWindowTables(MainWindow& w)
         w.conesBox.addItem(std::to_string(n));
 }
 
-void startUp(MainWindow& w)
+void startUp(MainWindow& w, const std::string& playbookBase)
 {
     w.exitButton.Visible = true;
-    w.playbookBase = readAutoLoad();
+    w.playbookBase = playbookBase.empty() ? readAutoLoad() : playbookBase;
+    // Open Playbook then starts beside the playbook given.
+    if (const size_t slash = playbookBase.rfind('/'); slash != std::string::npos)
+        w.model.playbookDir = playbookBase.substr(0, slash + 1);
     try {
         w.courtPanel.move(2880, 55);
         w.controlPanel.move(45, 45);

@@ -4,13 +4,16 @@
 #include "window/load_play_step.h"
 #include "dialogs/style_holder.h"
 #include "model/tokens.h"
+#include "platform/data_folders.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
 #include "storage/play_list.h"
 
 #include <array>
 #include <exception>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace velkaro {
 
@@ -38,10 +41,24 @@ constexpr Colour DefenderMark{0, 0, 192};
 
 enum class Run { Ok, View };
 
-// The formation files are looked up in the current folder whatever their letter case.
-std::string formationFilePath(const char* name)
+// The formation files are looked up beside the playbook, then in the data folders
+// (the user's own, the installed samples), whatever their letter case.
+std::string formationFilePath(MainWindow& w, const char* name)
 {
-    return findFileNoCase("", name).value_or(name);
+    const std::string playbook = playbookPath(w);
+    const size_t slash = playbook.rfind('/');
+    std::vector<std::string> folders{slash == std::string::npos ? std::string() : playbook.substr(0, slash + 1)};
+    for (std::string& folder : dataFolders())
+        folders.push_back(std::move(folder));
+    for (const std::string& folder : folders) {
+        try {
+            if (std::optional<std::string> path = findFileNoCase(folder, name))
+                return *path;
+        } catch (const FileError&) {
+            // A folder that cannot be listed holds nothing for us.
+        }
+    }
+    return name;
 }
 
 void addListWithCaption(StyleHolder& h, int k, Control* frame, double top, double captionHeight, const char* caption)
@@ -117,12 +134,12 @@ void applyFormation(StyleHolder& h, Run run)
     if (playbookList.listIndex() > NoChangeEntry)
         readFirstStep(PlaybookList, playbookPath(w), 0);
     if (formationList.listIndex() > NoChangeEntry) {
-        readFirstStep(FormationList, formationFilePath(FormationFile), 0);
+        readFirstStep(FormationList, formationFilePath(w, FormationFile), 0);
         if (addToNotes)
             notes += formationList.item(formationList.listIndex()) + " Formation";
     }
     if (defenseList.listIndex() > UseAboveEntry) {
-        readFirstStep(DefenseList, formationFilePath(DefenseFile), FirstDefender);
+        readFirstStep(DefenseList, formationFilePath(w, DefenseFile), FirstDefender);
         // The separator only goes in with the defense's name: unasked, the notes stay.
         if (addToNotes) {
             if (!notes.empty())
@@ -279,8 +296,8 @@ void createFormationPanel(StyleHolder& h)
 void loadFormations(MainWindow& w)
 {
     fillList(w, PlaybookList, playbookPath(w));
-    fillList(w, FormationList, formationFilePath("forms.sit"));
-    fillList(w, DefenseList, formationFilePath(DefenseFile));
+    fillList(w, FormationList, formationFilePath(w, "forms.sit"));
+    fillList(w, DefenseList, formationFilePath(w, DefenseFile));
 }
 
 } // namespace velkaro

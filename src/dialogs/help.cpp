@@ -1,6 +1,9 @@
 #include "dialogs/help.h"
 
 #include "window/main_window.h"
+#include "platform/version.h"
+
+#include <string>
 
 namespace velkaro {
 
@@ -9,8 +12,9 @@ void wireHelp(MainWindow& w)
     w.mnuCreatingPlays.onChoose = [&w] { showCreatingPlays(w); };
     w.helpButton.onClick = [&w] { showCreatingPlays(w); };
     w.mnuAbout.onChoose = [&w] {
-        w.platform.messageBox("Velkaro 0.1\n\nDraws, animates and edits basketball plays.", MessageButtons::Ok,
-                              "About Velkaro");
+        w.platform.messageBox(
+            std::string("Velkaro ") + velkaroVersion() + "\n\nDraws, animates and edits basketball plays.",
+            MessageButtons::Ok, "About Velkaro");
     };
 }
 

@@ -1,5 +1,6 @@
 #include "tools/command_line.h"
 
+#include "platform/version.h"
 #include "tools/book_error.h"
 
 #include <cctype>
@@ -187,7 +188,15 @@ Changing plays (each is one rewrite of FILE, the previous file kept as FILE.bak)
 
 PLAY is a play number as `list` shows it; STEP counts from 1. "--" ends the options:
 what follows are operands, also when they start with "-". Errors exit with status 2.
+
+  velkaro-book --help      this text
+  velkaro-book --version   the version
 )";
+}
+
+std::string versionText()
+{
+    return std::string("velkaro-book ") + velkaroVersion() + "\n";
 }
 
 } // namespace velkaro

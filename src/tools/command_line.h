@@ -39,5 +39,7 @@ double positiveNumber(const std::string& text, std::string_view what);
 
 // The text printed by --help.
 const char* usageText();
+// The line printed by --version.
+std::string versionText();
 
 } // namespace velkaro

@@ -47,6 +47,10 @@ int run(const char* program, const std::vector<std::string>& arguments)
         std::cout << usageText();
         return 0;
     }
+    if (arguments.size() == 1 && arguments[0] == "--version") {
+        std::cout << versionText();
+        return 0;
+    }
     const CommandLine line = parseCommandLine(arguments);
     if (line.command == "list")
         return listCommand(line, std::cout);

@@ -155,6 +155,9 @@ std::vector<TracedCall> operationCalls(const std::vector<std::string>& command, 
         return call.call != "execve" && call.text.find(marker) != std::string::npos;
     });
     calls.erase(calls.begin(), first);
+    // Memory maps come and go with the allocator (more of them under the sanitizers), so
+    // the n-th one is no stable kill point.
+    std::erase_if(calls, [](const TracedCall& call) { return call.call == "mmap" || call.call == "munmap"; });
     return calls;
 }
 

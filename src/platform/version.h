@@ -1,0 +1,9 @@
+#pragma once
+
+// The program's version, the build's project version.
+
+namespace velkaro {
+
+const char* velkaroVersion();
+
+} // namespace velkaro
