@@ -132,12 +132,23 @@ TEST_F(AuthoringTest, QuestionIconAndHelpMenuShowCreatingPlays)
     startWith(ThreePlays);
     w.helpButton.click();
     choose("Help", "Creating Plays");
-    ASSERT_EQ(platform.messages.size(), 2u);
+    EXPECT_TRUE(w.menuBar.pressShortcut("F1"));
+    ASSERT_EQ(platform.messages.size(), 3u);
     for (const ShownMessage& m : platform.messages) {
         EXPECT_EQ(m.title, "Creating Plays");
-        for (const char* word : {"New", "Add", "Save", "Drag", "Reset", "Lines", "Animate"})
+        for (const char* word : {"New", "Add", "Save", "Drag", "Reset: opens the formation selector", "Lines",
+                                 "Multi Step", "Auto Update", "Screens and pass options", "Pens", "Animate",
+                                 "Esc", "Undo", "Export Picture", "Print Playbook", "Page Up", "arrow keys", "F1"})
             EXPECT_NE(m.text.find(word), std::string::npos) << word;
     }
+    // Every shortcut of the menus is named.
+    for (const auto& menu : w.menuBar.menus())
+        for (const MenuEntry* entry : menu->entries())
+            if (entry)
+                for (const std::string& keys : entry->shortcuts) {
+                    const std::string named = keys == "PgUp" ? "Page Up" : keys == "PgDown" ? "Page Down" : keys;
+                    EXPECT_NE(platform.messages[0].text.find(named), std::string::npos) << keys;
+                }
 }
 
 struct CommandCase {

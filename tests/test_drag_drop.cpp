@@ -181,5 +181,48 @@ TEST_F(DragDropTest, ReleasingATokenEnablesEveryToken)
     EXPECT_TRUE(token(7).Enabled);
 }
 
+// The court's keys: 1 to 5 pick a player by his number, B the ball; the arrows move the
+// picked token like a drag, each move one edit of the history.
+TEST_F(ManipulationTest, KeysPickAndMoveATokenAsOneUndoableEditEach)
+{
+    const double left = token(4).Left, top = token(4).Top;
+    w.courtPanel.keyDown('2');  // player number 2 is token 4
+    EXPECT_EQ(w.selectedToken, 4);
+    EXPECT_EQ(w.statusLine.Caption, "Offensive Guard");
+    EXPECT_FALSE(w.stepChanged());
+
+    w.courtPanel.keyDown(keys::right);
+    w.courtPanel.keyDown(keys::down + keys::shift);
+    EXPECT_EQ(token(4).Left, left + 30);
+    EXPECT_EQ(token(4).Top, top + 300);
+    EXPECT_EQ(w.uniformLabels[4].Left, token(4).Left);  // the number label follows
+    EXPECT_TRUE(w.stepChanged());
+    EXPECT_EQ(w.mnuUndo.Caption, "Undo Move of Player 2");
+
+    w.mnuUndo.choose();
+    EXPECT_EQ(token(4).Top, top);
+    EXPECT_EQ(token(4).Left, left + 30);
+    w.mnuUndo.choose();
+    EXPECT_EQ(token(4).Left, left);
+    EXPECT_FALSE(w.stepChanged());
+    w.mnuRedo.choose();
+    EXPECT_EQ(token(4).Left, left + 30);
+
+    // The ball, kept on the court at its edges; keys without a meaning do nothing.
+    w.courtPanel.keyDown('B');
+    for (int i = 0; i < 100; ++i)
+        w.courtPanel.keyDown(keys::up + keys::shift);
+    EXPECT_EQ(token(0).Top, 0);
+    const double ballLeft = token(0).Left;
+    w.courtPanel.keyDown('Q');
+    w.courtPanel.keyDown(keys::enter);
+    EXPECT_EQ(token(0).Left, ballLeft);
+    EXPECT_EQ(w.selectedToken, 0);
+
+    // Saved as a dragged token is.
+    w.mnuSaveStep.choose();
+    EXPECT_EQ(savedField("0:0:1", 6), "0");  // the ball's y in file units
+}
+
 } // namespace
 } // namespace velkaro::testing

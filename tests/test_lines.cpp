@@ -301,6 +301,30 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"MultiStepDrawsFromSelectedStepToSelectedStep", 5, 0, 0, {0, 2, 3}, -1, {{1, 3}, {3, 4}}, true, 0}),
     [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.what); });
 
+TEST_F(StepRangeTest, PickingStepsWhilePathsAreShownRedrawsAtOnce)
+{
+    startWithSteps(5);
+    w.multiStepOption.setValue(true);
+    w.stepRangeList.setSelected(0, true);
+    w.stepRangeList.setSelected(1, true);
+    pressLines();
+    EXPECT_EQ(movesDrawn(), (std::vector<std::pair<int, int>>{{1, 2}}));
+
+    canvas.forget();
+    w.stepRangeList.setSelected(3, true);  // the coach adds step 4
+    w.stepRangeList.click();
+    EXPECT_EQ(movesDrawn(), (std::vector<std::pair<int, int>>{{1, 2}, {2, 4}}));
+    EXPECT_EQ(linesButton().Caption, "Off");
+
+    // With the paths off, picking draws nothing.
+    pressLines();
+    canvas.forget();
+    w.stepRangeList.setSelected(4, true);
+    w.stepRangeList.click();
+    EXPECT_TRUE(movesDrawn().empty());
+    EXPECT_EQ(linesButton().Caption, "Lines");
+}
+
 TEST_F(StepRangeTest, MultiStepWithNothingSelectedDrawsNothingAndSaysSo)
 {
     startWithSteps(3);

@@ -30,10 +30,10 @@ TEST_F(WindowTest, MenuBarHoldsTheMenusInOrderWithTheirShortcuts)
     EXPECT_EQ(captionsOf(*w.menuBar.menus()[1]), (std::vector<std::string>{"Undo", "Redo", "-", "Save Step"}));
     EXPECT_EQ(captionsOf(*w.menuBar.menus()[2]), (std::vector<std::string>{"New Play...", "Rename...", "Duplicate",
                                                                            "Delete...", "Mirror", "-", "Move Up",
-                                                                           "Move Down"}));
+                                                                           "Move Down", "-", "Animate"}));
     EXPECT_EQ(captionsOf(*w.menuBar.menus()[3]), (std::vector<std::string>{"Add Step", "Insert Step After",
                                                                            "Delete Step...", "-", "Move Earlier",
-                                                                           "Move Later"}));
+                                                                           "Move Later", "-", "Previous", "Next"}));
     EXPECT_EQ(captionsOf(*w.menuBar.menus()[4]), (std::vector<std::string>{"Creating Plays", "About"}));
 
     const struct {
@@ -46,7 +46,11 @@ TEST_F(WindowTest, MenuBarHoldsTheMenusInOrderWithTheirShortcuts)
                     {"Edit", "Undo", {"Ctrl+Z"}},
                     {"Edit", "Redo", {"Ctrl+Shift+Z", "Ctrl+Y"}},
                     {"Edit", "Save Step", {"Ctrl+S"}},
-                    {"Play", "New Play...", {"Ctrl+N"}}};
+                    {"Play", "New Play...", {"Ctrl+N"}},
+                    {"Play", "Animate", {"F5"}},
+                    {"Step", "Previous", {"PgUp"}},
+                    {"Step", "Next", {"PgDown"}},
+                    {"Help", "Creating Plays", {"F1"}}};
     for (const auto& e : expected) {
         const MenuEntry* entry = w.menuBar.find(e.menu, e.entry);
         ASSERT_NE(entry, nullptr) << e.entry;

@@ -194,6 +194,46 @@ TEST_F(OpenPlaybookTest, ANameWithoutADotFailsToOpenAndAsksAgain)
     EXPECT_TRUE(platform.messages.empty());
 }
 
+TEST_F(OpenPlaybookTest, AFileThatIsNotAPlaybookIsLeftAsItIs)
+{
+    writeLines("plays.sit", TwoPlays);
+    start();
+    std::string nul = "PNG";
+    nul += '\0';
+    const struct {
+        std::string name;
+        std::vector<std::string> lines;
+        bool playbook;
+    } cases[] = {
+        {"picture.sit", {"\x89" + nul + "\x1a", "IHDR|data"}, false},
+        {"table.sit", {"name,x,y", "Horns,1,2", "Flex,3,4"}, false},
+        {"titled.sit", {"New Book"}, true},
+        {"started.sit", {"New Book", "|"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeLines(c.name, c.lines);
+        const std::string bytes = fileBytes(c.name);
+        platform.messages.clear();
+        inDialog([&](FileOpenDialog& d) { choose(d, c.name); });
+        if (!c.playbook)
+            inDialog([](FileOpenDialog& d) { d.cancelOpenButton.click(); });
+        w.openPlaybookButton.click();
+        if (c.playbook) {
+            EXPECT_EQ(w.Caption, "Current Playbook File: " + here + "/" + c.name);
+            // Back to the first playbook for the next case.
+            inDialog([](FileOpenDialog& d) { choose(d, "plays.sit"); });
+            w.openPlaybookButton.click();
+            continue;
+        }
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].text, c.name + " is not a playbook");
+        EXPECT_EQ(w.Caption, "Current Playbook File: plays.sit");
+        EXPECT_EQ(w.playBox.listCount(), 2);
+        EXPECT_EQ(fileBytes(c.name), bytes);
+    }
+}
+
 // Leaving a playbook with an unsaved step asks first; the step never reaches the next playbook.
 TEST_F(OpenPlaybookTest, AnUnsavedStepIsSavedIntoThePlaybookBeingLeftOrDropped)
 {

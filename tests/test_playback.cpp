@@ -209,6 +209,30 @@ TEST_F(PlaybackTest, StepButtonsMoveOneStepWithinThePlay)
     EXPECT_TRUE(platform.messages.empty());
 }
 
+TEST_F(PlaybackTest, KeysAnimateAndStepAsTheButtonsDo)
+{
+    selectStep(0);
+    EXPECT_TRUE(w.menuBar.pressShortcut("PgDown"));
+    EXPECT_EQ(w.stepList.listIndex(), 1);
+    expectAtStep(1);
+    EXPECT_TRUE(w.menuBar.pressShortcut("PgUp"));
+    EXPECT_EQ(w.stepList.listIndex(), 0);
+
+    platform.frames = 0;
+    // F5 again while the run goes on starts nothing; Space still pauses it.
+    keysAt = {{2, keys::space}, {3, keys::space}};
+    onCall = [this](int call) {
+        if (call == 1)
+            w.menuBar.pressShortcut("F5");
+    };
+    EXPECT_TRUE(w.menuBar.pressShortcut("F5"));
+    EXPECT_EQ(platform.frames, 2 * F);
+    EXPECT_EQ(w.stepList.listIndex(), 2);
+    expectAtStep(2);
+    expectIdleButtons();
+    EXPECT_EQ(platform.focused, &w.speedBar);
+}
+
 TEST_F(PlaybackTest, OneStepPlayExplainsAndStillShowsTheMove)
 {
     w.playBox.setListIndex(1);
@@ -256,14 +280,26 @@ TEST_F(PlaybackTest, SpaceHoldsTheMoveAndSpaceAgainGoesOn)
     EXPECT_EQ(w.pause, PlaybackPause::None);
 }
 
-TEST_F(PlaybackTest, EscapeCancelsWhereTheFrameLeftTheTokens)
+TEST_F(PlaybackTest, EscapeCancelsOntoTheStoredPlacesOfTheStepReached)
 {
     selectStep(0);
+    const std::vector<std::string> before = readLines("plays.sit");
     keysAt = {{2, keys::escape}};
     w.stepForwardButton.click();
 
     EXPECT_EQ(shots.size(), 2u);
-    EXPECT_NEAR(w.tokens[3].Left, between(fileX(0, 3), fileX(1, 3), 1), 1e-6);
+    EXPECT_NEAR(shots[1].left[3], between(fileX(0, 3), fileX(1, 3), 1), 1e-6);  // stopped mid-move
+    EXPECT_EQ(w.stepList.listIndex(), 1);
+    expectAtStep(1);
+    EXPECT_TRUE(w.tokens[20].Visible);  // the step's pass option stands out
+    EXPECT_EQ(w.markButtons[0].BorderStyle, 1);
+    // Saving the step now writes the step lines as the file holds them, not the
+    // half-way places (the header takes the step's styles, as any save writes it).
+    commandButtonClicked(w, Command::SaveStep);
+    std::vector<std::string> after = readLines("plays.sit");
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t n = 2; n < after.size(); ++n)
+        EXPECT_EQ(after[n], before[n]) << n;
     // The start button is back; the step button of this run stays off until a run ends.
     expectIdleButtons(false, true);
     EXPECT_EQ(w.startAnimationButton.BorderStyle, 1);

@@ -5,6 +5,7 @@
 #include "storage/playbook_format.h"
 #include "window_fixture.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -461,6 +462,31 @@ TEST_F(SaveStepTest, NotesAreStoredAsOneFieldAndShownAsStored)
     saved.notes = "Cut\xA6then screen high";
     EXPECT_EQ(readLines("plays.sit")[2], stepLine(0, saved));
     EXPECT_EQ(w.notesBox.text(), saved.notes);
+}
+
+TEST_F(SaveStepTest, TypedPlayNameIsCleanedInEveryLineTheSaveWrites)
+{
+    w.autoUpdateBox.setValue(1);
+    w.playBox.Caption = "Box|Set\r\nLow";
+    w.notesBox.setText("moved");  // a change, so Auto Update rewrites the later steps
+
+    commandButtonClicked(w, Command::SaveStep);
+
+    int playLines = 0;
+    for (const std::string& line : readLines("plays.sit")) {
+        if (line.find(":0:7|") == std::string::npos)
+            continue;
+        SCOPED_TRACE(line);
+        ++playLines;
+        EXPECT_NE(line.find("|Box\xA6Set Low|"), std::string::npos);
+        EXPECT_EQ(std::count(line.begin(), line.end(), '|'), line.starts_with("-1") ? 92 : 69);
+    }
+    EXPECT_EQ(playLines, 4);
+    // The play reads back whole: its counts and the ball's place.
+    w.playBox.setListIndex(0);
+    EXPECT_EQ(w.playersBox.listIndex(), 5);
+    EXPECT_EQ(w.conesBox.listIndex(), 0);
+    EXPECT_EQ(w.tokens[0].Left, w.model.scaleX * original[0].places[0].x);
 }
 
 TEST_F(SaveStepTest, RefusesWithoutAStepOrAPlay)

@@ -1,6 +1,9 @@
 #include "window_fixture.h"
 
+#include "app/startup.h"
 #include "court/court_view.h"
+#include "model/tokens.h"
+#include "storage/playbook_format.h"
 
 #include <set>
 
@@ -187,6 +190,118 @@ TEST_F(ShowCourtTokensTest, OtherArgumentsChangeNothing)
     showCourtTokens(w, -1);
     EXPECT_TRUE(w.tokens[1].Visible);
     EXPECT_TRUE(w.tokens[11].Visible);
+}
+
+} // namespace
+} // namespace velkaro::testing
+
+namespace velkaro::testing {
+namespace {
+
+// Each step's tokens stand apart at their design places; `marks` gives the style codes.
+std::string markedStep(long play, long index, const std::string& name,
+                       std::initializer_list<std::pair<int, const char*>> marks)
+{
+    StepLineData line;
+    line.stepIndex = index;
+    line.playNumber = play;
+    line.stepCaption = std::to_string(index + 1);
+    line.name = name;
+    for (size_t i = 0; i <= TokenMax; ++i) {
+        line.x[i] = static_cast<long>(TokenDesigns[i].left);
+        line.y[i] = static_cast<long>(TokenDesigns[i].top) + 20 * static_cast<long>(index);
+    }
+    line.styles.fill("0");
+    for (auto [token, code] : marks)
+        line.styles[static_cast<size_t>(token)] = code;
+    return buildStepLine(line);
+}
+
+std::string markedHeader(long play, long steps, const std::string& name)
+{
+    HeaderData h;
+    h.playNumber = play;
+    h.stepCount = steps;
+    h.name = name;
+    h.styles.fill("0");
+    return buildHeaderLine(h);
+}
+
+// Horns: player 5 (token 3) screens in step 2. Flex: player 4 (token 2) screens and the
+// second pass option is out in step 3; player 1 screens in step 4.
+class StepMarksTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        writeLines("plays.sit", {"Team", markedHeader(1, 3, "Horns"), markedStep(1, 0, "Horns", {}),
+                                 markedStep(1, 1, "Horns", {{3, "1"}}), markedStep(1, 2, "Horns", {}),
+                                 markedHeader(4, 4, "Flex"), markedStep(4, 0, "Flex", {}),
+                                 markedStep(4, 1, "Flex", {}), markedStep(4, 2, "Flex", {{2, "1"}, {19, "2"}}),
+                                 markedStep(4, 3, "Flex", {{1, "1"}})});
+        start();
+        w.speedBar.setValue(2);
+    }
+
+    void expectScreens(std::set<int> screening)
+    {
+        for (int k = 1; k <= 5; ++k) {
+            const std::string number = std::to_string(UniformNumber[static_cast<size_t>(k)]);
+            EXPECT_EQ(w.tokens[k].Picture, (screening.count(k) ? "screen" : "player") + number) << k;
+        }
+    }
+
+    void expectSecondPassOption(bool out)
+    {
+        EXPECT_EQ(w.tokens[SecondPassOptionToken].Visible, out);
+        EXPECT_EQ(w.markButtons[2].BorderStyle, out ? 1 : 0);
+    }
+};
+
+TEST_F(StepMarksTest, StepListShowsTheChosenStepsOwnMarks)
+{
+    w.stepList.setListIndex(1);  // Horns step 2
+    expectScreens({3});
+    w.stepList.setListIndex(2);
+    expectScreens({});
+
+    w.playBox.setListIndex(1);  // Flex
+    w.stepList.setListIndex(2);
+    expectScreens({2});
+    expectSecondPassOption(true);
+    w.stepList.setListIndex(3);
+    expectScreens({1});
+    expectSecondPassOption(false);
+}
+
+TEST_F(StepMarksTest, StepButtonsEndOnTheStepsOwnMarks)
+{
+    w.stepList.setListIndex(1);
+    w.stepBackButton.click();  // Horns step 1
+    EXPECT_EQ(w.stepList.listIndex(), 0);
+    expectScreens({});
+    w.stepForwardButton.click();
+    expectScreens({3});
+
+    w.playBox.setListIndex(1);  // Flex
+    w.stepList.setListIndex(1);
+    w.stepForwardButton.click();  // to step 3
+    expectScreens({2});
+    expectSecondPassOption(true);
+    w.stepForwardButton.click();  // to step 4
+    expectScreens({1});
+    expectSecondPassOption(false);
+}
+
+TEST_F(StepMarksTest, StartUpShowsTheFirstStepsMarks)
+{
+    writeLines("plays.sit", {"Team", markedHeader(4, 1, "Flex"), markedStep(4, 0, "Flex", {{2, "1"}, {19, "2"}})});
+    HeadlessPlatform again;
+    RecordingCanvas canvas2;
+    WiredWindow restarted{again, canvas2};
+    startUp(restarted);
+    EXPECT_EQ(restarted.tokens[2].Picture, "screen4");
+    EXPECT_TRUE(restarted.tokens[SecondPassOptionToken].Visible);
+    EXPECT_EQ(restarted.markButtons[2].BorderStyle, 1);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "dialogs/open_playbook.h"
 #include "storage/write_error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -106,6 +107,21 @@ TEST_F(StartupTest, ExitWithAnUnsavedStepAsksFirst)
     EXPECT_TRUE(w.unloaded);
     EXPECT_EQ(fileBytes("AutoLoad"), "plays\r\n");
     EXPECT_EQ(readLines("plays.sit"), TwoPlays);
+}
+
+TEST_F(StartupTest, ExitAnsweredYesSavesTheStepAndEnds)
+{
+    writeLines("plays.sit", TwoPlays);
+    start();
+
+    w.notesBox.setText("Start high");
+    platform.answer(MessageResult::Yes);
+    w.exitButton.click();
+    EXPECT_TRUE(w.unloaded);
+    EXPECT_TRUE(platform.quitRequested);
+    const std::vector<std::string> lines = readLines("plays.sit");
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.starts_with("0:0:7|1|0|Box Set|Start high|"); }));
 }
 
 TEST_F(StartupTest, CompactionRegroupsInListOrderAndKeepsABackup)

@@ -137,6 +137,17 @@ TEST_F(VelkaroBook, ListsThePlaysAsTheOpenDoesWithTheSettingsOfEachHeader)
                         "       3  Follows 3      1  no       no                5      0\n");
 }
 
+TEST_F(VelkaroBook, ListTextKeepsItsColumnsForAVeryLongName)
+{
+    const std::string name(150, 'n');
+    writeLines("plays.sit", {"Title", "-1:0:7|2| 1| 0|" + name + "| 3| 2|"});
+    const Outcome text = book({"list", "plays.sit"});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out, "Title\n"
+                        "  number  name" + std::string(146, ' ') + "  steps  defense  full court  players  cones\n"
+                        "       7  " + name + "      2  yes      no                3      2\n");
+}
+
 TEST_F(VelkaroBook, ShowGivesTheStepInFileUnitsAtTheWindowsScale)
 {
     writeLines("plays.sit", twoPlays());
@@ -370,7 +381,9 @@ TEST_F(VelkaroBook, CompactRegroupsAsSwitchingPlaybooksDoes)
 
 TEST_F(VelkaroBook, CheckFindsTheLinesReadersSkipOrThatWouldBreak)
 {
-    std::string longNotes = step(2, 0, "Flex", "a | in the notes", 0, {1, 1});
+    // Written raw, as an older writer did: the builder now cleans a "|" in the notes.
+    std::string longNotes = step(2, 0, "Flex", "a @ in the notes", 0, {1, 1});
+    longNotes.replace(longNotes.find('@'), 1, "|");
     writeLines("plays.sit", {
                                 "Title",                                          // 1
                                 header(7, 4, "Box"),                              // 2: steps 2 and 4 missing

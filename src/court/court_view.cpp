@@ -127,4 +127,16 @@ void showCourtTokens(MainWindow& w, int which)
         showCones(w);
 }
 
+void showLoadedStep(MainWindow& w)
+{
+    for (int i = 0; i <= TokenMax; ++i) {
+        const Place& place = w.model.stepPlaces[static_cast<size_t>(i)];
+        w.tokens[i].move(place.left, place.top);
+    }
+    for (int k = 1; k <= 5; ++k)
+        w.uniformLabels[k].move(w.tokens[k].Left, w.tokens[k].Top);
+    showCourtTokens(w, 0);
+    showCourtTokens(w, 1);
+}
+
 } // namespace velkaro

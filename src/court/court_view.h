@@ -12,6 +12,9 @@ class MainWindow;
 void redrawCourt(MainWindow& w);
 // which = 0: players and defenders by the player count; 1: cones and extra balls.
 void showCourtTokens(MainWindow& w, int which);
+// Puts every token and number label at the loaded step's places and shows the step's
+// own tokens, screens, pass-option balls and button borders.
+void showLoadedStep(MainWindow& w);
 // What the court panel shows now: its drawing, and the visible tokens and number labels.
 CourtScene courtScene(MainWindow& w);
 

@@ -50,16 +50,6 @@ bool offerToSaveBeforeLeavingPlay(MainWindow& w)
     return true;
 }
 
-void moveTokensToStep(MainWindow& w)
-{
-    for (int i = 0; i <= TokenMax; ++i) {
-        const auto& pos = w.model.stepPlaces[static_cast<size_t>(i)];
-        w.tokens[i].move(pos.left, pos.top);
-    }
-    for (int k = 1; k <= 5; ++k)
-        w.uniformLabels[k].move(w.tokens[k].Left, w.tokens[k].Top);
-}
-
 void rebuildStepLists(MainWindow& w)
 {
     ComboBox& steps = w.stepList;
@@ -99,7 +89,7 @@ void selectionClicked(MainWindow& w, bool playChosen)
         });
         w.loadedStepEntry = w.stepList.listIndex();
         w.loadedPlayEntry = w.playBox.listIndex();
-        moveTokensToStep(w);
+        showLoadedStep(w);
     }
 
     if (playChosen) {

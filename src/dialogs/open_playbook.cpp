@@ -10,6 +10,7 @@
 #include "storage/write_error.h"
 
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -119,6 +120,13 @@ void openPlaybookFile(MainWindow& w)
         identity = fileIdentity(path);
         file = readPlayList(path, TitleLine::Skip);
     } catch (const FileError&) {
+        openPlaybookCommand(w);
+        w.listEventsSuspended = false;
+        return;
+    }
+    if (!file.playbook) {
+        // Left as it is: the plays written into it would spoil the file.
+        w.platform.messageBox(std::filesystem::path(path).filename().string() + " is not a playbook");
         openPlaybookCommand(w);
         w.listEventsSuspended = false;
         return;

@@ -332,6 +332,9 @@ std::unique_ptr<EditHistory> wireEditHistory(MainWindow& w)
             h.recordCourtEdit("Move", [&] { if (inner) inner(e); });
         };
     };
+    const auto recordedKey = [&h](std::function<void(int)>& handler) {
+        handler = [&h, inner = handler](int key) { h.recordCourtEdit("Move", [&] { if (inner) inner(key); }); };
+    };
     const auto quiet = [&h](std::function<void()>& handler) {
         handler = [&h, inner = handler] { h.runQuiet([&] { if (inner) inner(); }); };
     };
@@ -341,6 +344,7 @@ std::unique_ptr<EditHistory> wireEditHistory(MainWindow& w)
     for (int k = 1; k <= 5; ++k)
         recordedDrop(w.uniformLabels[k].onDragDrop);
     recordedDrop(w.courtPanel.onDragDrop);
+    recordedKey(w.courtPanel.onKeyDown);
     w.markButtons.forEach([&](int, Image& option) { recordedDrop(option.onDragDrop); });
     CheckBox* const boxes[] = {&w.showDefenseBox, &w.fullCourtBox, &w.uniformNumbersBox, &w.combineBox};
     for (size_t slot = 0; slot < 4; ++slot) {

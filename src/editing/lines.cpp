@@ -395,6 +395,15 @@ void wireLines(MainWindow& w)
 {
     w.singleStepOption.onClick = [&w] { w.stepRangeList.Visible = false; };
     w.multiStepOption.onClick = [&w] { w.stepRangeList.Visible = true; };
+    // Shown paths follow the steps picked for them at once.
+    w.stepRangeList.onClick = [&w] {
+        if (w.pathsState() != PathsState::Shown || !w.multiStepOption.value())
+            return;
+        w.setPathsState(PathsState::RedrawRequested);
+        linesCommand(w);
+        if (w.pathsState() == PathsState::RedrawRequested)  // the coach cancelled the save prompt
+            w.setPathsState(PathsState::Shown);
+    };
 }
 
 void linesCommand(MainWindow& w)

@@ -4,8 +4,10 @@
 #include "dialogs/style_holder.h"
 #include "manipulation/pass_options.h"
 #include "manipulation/sketch.h"
+#include "court/court_view.h"
 #include "model/tokens.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 
@@ -132,6 +134,50 @@ void dropOnCourt(MainWindow& w, const DragEvent& e)
         labelFollowsPlayer(w, t);
 }
 
+// How far an arrow key moves the selected token, in panel twips: alone, and with Shift.
+constexpr double SmallKeyStep = 30;
+constexpr double LargeKeyStep = 300;
+
+bool standsOnCourt(MainWindow& w, int i)
+{
+    return w.tokens[i].Visible || (isOffensivePlayer(i) && w.uniformLabels[i].Visible);
+}
+
+// With the court focused: the number keys 1 to 5 pick a player by his number and B the
+// ball; the arrow keys move the picked token as a drag would, kept on the court.
+void keyOnCourt(MainWindow& w, int key)
+{
+    if (w.playbackRunning)
+        return;
+    if (key >= '1' && key <= '5') {
+        w.selectedToken = ShowOrder[static_cast<size_t>(key - '1')];
+    } else if (key == 'B') {
+        w.selectedToken = BallToken;
+    } else {
+        const double step = key & keys::shift ? LargeKeyStep : SmallKeyStep;
+        double dx = 0, dy = 0;
+        switch (key & ~keys::shift) {
+        case keys::left: dx = -step; break;
+        case keys::right: dx = step; break;
+        case keys::up: dy = -step; break;
+        case keys::down: dy = step; break;
+        default: return;
+        }
+        const int t = w.selectedToken;
+        if (!standsOnCourt(w, t))
+            return;
+        Image& token = w.tokens[t];
+        const double left = std::clamp(token.Left + dx, 0.0, std::max(0.0, w.courtPanel.Width - token.Width));
+        const double top = std::clamp(token.Top + dy, 0.0, std::max(0.0, w.courtPanel.Height - token.Height));
+        placeDropped(w, token, left, top);
+        if (isOffensivePlayer(t))
+            labelFollowsPlayer(w, t);
+        showCourtTokens(w, 0);  // a pass-option ball may now rest on a player, or no longer
+    }
+    w.setStatus(tokenStatusText(w.selectedToken));
+    loadTokenStyle(w, w.selectedToken);
+}
+
 } // namespace
 
 void wireDragDrop(MainWindow& w)
@@ -161,6 +207,7 @@ void wireDragDrop(MainWindow& w)
         };
     }
     w.courtPanel.onDragDrop = [&w](const DragEvent& e) { dropOnCourt(w, e); };
+    w.courtPanel.onKeyDown = [&w](int key) { keyOnCourt(w, key); };
     w.courtPanel.onMouseMove = [&w](const MouseEvent& e) {
         sketchOnCourt(w, e);
         removePlayerFrames(w);

@@ -52,6 +52,12 @@ namespace keys {
 inline constexpr int space = 32;
 inline constexpr int escape = 27;
 inline constexpr int enter = 13;
+// The arrow keys, outside the ASCII codes the printable keys use.
+inline constexpr int left = 0x125;
+inline constexpr int up = 0x126;
+inline constexpr int right = 0x127;
+inline constexpr int down = 0x128;
+inline constexpr int shift = 0x1000;  // added to an arrow key held with Shift
 } // namespace keys
 
 struct MouseEvent {
@@ -102,6 +108,9 @@ public:
     MousePointer Pointer = MousePointer::Default;
     std::string Picture;  // name of a picture the view draws; empty for none
     bool Stretch = false;
+    // A picture box that takes the keyboard focus in the tab order (the court, for
+    // moving tokens by keys); the other kinds take it as their widgets do.
+    bool TabStop = false;
     DragMode dragMode = DragMode::Manual;
     Control* parent = nullptr;
     long zOrder = 0;  // larger is in front

@@ -59,8 +59,11 @@ bool runEvents(MainWindow& w)
     return w.pause != PlaybackPause::Cancelled && !w.unloaded;
 }
 
+// The court shows the step the run stopped on as the file holds it, so that nothing
+// saves the half-way places of a move.
 void cancelRun(MainWindow& w)
 {
+    showLoadedStep(w);
     w.pause = PlaybackPause::None;
     w.listEventsSuspended = false;
     showStartButton(w);
@@ -217,6 +220,9 @@ void playbackRun(MainWindow& w, Run run)
         }
     }
 
+    // The last frame ends on the step's places up to rounding, with the marks of the
+    // place the move started from.
+    showLoadedStep(w);
     w.stepForwardButton.Enabled = true;
     w.stepBackButton.Enabled = true;
     showStartButton(w);
@@ -262,6 +268,14 @@ void wirePlayback(MainWindow& w)
     for (Image* button : {&w.helpButton, &w.stepBackButton, &w.stepForwardButton, &w.startAnimationButton,
                           &w.stopAnimationButton, &w.lowerStepBackButton, &w.lowerStepForwardButton})
         button->onMouseMove = [&w, button](const MouseEvent&) { highlightButton(w, *button); };
+    // The menu runs a button as its click would, while no run owns the tokens.
+    const auto pressFromMenu = [&w](Image& button) {
+        if (!w.playbackRunning && button.Enabled)
+            button.click();
+    };
+    w.mnuAnimate.onChoose = [&w, pressFromMenu] { pressFromMenu(w.startAnimationButton); };
+    w.mnuPreviousStep.onChoose = [&w, pressFromMenu] { pressFromMenu(w.stepBackButton); };
+    w.mnuNextStep.onChoose = [&w, pressFromMenu] { pressFromMenu(w.stepForwardButton); };
     w.speedBar.onKeyDown = [&w](int key) {
         if (!w.playbackRunning)
             return;

@@ -50,18 +50,26 @@ PlayListFile readPlayList(const std::string& path, TitleLine titleLine)
     std::string line;
     long previousNumber = 0;
     bool first = true;
+    bool nulBytes = false, otherLines = false, playLines = false;
     while (reader.readLine(line)) {
+        nulBytes = nulBytes || line.find('\0') != std::string::npos;
         if (first) {
             result.title = line;
             first = false;
             if (titleLine == TitleLine::Skip)
                 continue;
         }
+        // A new playbook holds its title and perhaps the separator line "|" alone.
+        if (line.starts_with("-1") || lineKey(line).find(":0:") != std::string_view::npos)
+            playLines = true;
+        else if (!line.empty() && line != "|")
+            otherLines = true;
         if (!line.starts_with("-1"))
             continue;
         result.entries.push_back(playListEntry(line, previousNumber));
         previousNumber = result.entries.back().number;
     }
+    result.playbook = !nulBytes && (playLines || !otherLines);
     return result;
 }
 

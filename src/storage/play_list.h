@@ -18,6 +18,9 @@ struct PlayListEntry {
 struct PlayListFile {
     std::string title;  // the first line; empty for an empty file
     std::vector<PlayListEntry> entries;
+    // False for a file that holds NUL bytes, or lines below the title none of which a
+    // reader of plays takes (a picture or table renamed): writing into it would spoil it.
+    bool playbook = true;
 };
 
 enum class TitleLine {

@@ -169,7 +169,7 @@ std::string buildHeaderLine(const HeaderData& header)
     appendField(line, trimmedNumber(header.stepCount));
     appendField(line, signedBlankNumber(header.showDefense));
     appendField(line, signedBlankNumber(header.fullCourt));
-    appendField(line, header.name);
+    appendField(line, sanitizeNotes(header.name));
     appendField(line, signedBlankNumber(header.players));
     appendField(line, signedBlankNumber(header.cones));
     for (const auto* column : {&header.styles, &header.captions, &header.colours, &header.widths}) {
@@ -186,8 +186,8 @@ std::string buildStepLine(const StepLineData& step)
     appendField(line, stepKey(step.stepIndex, step.playNumber));
     appendField(line, step.stepCaption);
     appendField(line, "0");
-    appendField(line, step.name);
-    appendField(line, step.notes);
+    appendField(line, sanitizeNotes(step.name));
+    appendField(line, sanitizeNotes(step.notes));
     for (int i = 0; i < fileTokenCount; ++i) {
         appendField(line, trimmedNumber(step.x[i]));
         appendField(line, trimmedNumber(step.y[i]));

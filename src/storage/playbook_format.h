@@ -66,8 +66,9 @@ private:
     std::string_view rest_;
 };
 
-// The notes as a step line can hold them: CR LF, CR and LF become one blank each and "|"
-// becomes the broken bar (byte 0xA6), so the line keeps its fields.
+// Notes or a play name as a line can hold them: CR LF, CR and LF become one blank each and
+// "|" becomes the broken bar (byte 0xA6), so the line keeps its fields. The line builders
+// below clean every name and notes field with it, whoever writes the line.
 std::string sanitizeNotes(std::string_view notes);
 
 struct HeaderData {
@@ -87,7 +88,7 @@ struct StepLineData {
     long playNumber = 0;
     std::string stepCaption;  // the 1-based step number as shown in the step list
     std::string name;
-    std::string notes;        // written as given; sanitize first
+    std::string notes;
     std::array<long, fileTokenCount> x{}, y{};  // file units
     std::array<std::string, fileTokenCount> styles;
     int combine = 0;

@@ -95,8 +95,10 @@ std::string listingText(const std::string& title, const std::vector<ListedPlay>&
 
     std::string text = utf8(title) + "\n";
     char row[160];
-    std::snprintf(row, sizeof row, "%8s  %-*s  %5s  %-7s  %-10s  %7s  %5s\n", "number", static_cast<int>(nameWidth),
-                  "name", "steps", "defense", "full court", "players", "cones");
+    // The name column is padded apart: a long name must not overflow the row buffer.
+    std::snprintf(row, sizeof row, "%8s  ", "number");
+    text += row + std::string("name") + std::string(nameWidth - 4, ' ');
+    std::snprintf(row, sizeof row, "  %5s  %-7s  %-10s  %7s  %5s\n", "steps", "defense", "full court", "players", "cones");
     text += row;
     for (const ListedPlay& p : plays) {
         const std::string padding(nameWidth - p.entry.name.size(), ' ');

@@ -101,6 +101,7 @@ void MainWindow::createControls()
     add(courtPanel);
     place(courtPanel, 2970, -90, 6570, 5385);
     courtPanel.BackColor = colours::court;
+    courtPanel.TabStop = true;  // the arrow keys move the selected token
 
     add(playList);
     place(playList, 10830, 0, 2115, 4560);
@@ -189,10 +190,11 @@ void MainWindow::createControls()
 
     sunkenRule(*this, 0, 1, 120, 1140, 2640);
     add(stepLabel, p);
-    place(stepLabel, 90, 1230, 510, 285);
-    stepLabel.Caption = "Step:";
+    // The label counts the play's steps; the step list shows which one is on the court.
+    place(stepLabel, 90, 1230, 555, 285);
+    stepLabel.Caption = "Steps:";
     add(stepCountLabel, p);
-    place(stepCountLabel, 510, 1240, 465, 240);
+    place(stepCountLabel, 645, 1240, 360, 240);
     setStepCount("1");
 
     // Between the play list and the step list, right of the step count.
@@ -418,6 +420,8 @@ void MainWindow::createMenus()
     play.addSeparator();
     play.add(mnuMovePlayUp);
     play.add(mnuMovePlayDown);
+    play.addSeparator();
+    play.add(mnuAnimate);
 
     Menu& step = menuBar.addMenu("Step");
     for (MenuEntry* entry : {&mnuAddStep, &mnuInsertStep, &mnuDeleteStep})
@@ -425,6 +429,9 @@ void MainWindow::createMenus()
     step.addSeparator();
     step.add(mnuMoveStepEarlier);
     step.add(mnuMoveStepLater);
+    step.addSeparator();
+    step.add(mnuPreviousStep);
+    step.add(mnuNextStep);
 
     Menu& help = menuBar.addMenu("Help");
     help.add(mnuCreatingPlays);

@@ -139,12 +139,15 @@ public:
     MenuEntry mnuMirrorPlay{"Mirror"};
     MenuEntry mnuMovePlayUp{"Move Up"};
     MenuEntry mnuMovePlayDown{"Move Down"};
+    MenuEntry mnuAnimate{"Animate", {"F5"}};
+    MenuEntry mnuPreviousStep{"Previous", {"PgUp"}};
+    MenuEntry mnuNextStep{"Next", {"PgDown"}};
     MenuEntry mnuAddStep{"Add Step"};
     MenuEntry mnuInsertStep{"Insert Step After"};
     MenuEntry mnuDeleteStep{"Delete Step..."};
     MenuEntry mnuMoveStepEarlier{"Move Earlier"};
     MenuEntry mnuMoveStepLater{"Move Later"};
-    MenuEntry mnuCreatingPlays{"Creating Plays"};
+    MenuEntry mnuCreatingPlays{"Creating Plays", {"F1"}};
     MenuEntry mnuAbout{"About"};
 
     // The open playbook's path without ".sit", and its title line.

@@ -170,6 +170,21 @@ TEST_F(FormViewTest, ButtonAndCheckBoxClicksRaiseOneClick)
     EXPECT_FALSE(check->isChecked());
 }
 
+TEST_F(FormViewTest, PointerOverAButtonReachesItsMoveHandlerAndClicksStillWork)
+{
+    Form form("frmTest");
+    Button button("cmdGo");
+    form.add(place(button, 150, 150, 1500, 450));
+    record(button);
+    Window window(platform, form);
+
+    auto* widget = window.widget<QPushButton>(button);
+    QTest::mouseMove(widget, QPoint(10, 6));
+    EXPECT_EQ(take(), Log{"mouseMove cmdGo 0 150 90"});
+    QTest::mouseClick(widget, Qt::LeftButton);
+    EXPECT_EQ(take(), Log{"click cmdGo"});
+}
+
 TEST_F(FormViewTest, OptionButtonsFollowTheirGroupNotQt)
 {
     Form form("frmTest");

@@ -45,16 +45,26 @@ C& as(Control& control)
 
 QColor toQColor(Colour c) { return QColor(c.r, c.g, c.b); }
 
-// The key codes the handlers compare with: Space, Esc and Enter, and the printable
-// keys as their ASCII codes (letters upper case). Other keys raise nothing.
+// The key codes the handlers compare with: Space, Esc and Enter, the arrow keys (with
+// Shift), and the printable keys as their ASCII codes (letters upper case). Other keys
+// raise nothing.
 int keyCode(const QKeyEvent& event)
 {
+    const int shift = event.modifiers() & Qt::ShiftModifier ? keys::shift : 0;
     switch (event.key()) {
     case Qt::Key_Escape:
         return keys::escape;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return keys::enter;
+    case Qt::Key_Left:
+        return keys::left + shift;
+    case Qt::Key_Up:
+        return keys::up + shift;
+    case Qt::Key_Right:
+        return keys::right + shift;
+    case Qt::Key_Down:
+        return keys::down + shift;
     default:
         return event.key() < 128 ? event.key() : 0;
     }
@@ -161,6 +171,21 @@ protected:
             painter.setPen(Qt::black);
             painter.drawRect(rect().adjusted(0, 0, -1, -1));
         }
+        if (hasFocus()) {
+            painter.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DotLine));
+            painter.drawRect(rect().adjusted(1, 1, -2, -2));
+        }
+    }
+    // The focus frame comes and goes.
+    void focusInEvent(QFocusEvent* event) override
+    {
+        update();
+        QWidget::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        update();
+        QWidget::focusOutEvent(event);
     }
 
 private:
@@ -283,7 +308,11 @@ private:
 
 class PanelPeer : public Peer {
 public:
-    PanelPeer(FormView& view, Control& control, PanelWidget* panel) : Peer(view, control, panel), panel_(panel) {}
+    PanelPeer(FormView& view, Control& control, PanelWidget* panel) : Peer(view, control, panel), panel_(panel)
+    {
+        if (control.TabStop)
+            panel_->setFocusPolicy(Qt::StrongFocus);
+    }
 
     bool attachCanvas(ImageCanvas& canvas) override
     {
@@ -472,13 +501,16 @@ protected:
 
 private:
     // A click on an entry of a multi-select list: it becomes the list's index and
-    // takes the selection the widget gave it, with one Click.
+    // takes the selection the widget gave it; the last Click sees that selection.
     void toggled(int row, bool selected)
     {
         deliver([this, row, selected] {
             if (list_.listIndex() != row) {
-                list_.setListIndex(row);
-                list_.setSelected(row, selected);
+                list_.setListIndex(row);  // selects the row, with a Click
+                if (!selected) {
+                    list_.setSelected(row, false);
+                    list_.click();  // the handler sees the selection the user left
+                }
             } else {
                 list_.setSelected(row, selected);
                 list_.click();
@@ -649,7 +681,9 @@ Peer::Peer(FormView& view, Control& control, QWidget* widget) : view_(view), con
     case ControlKind::Label:
     case ControlKind::Image:
     case ControlKind::PictureBox:
-        // Their mouse handlers watch the pointer without a button held, too.
+    case ControlKind::Button:
+        // Their mouse handlers watch the pointer without a button held, too (a
+        // button's tells the status line what it does).
         widget_->setMouseTracking(true);
         break;
     default:
@@ -774,14 +808,24 @@ bool Peer::eventFilter(QObject*, QEvent* event)
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
-        if (windowed() && control_.kind() != ControlKind::PictureBox && !view_.dragging())
+        if (windowed() && control_.kind() != ControlKind::PictureBox && !view_.dragging()) {
+            // The widget keeps its own mouse handling; the control still hears of moves.
+            if (event->type() == QEvent::MouseMove && control_.onMouseMove && widget_->isEnabled()) {
+                const auto* move = static_cast<QMouseEvent*>(event);
+                const MouseEvent e{0, 0, move->position().x() * twipsPerPixel, move->position().y() * twipsPerPixel};
+                deliver([this, e] { control_.mouseMove(e); });
+            }
             return false;
+        }
         return view_.mouseInput(control_, widget_, static_cast<QMouseEvent*>(event));
     case QEvent::KeyPress:
         // A key the focused control leaves alone travels on to its containers; only
         // the focused control gets the event.
         if (widget_->hasFocus()) {
-            if (const int key = keyCode(*static_cast<QKeyEvent*>(event)))
+            const int key = keyCode(*static_cast<QKeyEvent*>(event));
+            // Lists, boxes and bars keep the arrow keys to themselves; the court moves tokens with them.
+            const bool arrow = (key & ~keys::shift) >= keys::left && (key & ~keys::shift) <= keys::down;
+            if (key && (!arrow || control_.kind() == ControlKind::PictureBox))
                 deliver([this, key] { control_.keyDown(key); });
         }
         return false;
