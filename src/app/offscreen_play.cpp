@@ -13,12 +13,6 @@
 
 namespace velkaro {
 
-namespace {
-
-constexpr int StartButton = 8;
-
-} // namespace
-
 void prepareOffscreen(MainWindow& w, double scale)
 {
     // The window layout would size the court; here it is the reference court at the scale.
