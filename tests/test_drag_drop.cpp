@@ -162,8 +162,8 @@ TEST_F(DragDropTest, AnOptionButtonFramesTheTokenItIsCarriedOver)
 
 TEST_F(DragDropTest, PassOptionDroppedOnAPlayerRemovesItsFrameAndWarnsOfADuplicateNumber)
 {
-    // Player 4's label showing the number of player 1 is the duplicate.
-    w.uniformLabels[4].Caption = "1";
+    // Player 4 wearing player 1's number is the duplicate.
+    w.uniformNumbers[4] = 1;
     press(token(1), 10, 10);
     Image& option = w.markButtons[2];
     dragOver(token(5), option, 40, 40, drag::enter);

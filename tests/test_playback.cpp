@@ -254,7 +254,7 @@ TEST_F(PlaybackTest, OneStepPlayExplainsAndStillShowsTheMove)
     expectAtStep(0);
 
     platform.messages.clear();
-    w.playBox.Caption = "Click <NEW> to create";
+    w.playBox.clear();  // a playbook without plays
     w.stepBackButton.click();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text,

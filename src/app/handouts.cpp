@@ -117,7 +117,7 @@ void exportAnimation(MainWindow& w, HandoutRenderer& renderer)
 
     AnimationSettings settings;
     settings.framesPerMove = w.speedBar.value() > 0 ? w.speedBar.value() : 5;  // as the playback counts them
-    settings.paths = w.linesButton.Caption != "Lines";
+    settings.paths = w.pathsState() != PathsState::Hidden;
     w.platform.beginProgress("Exporting the animation...", animationFrameCount(w.stepList.listCount(), settings));
     try {
         OffscreenWindow offscreen;

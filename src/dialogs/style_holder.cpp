@@ -51,7 +51,7 @@ void StyleHolder::createStyleControls()
     tokenIndexLabel.move(120, 120);
     tokenIndexLabel.Width = 735;
     tokenIndexLabel.Height = 255;
-    tokenIndexLabel.Caption = "0";
+    setShownToken(0);
 
     add(arrowStyleFrame);
     arrowStyleFrame.move(120, 480);
@@ -85,9 +85,10 @@ void StyleHolder::placePreviewMark(int i, double left, double top)
     previewMarks[i].move(left * PreviewScale, top * PreviewScale);
 }
 
-int StyleHolder::shownToken() const
+void StyleHolder::setShownToken(int index)
 {
-    return static_cast<int>(val(tokenIndexLabel.Caption));
+    shownToken_ = index;
+    tokenIndexLabel.Caption = std::to_string(index);
 }
 
 void StyleHolder::arrowStyleChanged()
@@ -148,7 +149,7 @@ void loadTokenStyle(MainWindow& w, int index)
     StyleHolder& holder = loadStyleHolder(w);
     // Filling the holder must not store or save anything.
     holder.styleLive = false;
-    holder.tokenIndexLabel.Caption = std::to_string(index);
+    holder.setShownToken(index);
     if (arrowStyle >= StyleHolder::DirectionStyle && arrowStyle <= StyleHolder::NoEndStyle)
         holder.arrowStyleOptions[arrowStyle].setValue(true);
 

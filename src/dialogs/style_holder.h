@@ -57,14 +57,16 @@ public:
     // While the holder holds a token, so that an arrow style change is stored and
     // saved at once; false after loading and while loadTokenStyle fills the window.
     bool styleLive = false;
-    // Index of the token whose style is held.
-    int shownToken() const;
+    // Index of the token whose style is held; the index label shows it.
+    int shownToken() const { return shownToken_; }
+    void setShownToken(int index);
 
 private:
     void createStyleControls();
     void arrowStyleChanged();
     void save();
     void storeArrowStyle();
+    int shownToken_ = 0;
 };
 
 // The style holder while it is loaded, otherwise nullptr.

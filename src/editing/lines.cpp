@@ -165,7 +165,7 @@ std::optional<StepRange> chooseRange(MainWindow& w, int& shownStep)
 
 void tellNothingToDraw(MainWindow& w)
 {
-    if (w.playBox.Caption == NoPlaysText)
+    if (w.playBox.listCount() == 0)
         w.platform.messageBox(NoPlaybookMessage);
     else
         w.platform.messageBox(MoreStepsMessage, MessageButtons::Ok, MoreStepsTitle);

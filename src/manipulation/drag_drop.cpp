@@ -88,7 +88,7 @@ void dragOverToken(MainWindow& w, int j, const DragEvent& e)
 void warnDuplicateNumbers(MainWindow& w, int selected)
 {
     for (int k = 1; k <= 5; ++k)
-        if (k != selected && w.uniformLabels[k].Caption == w.uniformLabels[selected].Caption)
+        if (k != selected && w.uniformNumbers[static_cast<size_t>(k)] == w.uniformNumbers[static_cast<size_t>(selected)])
             w.platform.messageBox("A Player with the same number is already on the court");
 }
 

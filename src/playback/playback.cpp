@@ -98,7 +98,7 @@ bool glide(MainWindow& w, const TokenPlaces& fromPlaces, const TokenPlaces& toPl
 
 void showOneStepMessage(MainWindow& w)
 {
-    if (w.playBox.Caption == NoPlaysText) {
+    if (w.playBox.listCount() == 0) {
         w.platform.messageBox("Press <New> to create your first play.  Press the yellow ? icon for help creating plays",
                               MessageButtons::Ok, "Create a New Play First");
     } else {

@@ -150,7 +150,7 @@ void MainWindow::createControls()
         auto& label = add(uniformLabels.create(k), &courtPanel);
         const TokenDesign& d = TokenDesigns[static_cast<size_t>(k)];
         place(label, d.left, d.top, 405, 375);
-        label.Caption = std::to_string(UniformNumber[static_cast<size_t>(k)]);
+        label.Caption = std::to_string(uniformNumbers[static_cast<size_t>(k)]);
         label.BackTransparent = true;
         label.alignment = Alignment::Centre;
         label.font = sans(18, true);

@@ -6,6 +6,7 @@
 // wired.
 
 #include "model/play_model.h"
+#include "model/tokens.h"
 #include "platform/canvas.h"
 #include "platform/control_array.h"
 #include "platform/controls.h"
@@ -185,6 +186,8 @@ public:
     void setCountsShown(bool shown);
     // The pen's ink while a pen or the eraser is chosen.
     std::optional<Colour> penColour;
+    // The number each offensive player wears (1..5), as its number label shows it.
+    std::array<int, 6> uniformNumbers = UniformNumber;
     // Reset tells once per run that formations are meant for step 1.
     bool formationHintShown = false;
 
