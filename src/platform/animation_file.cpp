@@ -2,12 +2,21 @@
 
 #include "platform/handout_error.h"
 #include "platform/program_files.h"
+#include "platform/work_files.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 namespace velkaro {
 
@@ -15,7 +24,55 @@ namespace {
 
 constexpr char encodersModule[] = "velkaro_encoders.so";
 
-using OpenEncoder = AnimationFile* (const std::string& path, int width, int height, int framesPerSecond);
+using OpenEncoder = AnimationFile* (std::unique_ptr<AnimationWorkFile>& work, int width, int height, int framesPerSecond);
+
+class WorkFile : public AnimationWorkFile {
+public:
+    explicit WorkFile(const std::string& path) : target_(path)
+    {
+        descriptor_ = createLockedWorkFile(path, path_);
+        if (descriptor_ < 0)
+            throw HandoutError("cannot write " + path + ": " + std::strerror(errno));
+        lock_ = dup(descriptor_);  // holds the lock when a writer closes the descriptor itself
+        removedOnSignal_.emplace(path_);
+        // The finished file gets the permissions any new file of the user gets.
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(descriptor_, 0666 & ~mask);
+    }
+    ~WorkFile() override
+    {
+        if (descriptor_ >= 0)
+            close(descriptor_);
+        if (!kept_)
+            std::remove(path_.c_str());
+        removedOnSignal_.reset();
+        if (lock_ >= 0)
+            close(lock_);
+    }
+    WorkFile(const WorkFile&) = delete;
+    WorkFile& operator=(const WorkFile&) = delete;
+
+    const std::string& path() const override { return path_; }
+    const std::string& target() const override { return target_; }
+    int descriptor() const override { return descriptor_; }
+    int takeDescriptor() override { return std::exchange(descriptor_, -1); }
+    void keep() override
+    {
+        std::error_code failed;
+        std::filesystem::rename(path_, target_, failed);
+        if (failed)
+            throw HandoutError("cannot write " + target_ + ": " + failed.message());
+        kept_ = true;
+        removedOnSignal_.reset();
+    }
+
+private:
+    std::string target_, path_;
+    int descriptor_ = -1, lock_ = -1;
+    std::optional<RemovedOnSignal> removedOnSignal_;
+    bool kept_ = false;
+};
 
 bool endsWith(const std::string& path, const std::string& suffix)
 {
@@ -64,7 +121,9 @@ std::unique_ptr<AnimationFile> openAnimationFile(const std::string& path, int wi
         throw HandoutError("the animation " + path + " must end in .gif or .mp4");
     if (width < 2 || height < 2 || framesPerSecond < 1)
         throw HandoutError("an animation needs at least 2 x 2 pixels and 1 frame a second");
-    return std::unique_ptr<AnimationFile>(loadEncoders()(path, width, height, framesPerSecond));
+    OpenEncoder* open = loadEncoders();
+    std::unique_ptr<AnimationWorkFile> work = std::make_unique<WorkFile>(path);
+    return std::unique_ptr<AnimationFile>(open(work, width, height, framesPerSecond));
 }
 
 } // namespace velkaro

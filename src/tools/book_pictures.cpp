@@ -1,6 +1,7 @@
 // velkaro-book-pictures: the commands of velkaro-book that draw (render, print,
 // animate). velkaro-book runs it for them, so that its file commands start without Qt.
 
+#include "platform/work_files.h"
 #include "tools/animate_command.h"
 #include "tools/book_error.h"
 #include "tools/command_line.h"
@@ -52,6 +53,7 @@ int run(const char* program, const std::vector<std::string>& arguments)
 int main(int argc, char* argv[])
 {
     constexpr int Failed = 2;
+    velkaro::ignoreFileSizeSignal();
     try {
         return run(argv[0], std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& e) {

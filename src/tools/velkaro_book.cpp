@@ -2,6 +2,7 @@
 // reading and saving code, run on a window without a screen.
 
 #include "platform/program_files.h"
+#include "platform/work_files.h"
 #include "tools/book_commands.h"
 #include "tools/book_error.h"
 #include "tools/command_line.h"
@@ -76,6 +77,7 @@ int run(const std::vector<std::string>& arguments)
 int main(int argc, char* argv[])
 {
     constexpr int Failed = 2;
+    velkaro::ignoreFileSizeSignal();
     try {
         if (argc > 1 && isPictureCommand(argv[1]))
             runPictureCommand(argv);

@@ -58,50 +58,6 @@ std::string errorText(int code)
     return text.data();
 }
 
-// The work file beside the target that takes the target's name when the animation is
-// finished; otherwise it is removed.
-class WorkFile {
-public:
-    explicit WorkFile(const std::string& path) : target_(path), path_(path + ".XXXXXX")
-    {
-        descriptor_ = mkstemp(path_.data());
-        if (descriptor_ < 0)
-            throw HandoutError("cannot write " + path + ": " + std::strerror(errno));
-        // The finished file gets the permissions any new file of the user gets.
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(descriptor_, 0666 & ~mask);
-    }
-    ~WorkFile()
-    {
-        if (descriptor_ >= 0)
-            close(descriptor_);
-        if (!kept_)
-            std::remove(path_.c_str());
-    }
-    WorkFile(const WorkFile&) = delete;
-    WorkFile& operator=(const WorkFile&) = delete;
-
-    const std::string& path() const { return path_; }
-    const std::string& target() const { return target_; }
-    int descriptor() const { return descriptor_; }
-    // The open file, for a writer that closes it itself.
-    int takeDescriptor() { return std::exchange(descriptor_, -1); }
-    void keep()
-    {
-        std::error_code failed;
-        std::filesystem::rename(path_, target_, failed);
-        if (failed)
-            throw HandoutError("cannot write " + target_ + ": " + failed.message());
-        kept_ = true;
-    }
-
-private:
-    std::string target_, path_;
-    int descriptor_ = -1;
-    bool kept_ = false;
-};
-
 // The GIF's colours: up to 255, the most common ones of its first frame, and for every
 // colour of 5 bits a channel the nearest of them. Court pictures are a few flat colours
 // and their antialiased edges, which this keeps well. The last entry is left for the
@@ -270,8 +226,8 @@ GifFrame overlaid(const GifFrame& older, const GifFrame& newer)
 // short. So the GIF lasts the animation's time, rounded to a hundredth.
 class GifAnimation : public AnimationFile {
 public:
-    GifAnimation(const std::string& path, int width, int height, int fps)
-        : work_(path), width_(width), height_(height), fps_(fps),
+    GifAnimation(std::unique_ptr<AnimationWorkFile> work, int width, int height, int fps)
+        : work_(std::move(work)), width_(width), height_(height), fps_(fps),
           inFlight_(std::max(2U, std::thread::hardware_concurrency()))
     {
     }
@@ -362,9 +318,9 @@ public:
         while (!compressing_.empty())
             writeOldest();
         write(head_->end());
-        if (close(work_.takeDescriptor()) != 0)
+        if (close(work_->takeDescriptor()) != 0)
             fail(std::strerror(errno));
-        work_.keep();
+        work_->keep();
     }
 
 private:
@@ -372,7 +328,7 @@ private:
 
     [[noreturn]] void fail(const std::string& why) const
     {
-        throw HandoutError("cannot write " + work_.target() + ": " + why);
+        throw HandoutError("cannot write " + work_->target() + ": " + why);
     }
 
     void compressInTurn(GifFrame frame)
@@ -416,7 +372,7 @@ private:
     void write(const std::vector<std::uint8_t>& bytes)
     {
         for (size_t done = 0; done < bytes.size();) {
-            const ssize_t written = ::write(work_.descriptor(), bytes.data() + done, bytes.size() - done);
+            const ssize_t written = ::write(work_->descriptor(), bytes.data() + done, bytes.size() - done);
             if (written < 0 && errno != EINTR)
                 fail(std::strerror(errno));
             done += static_cast<size_t>(std::max<ssize_t>(written, 0));
@@ -461,7 +417,7 @@ private:
     // When frame n starts, in hundredths of a second, rounded.
     long startOf(long frame) const { return (100 * frame + fps_ / 2) / fps_; }
 
-    WorkFile work_;
+    std::unique_ptr<AnimationWorkFile> work_;
     int width_, height_, fps_;
     std::optional<Palette> palette_;
     std::array<GifColorType, Palette::Size> colours_{};
@@ -482,11 +438,11 @@ private:
 class Mp4Animation : public AnimationFile {
 public:
     // H.264 in 4:2:0 needs even sides: an odd last row or column is left out.
-    Mp4Animation(const std::string& path, int width, int height, int fps)
-        : work_(path), width_(width & ~1), height_(height & ~1)
+    Mp4Animation(std::unique_ptr<AnimationWorkFile> work, int width, int height, int fps)
+        : work_(std::move(work)), width_(width & ~1), height_(height & ~1)
     {
         // FFmpeg opens the work file by its name.
-        close(work_.takeDescriptor());
+        close(work_->takeDescriptor());
         try {
             open(fps);
         } catch (...) {
@@ -530,7 +486,7 @@ public:
         encode(nullptr);
         check(av_write_trailer(format_), "cannot end");
         check(avio_closep(&format_->pb), "cannot close");
-        work_.keep();
+        work_->keep();
     }
 
 private:
@@ -540,13 +496,13 @@ private:
     void check(int code, const std::string& what) const
     {
         if (code < 0)
-            throw HandoutError(what + " " + work_.target() + ": " + errorText(code));
+            throw HandoutError(what + " " + work_->target() + ": " + errorText(code));
     }
 
     void open(int fps)
     {
-        const std::string& path = work_.target();
-        check(avformat_alloc_output_context2(&format_, nullptr, "mp4", work_.path().c_str()), "cannot write");
+        const std::string& path = work_->target();
+        check(avformat_alloc_output_context2(&format_, nullptr, "mp4", work_->path().c_str()), "cannot write");
         const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_H264);
         if (!codec)
             throw HandoutError("this system has no H.264 encoder");
@@ -571,7 +527,7 @@ private:
             throw HandoutError("cannot write " + path);
         check(avcodec_parameters_from_context(stream_->codecpar, codec_), "cannot encode");
         stream_->time_base = codec_->time_base;
-        check(avio_open(&format_->pb, work_.path().c_str(), AVIO_FLAG_WRITE), "cannot write");
+        check(avio_open(&format_->pb, work_->path().c_str(), AVIO_FLAG_WRITE), "cannot write");
         AVDictionary* options = nullptr;
         av_dict_set(&options, "movflags", "+faststart", 0);  // plays while it downloads
         const int written = avformat_write_header(format_, &options);
@@ -631,7 +587,7 @@ private:
         }
     }
 
-    WorkFile work_;
+    std::unique_ptr<AnimationWorkFile> work_;
     int width_, height_;
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;
@@ -648,14 +604,14 @@ private:
 
 } // namespace velkaro
 
-// Called by openAnimationFile once the name and size are checked.
-extern "C" velkaro::AnimationFile* velkaroOpenAnimationEncoder(const std::string& path, int width, int height,
-                                                               int framesPerSecond)
+// Called by openAnimationFile once the name and size are checked and the work file is made.
+extern "C" velkaro::AnimationFile* velkaroOpenAnimationEncoder(std::unique_ptr<velkaro::AnimationWorkFile>& work,
+                                                               int width, int height, int framesPerSecond)
 {
     using namespace velkaro;
     // The encoders' own reports are not the user's business; errors come back as codes.
     av_log_set_level(AV_LOG_QUIET);
-    if (endsWith(path, ".gif"))
-        return new GifAnimation(path, width, height, framesPerSecond);
-    return new Mp4Animation(path, width, height, framesPerSecond);
+    if (endsWith(work->target(), ".gif"))
+        return new GifAnimation(std::move(work), width, height, framesPerSecond);
+    return new Mp4Animation(std::move(work), width, height, framesPerSecond);
 }
