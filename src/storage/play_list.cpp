@@ -45,6 +45,12 @@ PlayListEntry playListEntry(std::string_view line, long previousNumber)
 
 PlayListFile readPlayList(const std::string& path, TitleLine titleLine)
 {
+    return readPlayList(path, titleLine, nullptr);
+}
+
+PlayListFile readPlayList(const std::string& path, TitleLine titleLine,
+                          const std::function<void(const std::string& line)>& eachLine)
+{
     LineReader reader(path);
     PlayListFile result;
     std::string line;
@@ -52,6 +58,8 @@ PlayListFile readPlayList(const std::string& path, TitleLine titleLine)
     bool first = true;
     bool nulBytes = false, otherLines = false, playLines = false;
     while (reader.readLine(line)) {
+        if (eachLine)
+            eachLine(line);
         nulBytes = nulBytes || line.find('\0') != std::string::npos;
         if (first) {
             result.title = line;

@@ -3,6 +3,7 @@
 // The list of plays of a playbook file: the number and name of every play header line,
 // in file order, read as a stream.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,10 @@ enum class TitleLine {
 // header before it (0 for the first). Its name follows the fourth "|" and runs to the next
 // "|" or the end of the line. Throws FileError when the file cannot be opened or read.
 PlayListFile readPlayList(const std::string& path, TitleLine titleLine = TitleLine::Skip);
+// The same, handing every line of the file (the title included) to `eachLine` on the way,
+// so that a command that needs more of the file than the list reads it once.
+PlayListFile readPlayList(const std::string& path, TitleLine titleLine,
+                          const std::function<void(const std::string& line)>& eachLine);
 
 // The entry a play header line gives; `previousNumber` is used when the line names none.
 PlayListEntry playListEntry(std::string_view line, long previousNumber);
