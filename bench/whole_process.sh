@@ -98,6 +98,8 @@ echo
 echo "| operation | median ratio (range) | baseline median | command median |"
 echo "|---|---|---|---|"
 
+pair "start-up: velkaro-book --version / /bin/true" : "/bin/true" -- "$book" --version
+pair "start-up: velkaro --version / /bin/true" : "/bin/true" -- "$build/velkaro" --version
 for plays in 200 $sizes; do
     file=$(playbook "$plays")
     size=$(du -m "$file" | cut -f1)
