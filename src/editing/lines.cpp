@@ -350,31 +350,13 @@ void returnToStep(MainWindow& w, int step)
     showCourtTokens(w, 1);
 }
 
-// The steps of a multi-step range are picked in the step list, which fills the frame
-// below its options.
-void placeLineStepList(MainWindow& w)
-{
-    ListBox& list = w.stepRangeList;
-    const CheckBox& lastOption = w.combineBox;
-    list.move(lastOption.Left, lastOption.Top + lastOption.Height + 100);
-    list.Width = w.lineControlsFrame.Width - 2 * lastOption.Left;
-    list.Height = w.lineControlsFrame.Height - list.Top - 100;
-    list.bringToFront();
-}
-
-// The line controls reach down over the notes box, which keeps the room above the
-// sketch tools.
 void showLineControls(MainWindow& w)
 {
     Frame& frame = w.lineControlsFrame;
-    TextBox& notes = w.notesBox;
-    frame.Height = notes.Top + notes.Height - frame.Top;
     frame.Visible = true;
     frame.bringToFront();
-    placeLineStepList(w);
-    const double room = w.penTools[0].Top - notes.Top - 100;
-    notes.Height = room > 0 ? room : 100;
-    notes.Visible = room > 0;
+    w.stepRangeList.bringToFront();
+    arrangeControlPanel(w);
 }
 
 void hidePaths(MainWindow& w)
