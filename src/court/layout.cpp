@@ -3,6 +3,7 @@
 #include "window/main_window.h"
 #include "court/court_view.h"
 #include "court/play_selection.h"
+#include "model/tokens.h"
 
 #include <array>
 #include <cmath>
@@ -228,6 +229,26 @@ void placeWatermark(MainWindow& w)
     w.watermarkShadow.move(mark.Left + 10, mark.Top + 10);
 }
 
+// Tokens and their number labels keep their design size up to the design window and
+// grow with the court above it.
+void sizeTokens(MainWindow& w)
+{
+    const double zoom = courtZoom(w);
+    for (int i = 0; i <= TokenMax; ++i) {
+        const TokenDesign& design = TokenDesigns[static_cast<size_t>(i)];
+        Image& token = w.tokens[i];
+        token.Width = design.width * zoom;
+        token.Height = design.height * zoom;
+        token.Stretch = design.stretch || zoom > 1;
+    }
+    for (int k = 1; k <= 5; ++k) {
+        Label& label = w.uniformLabels[k];
+        label.Width = UniformLabelWidth * zoom;
+        label.Height = UniformLabelHeight * zoom;
+        label.font.points = UniformLabelPoints * zoom;
+    }
+}
+
 void moveNumberLabelsOntoPlayers(MainWindow& w)
 {
     for (int k = 1; k <= 5; ++k)
@@ -359,6 +380,7 @@ void layoutMainWindow(MainWindow& w)
     arrangeControlPanel(w);
     skipOnFailure([&] { redrawCourt(w); });
     skipOnFailure([&] { placeWatermark(w); });
+    skipOnFailure([&] { sizeTokens(w); });
     skipOnFailure([&] { putTokensHome(w); });
     skipOnFailure([&] {
         if (edited)

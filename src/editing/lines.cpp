@@ -249,7 +249,10 @@ private:
         const TokenStyle style = styleOf(w_, i);
         Canvas& court = w_.court;
         court.setPenStyle(penFor(style.line));
-        // Only a 1-pixel pen draws styled lines, so thick paths come out solid.
+        // The pen the path before left decides the style: after a thick path (or any wide
+        // pen left on the court) this one is solid, whatever "Thick" says now.
+        if (court.penWidth() > 1)
+            court.setPenStyle(PenStyle::Solid);
         court.setPenWidth(w_.thickBox.value() == Checked ? 2 : 1);
 
         const bool drawsLine = style.line != NoLine;
