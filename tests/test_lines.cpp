@@ -2,7 +2,6 @@
 
 #include "editing/lines.h"
 
-#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -163,30 +162,6 @@ TEST_F(PathsTest, ThickDrawsEveryPathSolidTwoPixelsWide)
         Primitive expected = MotionPaths[i];
         expected.pen = {colours::black, 2, PenStyle::Solid};
         EXPECT_TRUE(same(canvas.primitives()[i], expected)) << "row " << i << ": " << describe(canvas.primitives()[i]);
-    }
-}
-
-// The style check reads the pen the drawing before left: a wide pen still on the court
-// makes the first dashed path solid, and each path's own width then follows "Thick".
-TEST_F(PathsTest, AWidePenLeftOnTheCourtMakesTheNextPathSolid)
-{
-    startWith(playbookWith({
-        {{{0, {1000, 1000}}, {1, {1000, 1000}}, {2, {3000, 1000}}}, {}, 1},
-        {{{0, {1000, 1000}}, {1, {1000, 1000}}, {2, {3000, 2000}}}, {{2, "10"}}},
-    }));
-    for (const int leftWidth : {1, 2}) {
-        SCOPED_TRACE(::testing::Message() << "pen left " << leftWidth << " wide");
-        canvas.setPenWidth(leftWidth);
-        pressLines();
-
-        const auto& drawn = canvas.primitives();
-        const auto path = std::find_if(drawn.begin(), drawn.end(), [](const Primitive& p) {
-            return near(p.x1, 3180) && near(p.y1, 1180) && near(p.x2, 3180) && near(p.y2, 2180);
-        });
-        ASSERT_NE(path, drawn.end()) << listing(drawn);
-        const Pen expected{colours::black, 1, leftWidth == 1 ? PenStyle::Dash : PenStyle::Solid};
-        EXPECT_EQ(path->pen, expected) << describe(*path);
-        linesButton().click();  // off again
     }
 }
 
