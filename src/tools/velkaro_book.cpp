@@ -6,6 +6,7 @@
 #include "tools/book_error.h"
 #include "tools/command_line.h"
 #include "tools/edit_commands.h"
+#include "tools/page_command.h"
 #include "tools/playbook_print.h"
 #include "tools/render_command.h"
 #include "tools/step_edit_command.h"
@@ -72,6 +73,8 @@ int run(const char* program, const std::vector<std::string>& arguments)
         return withGuiApplication(program, printCommand, line);
     if (line.command == "animate")
         return withGuiApplication(program, animateCommand, line);
+    if (line.command == "page")
+        return withGuiApplication(program, pageCommand, line);
     throw BookError("unknown command " + line.command + "; run velkaro-book --help for the commands");
 }
 
