@@ -109,6 +109,23 @@ TEST(PlaybookRewrite, PlantedLinksAtTheWorkFileNamesAreNotFollowed)
     }
 }
 
+// A killed save leaves ".tmp", a killed regrouping ".idb": whichever writer comes next
+// clears them all, whatever its own work file is called.
+TEST(PlaybookRewrite, WorkFilesAKilledWriterLeftAreClearedByTheNextWriter)
+{
+    for (const char* work : {".tmp", ".idb"}) {
+        ScratchFolder folder;
+        const std::string base = folder / "plays";
+        writeBytes(base + ".sit", "old\r\n");
+        for (const char* left : {".tmp", ".idb", ".bak.new"})
+            writeBytes(base + left, "half a playbook");
+        rewriteWith(base, "new", work);
+        for (const char* left : {".tmp", ".idb", ".bak.new"})
+            EXPECT_FALSE(fileExists(base + left)) << left << " after a rewrite through " << work;
+        EXPECT_EQ(fileBytes(base + ".sit"), "new\r\n");
+    }
+}
+
 TEST(PlaybookRewrite, KeepsModeOwnerAndExtendedAttributes)
 {
     ScratchFolder folder;

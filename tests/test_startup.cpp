@@ -89,6 +89,21 @@ TEST_F(StartupTest, ExitWritesAutoLoadAndEnds)
     EXPECT_TRUE(platform.quitRequested);
 }
 
+// A link planted at "AutoLoad" is replaced by the file, not written through.
+TEST_F(StartupTest, ExitReplacesALinkAtAutoLoadInsteadOfWritingThroughIt)
+{
+    writeLines("plays.sit", TwoPlays);
+    start();
+    writeLines("victim", {"keep me"});
+    std::filesystem::create_symlink("victim", "AutoLoad");
+    w.exitButton.click();
+    EXPECT_EQ(readLines("victim"), std::vector<std::string>{"keep me"});
+    EXPECT_FALSE(std::filesystem::is_symlink("AutoLoad"));
+    EXPECT_EQ(fileBytes("AutoLoad"), "plays\r\n");
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("AutoLoad.")) << "work file left";
+}
+
 TEST_F(StartupTest, ExitWithAnUnsavedStepAsksFirst)
 {
     writeLines("plays.sit", TwoPlays);

@@ -6,7 +6,9 @@
 #include "dialogs/open_playbook.h"
 #include "editing/command_buttons.h"
 #include "model/tokens.h"
+#include "platform/file_system.h"
 #include "platform/text_file.h"
+#include "platform/work_files.h"
 #include "platform/version.h"
 
 #include <exception>
@@ -45,9 +47,7 @@ void exitProgram(MainWindow& w)
         }
     }
     try {
-        LineWriter autoLoad(AutoLoadFile, LineWriter::Mode::Replace);
-        autoLoad.writeLine(w.playbookBase);
-        autoLoad.commit();
+        replaceFile(AutoLoadFile, w.playbookBase + "\r\n");
     } catch (const FileError&) {
         // The next start falls back to the default playbook.
     }
@@ -153,6 +153,7 @@ void prepareWindowTables(MainWindow& w)
 
 void startUp(MainWindow& w, const std::string& playbookBase)
 {
+    ignoreFileSizeSignal();
     w.exitButton.Visible = true;
     w.playbookBase = playbookBase.empty() ? readAutoLoad() : playbookBase;
     // Open Playbook then starts beside the playbook given.

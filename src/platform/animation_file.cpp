@@ -1,6 +1,7 @@
 #include "platform/animation_file.h"
 
 #include "platform/handout_error.h"
+#include "platform/work_files.h"
 
 #include <gif_lib.h>
 
@@ -60,11 +61,13 @@ std::string errorText(int code)
 // finished; otherwise it is removed.
 class WorkFile {
 public:
-    explicit WorkFile(const std::string& path) : target_(path), path_(path + ".XXXXXX")
+    explicit WorkFile(const std::string& path) : target_(path)
     {
-        descriptor_ = mkstemp(path_.data());
+        descriptor_ = createLockedWorkFile(path, path_);
         if (descriptor_ < 0)
             throw HandoutError("cannot write " + path + ": " + std::strerror(errno));
+        lock_ = dup(descriptor_);  // holds the lock when a writer closes the descriptor itself
+        removedOnSignal_.emplace(path_);
         // The finished file gets the permissions any new file of the user gets.
         const mode_t mask = umask(0);
         umask(mask);
@@ -76,6 +79,9 @@ public:
             close(descriptor_);
         if (!kept_)
             std::remove(path_.c_str());
+        removedOnSignal_.reset();
+        if (lock_ >= 0)
+            close(lock_);
     }
     WorkFile(const WorkFile&) = delete;
     WorkFile& operator=(const WorkFile&) = delete;
@@ -92,11 +98,13 @@ public:
         if (failed)
             throw HandoutError("cannot write " + target_ + ": " + failed.message());
         kept_ = true;
+        removedOnSignal_.reset();
     }
 
 private:
     std::string target_, path_;
-    int descriptor_ = -1;
+    int descriptor_ = -1, lock_ = -1;
+    std::optional<RemovedOnSignal> removedOnSignal_;
     bool kept_ = false;
 };
 

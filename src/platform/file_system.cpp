@@ -127,6 +127,27 @@ void renameFile(const std::string& from, const std::string& to)
         throwFileError(errno, "Cannot rename", from);
 }
 
+void replaceFile(const std::string& path, std::string_view bytes)
+{
+    std::string workPath = path + ".XXXXXX";
+    const int fd = ::mkostemp(workPath.data(), O_CLOEXEC);
+    if (fd < 0)
+        throwFileError(errno, "Cannot write", path);
+    try {
+        // The new file gets the permissions any new file of the user gets.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+        LineWriter work(fd, workPath);
+        work.writeBytes(bytes);
+        work.commit();
+        renameFile(workPath, path);
+    } catch (...) {
+        ::unlink(workPath.c_str());
+        throw;
+    }
+}
+
 void copyFile(const std::string& from, const std::string& to)
 {
     OpenFile source{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};

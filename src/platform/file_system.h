@@ -20,6 +20,11 @@ void deleteFile(const std::string& path);
 // Renames `from` to `to`, replacing `to`; throws FileError.
 void renameFile(const std::string& from, const std::string& to);
 
+// Replaces `path` with a new file holding `bytes`: written into a work file beside it,
+// synced and renamed over it, so a link planted at `path` is replaced, never written
+// through, and a failure leaves the old file. Throws FileError.
+void replaceFile(const std::string& path, std::string_view bytes);
+
 // Copies the bytes of `from` into a new `to` (replaced) and syncs it to disk; throws FileError.
 void copyFile(const std::string& from, const std::string& to);
 

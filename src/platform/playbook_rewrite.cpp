@@ -322,6 +322,7 @@ PlaybookRewrite::PlaybookRewrite(const std::string& base, std::string_view workE
     workPath_ = targetBase_ + std::string(workExtension);
 
     lock(std::chrono::steady_clock::now() + wait);
+    removeLeftWorkFiles();
     try {
         if (::stat(playbook_.c_str(), &info) != 0) {
             if (errno != ENOENT)
@@ -424,6 +425,15 @@ void PlaybookRewrite::lockByFile(std::chrono::steady_clock::time_point giveUp)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+// Under the lock no other writer works beside this playbook: a work file found now was
+// left by one that was killed. A name that cannot be removed here is reported when the
+// work file is created.
+void PlaybookRewrite::removeLeftWorkFiles()
+{
+    for (const char* extension : {".tmp", ".idb", ".bak.new"})
+        ::unlink((targetBase_ + extension).c_str());
 }
 
 void PlaybookRewrite::unlock()

@@ -80,6 +80,7 @@ private:
     void lock(std::chrono::steady_clock::time_point giveUp);
     void lockByFile(std::chrono::steady_clock::time_point giveUp);
     void unlock();
+    void removeLeftWorkFiles();
     void swapByRename();
     void swapInPlace();
 

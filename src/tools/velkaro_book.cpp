@@ -1,6 +1,7 @@
 // velkaro-book: the playbook files on the command line, through the window's own
 // reading, saving and drawing code, run on a window without a screen.
 
+#include "platform/work_files.h"
 #include "tools/animate_command.h"
 #include "tools/book_commands.h"
 #include "tools/book_error.h"
@@ -83,6 +84,7 @@ int run(const char* program, const std::vector<std::string>& arguments)
 int main(int argc, char* argv[])
 {
     constexpr int Failed = 2;
+    velkaro::ignoreFileSizeSignal();
     try {
         return run(argv[0], std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& e) {

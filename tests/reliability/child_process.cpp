@@ -106,8 +106,9 @@ ChildOutcome runChild(const std::vector<std::string>& command, const ChildOption
         dup2(err[1], STDERR_FILENO);
         if (!options.workingDir.empty() && chdir(options.workingDir.c_str()) != 0)
             _exit(127);
+        // As a shell starts it: the program has to ignore SIGXFSZ itself.
+        std::signal(SIGXFSZ, SIG_DFL);
         if (options.fileSizeLimit >= 0) {
-            std::signal(SIGXFSZ, SIG_IGN);  // an ignored signal stays ignored across exec
             const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }

@@ -20,8 +20,9 @@ struct InjectedFault {
 struct ChildOptions {
     // The child's current folder; empty: this process's.
     std::string workingDir;
-    // The largest file the child may write (RLIMIT_FSIZE); SIGXFSZ is ignored, so a
-    // write beyond fails with EFBIG. Negative: no limit.
+    // The largest file the child may write (RLIMIT_FSIZE). SIGXFSZ is left as a shell
+    // leaves it, ending the process: the program must ignore it itself for a write beyond
+    // to fail with EFBIG. Negative: no limit.
     long long fileSizeLimit = -1;
     // Faults injected in every run of the child, which then runs under strace: a file
     // system without hard links, say.
