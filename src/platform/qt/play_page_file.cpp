@@ -132,6 +132,7 @@ struct PageToken {
 };
 
 struct PageStepData {
+    double width = 0, height = 0;  // the court panel: a full court is taller
     size_t court = 0;
     std::string paths;  // SVG elements
     std::vector<PageToken> tokens;
@@ -155,9 +156,9 @@ public:
     void addStep(const PageStep& step) override
     {
         const CourtScene& scene = step.scene;
-        width_ = scene.width;
-        height_ = scene.height;
         PageStepData shown;
+        shown.width = scene.width;
+        shown.height = scene.height;
         shown.court = courtOf(scene, step.courtPrimitives);
         shown.paths = svgElements(
             [&](QPainter& painter) {
@@ -257,7 +258,8 @@ private:
         for (const PagePlay& play : plays_) {
             data += "\n{steps: [";
             for (const PageStepData& step : play.steps) {
-                data += "\n {court: " + std::to_string(step.court) + ", notes: " + scriptString(step.notes) +
+                data += "\n {court: " + std::to_string(step.court) + ", size: [" + number(step.width) + "," +
+                        number(step.height) + "], notes: " + scriptString(step.notes) +
                         ", tokens: [";
                 for (const PageToken& token : step.tokens)
                     data += "[\"" + token.name + "\"," + std::to_string(token.drawing) + "," + number(token.left) +
@@ -272,7 +274,8 @@ private:
 
     std::string page() const
     {
-        const std::string viewBox = "0 0 " + number(width_) + " " + number(height_);
+        const PageStepData* first = plays_.empty() || plays_[0].steps.empty() ? nullptr : &plays_[0].steps[0];
+        const double shape = first && first->height > 0 ? first->width / first->height : 1;
         std::string html =
             "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -281,7 +284,7 @@ private:
             "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n"
             "<title>" +
             htmlText(title_) + "</title>\n<style>:root { --court-shape: " +
-            std::to_string(height_ > 0 ? width_ / height_ : 1) + "; }" + PlayPageStyle + "</style>\n</head>\n<body>\n<main>\n";
+            std::to_string(shape) + "; }" + PlayPageStyle + "</style>\n</head>\n<body>\n<main>\n";
         if (plays_.size() > 1) {
             html += "<nav class=\"index\">\n<h1>" + htmlText(title_) + "</h1>\n<ol>\n";
             for (size_t p = 0; p < plays_.size(); ++p)
@@ -297,6 +300,9 @@ private:
         html += "</defs></svg>\n";
         for (size_t p = 0; p < plays_.size(); ++p) {
             const PagePlay& play = plays_[p];
+            const std::string viewBox =
+                play.steps.empty() ? "0 0 1 1"
+                                   : "0 0 " + number(play.steps[0].width) + " " + number(play.steps[0].height);
             html += "<section class=\"play\" id=\"play" + std::to_string(p + 1) + "\">\n<h2>" + htmlText(play.name) +
                     "</h2>\n<p class=\"caption\"></p>\n<svg class=\"court\" viewBox=\"" + viewBox +
                     "\" xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" aria-label=\"" + htmlText(play.name) +
@@ -322,7 +328,6 @@ private:
     std::string path_;
     std::string title_;
     PageTiming timing_;
-    double width_ = 0, height_ = 0;
     std::vector<PagePlay> plays_;
     std::vector<Court> courts_;
     std::vector<std::string> drawings_;

@@ -2,7 +2,7 @@
 
 // The style sheet and script of the web page of plays. The script reads `page`:
 //   {hold: seconds the first and last steps are held, move: seconds a move takes,
-//    plays: [{steps: [{court: n, notes: "…",
+//    plays: [{steps: [{court: n, size: [width, height], notes: "…",
 //                      tokens: [[name, drawing, left, top, width, height, startLeft, startTop], …]}]}]}
 // with places in the court's twips, back to front; drawings are "#s<n>", courts "#court<n>".
 
@@ -69,7 +69,7 @@ inline constexpr const char* PlayPageScript = R"js(
   function courtView(svg) {
     const layer = svg.querySelector(".tokens");
     layer.replaceChildren();
-    return { floor: svg.querySelector(".floor"), paths: Array.from(svg.querySelector(".paths").children),
+    return { svg: svg, floor: svg.querySelector(".floor"), paths: Array.from(svg.querySelector(".paths").children),
              layer: layer, tokens: new Map(), shown: -1 };
   }
 
@@ -96,6 +96,7 @@ inline constexpr const char* PlayPageScript = R"js(
     const step = play.steps[k];
     if (view.shown !== k) {
       view.shown = k;
+      view.svg.setAttribute("viewBox", "0 0 " + step.size[0] + " " + step.size[1]);
       view.floor.setAttribute("href", "#court" + step.court);
       view.paths.forEach((paths, i) => { paths.style.display = i === k ? "" : "none"; });
       const shown = new Set();
