@@ -2,6 +2,7 @@
 
 #include "window/main_window.h"
 #include "court/court_drawing.h"
+#include "court/layout.h"
 #include "model/tokens.h"
 
 #include <algorithm>
@@ -102,12 +103,16 @@ void redrawCourt(MainWindow& w)
     w.court.resize(width, height);
     w.court.setBackColour(w.courtPanel.BackColor);
     w.court.clear();
-    drawCourt(w.court, width, height, w.fullCourtBox.value() == Checked);
+    drawCourt(w.court, width, height, w.fullCourtBox.value() == Checked, courtZoom(w));
 }
 
 CourtScene courtScene(MainWindow& w)
 {
-    CourtScene scene{w.courtPanel.Width, w.courtPanel.Height, w.court.backColour(), w.court.drawn(), {}};
+    CourtScene scene;
+    scene.width = w.courtPanel.Width;
+    scene.height = w.courtPanel.Height;
+    scene.back = w.court.backColour();
+    scene.drawing = w.court.drawn();
     for (int i = 0; i <= TokenMax; ++i)
         if (w.tokens[i].Visible)
             scene.tokens.push_back(&w.tokens[i]);
