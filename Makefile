@@ -6,7 +6,7 @@ PACKAGES = build-essential cmake qt6-base-dev qt6-base-dev-tools qt6-svg-dev lib
            xdotool fonts-dejavu-core strace clang libclang-rt-14-dev pkg-config \
            libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgif-dev \
            librsvg2-bin dpkg-dev desktop-file-utils shared-mime-info xdg-utils \
-           libfile-mimeinfo-perl man-db lintian fusefat dosfstools time
+           libfile-mimeinfo-perl man-db lintian fusefat dosfstools time chromium
 PREFIX ?= /usr/local
 SANITIZE_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz

@@ -1,10 +1,11 @@
 // velkaro-book-pictures: the commands of velkaro-book that draw (render, print,
-// animate). velkaro-book runs it for them, so that its file commands start without Qt.
+// animate, page). velkaro-book runs it for them, so that its file commands start without Qt.
 
 #include "platform/work_files.h"
 #include "tools/animate_command.h"
 #include "tools/book_error.h"
 #include "tools/command_line.h"
+#include "tools/page_command.h"
 #include "tools/playbook_print.h"
 #include "tools/render_command.h"
 
@@ -35,6 +36,8 @@ int run(const char* program, const std::vector<std::string>& arguments)
         command = printCommand;
     else if (line.command == "animate")
         command = animateCommand;
+    else if (line.command == "page")
+        command = pageCommand;
     else
         throw BookError("unknown command " + line.command + "; run velkaro-book --help for the commands");
 

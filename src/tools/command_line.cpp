@@ -186,6 +186,9 @@ const char* usageText()
                        [--uniform-numbers] [--frames-per-move F] [--paper]
       the play as the window animates it, the first step held a second before it starts
       and the last held at the end; --paths draws each move's paths
+  velkaro-book page FILE PLAY|all -o OUT.html [--uniform-numbers] [--frames-per-move F]
+      one web page for phones and browsers that plays the play (all: every play, with
+      an index) with the paths of each step, its notes, and buttons to step through it
 
 Changing plays (each is one rewrite of FILE, the previous file kept as FILE.bak):
   velkaro-book new-play FILE NAME          a play of one step, the tokens at their start places

@@ -22,7 +22,7 @@ namespace {
 
 // The commands that draw need Qt and, for animations, the video encoders: they run in
 // a program of their own, so that every other command starts without loading either.
-const char* const pictureCommands[] = {"render", "print", "animate"};
+const char* const pictureCommands[] = {"render", "print", "animate", "page"};
 constexpr char picturesProgram[] = "velkaro-book-pictures";
 
 bool isPictureCommand(const std::string& command)

@@ -408,6 +408,7 @@ void MainWindow::createMenus()
     file.addSeparator();
     file.add(mnuExportPicture);
     file.add(mnuExportAnimation);
+    file.add(mnuExportWebPage);
     file.addSeparator();
     file.add(mnuPrintPlay);
     file.add(mnuPrintPlaybook);
