@@ -8,6 +8,8 @@
 #include "window/main_window.h"
 #include "court/court_view.h"
 
+#include <QString>
+
 #include <memory>
 #include <vector>
 
