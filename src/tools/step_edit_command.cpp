@@ -15,8 +15,6 @@
 #include <QJsonObject>
 
 #include <cmath>
-#include <iostream>
-#include <iterator>
 #include <set>
 
 namespace velkaro {
@@ -32,6 +30,12 @@ struct StepChanges {
     std::array<std::optional<long>, 2 * TokenCount> coordinates;  // file units: x0, y0, x1, y1 ...
     std::array<std::optional<std::string>, TokenCount> styles;
 };
+
+// A step line holds the notes and the play's name whole: longer ones would make lines no
+// coach reads and every rewrite of the playbook slow.
+constexpr std::size_t maxEditText = 32767;
+// Far above any step's JSON, so a wrong file given as input is refused before it is read whole.
+constexpr qint64 maxJsonInput = 1 << 20;
 
 // The fields `show --json` prints that describe the load rather than the step: accepted
 // so that its output can be fed back, and left alone.
@@ -67,7 +71,10 @@ std::string text(const QJsonValue& value, const QString& field)
 {
     if (!value.isString())
         badField(field, "a text or null");
-    return cp1252(value.toString());
+    std::string converted = cp1252(value.toString());
+    if (converted.size() > maxEditText)
+        badField(field, "at most " + std::to_string(maxEditText) + " characters long");
+    return converted;
 }
 
 // A list of one entry per token.
@@ -87,8 +94,6 @@ StepChanges parseChanges(const QByteArray& bytes)
                         std::to_string(error.offset));
     if (!document.isObject())
         throw BookError("the JSON input must be an object");
-    // Coordinates of a file line are whole numbers well inside this range.
-    constexpr long coordinateLimit = 1000000000;
     StepChanges changes;
     const QJsonObject fields = document.object();
     for (auto it = fields.begin(); it != fields.end(); ++it) {
@@ -123,7 +128,7 @@ StepChanges parseChanges(const QByteArray& bytes)
                 for (qsizetype c = 0; c < 2; ++c) {
                     if (!place[c].isNull())
                         changes.coordinates[static_cast<std::size_t>(2 * i + c)] =
-                            wholeIn(place[c], field, -coordinateLimit, coordinateLimit);
+                            wholeIn(place[c], field, -maxFileCoordinate, maxFileCoordinate);
                 }
             }
         } else if (field == "styles") {
@@ -141,14 +146,23 @@ StepChanges parseChanges(const QByteArray& bytes)
 
 QByteArray readJsonInput(const std::string& source)
 {
-    if (source == "-") {
-        const std::string all{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-        return QByteArray::fromStdString(all);
-    }
-    QFile file(QString::fromStdString(source));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    const bool opened = source == "-" ? file.open(stdin, QIODevice::ReadOnly)
+                                      : (file.setFileName(QString::fromStdString(source)), file.open(QIODevice::ReadOnly));
+    if (!opened)
         throw BookError("cannot read " + source + ": " + file.errorString().toStdString());
-    return file.readAll();
+    // One byte more than allowed tells a longer input apart without reading it all; a
+    // pipe may give it in pieces.
+    QByteArray bytes;
+    while (bytes.size() <= maxJsonInput) {
+        const QByteArray piece = file.read(maxJsonInput + 1 - bytes.size());
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    if (bytes.size() > maxJsonInput)
+        throw BookError("the JSON input is larger than " + std::to_string(maxJsonInput) + " bytes");
+    return bytes;
 }
 
 // Puts the changes into the window as a coach's clicks and drags would.
