@@ -366,6 +366,32 @@ TEST_F(OutsideChangeTest, DeletedStepsAndPlaysAreNotWrittenBack)
     }
 }
 
+TEST_F(OutsideChangeTest, UndoOfAMergedSaveShowsTheFileSoTheNextSaveKeepsTheOutsideMove)
+{
+    w.autoUpdateBox.setValue(0);
+    moveToken(1, 1500, 2500);
+    changeOutside();
+    const std::string changed = fileBytes("plays.sit");
+    commandButtonClicked(w, Command::SaveStep);
+
+    w.mnuUndo.choose();
+
+    EXPECT_EQ(fileBytes("plays.sit"), changed);
+    EXPECT_EQ(toFileUnits(w.tokens[3].Left, scale), 4000);
+    EXPECT_EQ(toFileUnits(w.tokens[1].Left, scale), 1000);
+    EXPECT_EQ(w.notesBox.text(), "Outside notes");
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
+
+    // Redo shows the file as the save left it.
+    w.mnuRedo.choose();
+    EXPECT_EQ(toFileUnits(w.tokens[1].Left, scale), 1500);
+    EXPECT_EQ(toFileUnits(w.tokens[3].Left, scale), 4000);
+
+    w.mnuUndo.choose();
+    commandButtonClicked(w, Command::SaveStep);
+    EXPECT_NE(readLines("plays.sit")[2].find("|4000|4100|"), std::string::npos);
+}
+
 TEST_F(SaveStepTest, NotesTypedAloneMarkTheStepChangedAndAreSaved)
 {
     w.autoUpdateBox.setValue(0);

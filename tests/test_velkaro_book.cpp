@@ -444,6 +444,7 @@ TEST_F(VelkaroBook, ErrorsExitWithStatusTwoOnOneLineAndWriteNothing)
         {"move", "plays.sit", "7", "1", "21", "0", "0"},
         {"move", "plays.sit", "7", "4", "1", "0", "0"},
         {"move", "plays.sit", "7", "1", "1", "1.5", "0"},
+        {"move", "plays.sit", "7", "1", "1", "1000000001", "0"},  // beyond what edit takes back
         {"compact", "plays.txt"},
         {"render", "plays.sit", "7", "1"},
         {"render", "plays.sit", "7", "1", "-o", "out.gif"},

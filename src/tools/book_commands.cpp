@@ -190,8 +190,8 @@ int moveCommand(const CommandLine& line, std::ostream& out, std::ostream& notes)
     const long play = wholeNumber(line.operands[1], "PLAY");
     const long step = wholeNumberIn(line.operands[2], "STEP", 1, 32767);
     const int token = static_cast<int>(wholeNumberIn(line.operands[3], "TOKEN", 0, TokenMax));
-    const long x = wholeNumber(line.operands[4], "X");
-    const long y = wholeNumber(line.operands[5], "Y");
+    const long x = wholeNumberIn(line.operands[4], "X", -maxFileCoordinate, maxFileCoordinate);
+    const long y = wholeNumberIn(line.operands[5], "Y", -maxFileCoordinate, maxFileCoordinate);
     const double scale = scaleOption(line);
 
     BookWindow book(scale);

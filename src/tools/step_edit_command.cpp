@@ -32,6 +32,12 @@ struct StepChanges {
     std::array<std::optional<std::string>, TokenCount> styles;
 };
 
+// A step line holds the notes and the play's name whole: longer ones would make lines no
+// coach reads and every rewrite of the playbook slow.
+constexpr std::size_t maxEditText = 32767;
+// Far above any step's JSON, so a wrong file given as input is refused before it is read whole.
+constexpr std::size_t maxJsonInput = 1 << 20;
+
 // The fields `show --json` prints that describe the load rather than the step: accepted
 // so that its output can be fed back, and left alone.
 const std::set<std::string> reportOnly{"play", "step", "scale", "title", "playNotFound", "messages"};
@@ -61,7 +67,10 @@ std::string text(const JsonValue& value, const std::string& field)
 {
     if (value.type != JsonValue::Type::String)
         badField(field, "a text or null");
-    return cp1252FromUtf8(value.text);
+    std::string converted = cp1252FromUtf8(value.text);
+    if (converted.size() > maxEditText)
+        badField(field, "at most " + std::to_string(maxEditText) + " characters long");
+    return converted;
 }
 
 // A list of one entry per token.
@@ -77,8 +86,6 @@ StepChanges parseChanges(const std::string& bytes)
     const JsonValue document = parseJson(bytes);
     if (document.type != JsonValue::Type::Object)
         throw BookError("the JSON input must be an object");
-    // Coordinates of a file line are whole numbers well inside this range.
-    constexpr long coordinateLimit = 1000000000;
     StepChanges changes;
     for (const auto& [field, value] : document.members) {
         if (value.isNull() || reportOnly.contains(field))
@@ -109,7 +116,7 @@ StepChanges parseChanges(const std::string& bytes)
                 for (std::size_t c = 0; c < 2; ++c) {
                     if (!places[i].items[c].isNull())
                         changes.coordinates[2 * i + c] =
-                            wholeIn(places[i].items[c], field, -coordinateLimit, coordinateLimit);
+                            wholeIn(places[i].items[c], field, -maxFileCoordinate, maxFileCoordinate);
                 }
             }
         } else if (field == "styles") {
@@ -127,12 +134,20 @@ StepChanges parseChanges(const std::string& bytes)
 
 std::string readJsonInput(const std::string& source)
 {
-    if (source == "-")
-        return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-    std::ifstream file(source, std::ios::binary);
-    if (!file)
-        throw BookError("cannot read " + source + ": " + std::strerror(errno));
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::ifstream file;
+    if (source != "-") {
+        file.open(source, std::ios::binary);
+        if (!file)
+            throw BookError("cannot read " + source + ": " + std::strerror(errno));
+    }
+    std::istream& in = source == "-" ? std::cin : file;
+    // One byte more than allowed tells a longer input apart without reading it all.
+    std::string bytes(maxJsonInput + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > maxJsonInput)
+        throw BookError("the JSON input is larger than " + std::to_string(maxJsonInput) + " bytes");
+    return bytes;
 }
 
 // Puts the changes into the window as a coach's clicks and drags would.
