@@ -1,6 +1,7 @@
 #include "platform/animation_file.h"
 
 #include "platform/handout_error.h"
+#include "platform/text_file.h"
 #include "platform/work_files.h"
 
 #include <gif_lib.h>
@@ -25,7 +26,6 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <future>
 #include <optional>
 #include <thread>
@@ -52,6 +52,8 @@ std::string gifErrorText(int code)
 
 std::string errorText(int code)
 {
+    if (code < 0 && code > -4096)  // a system error passed on as AVERROR(errno)
+        return systemErrorText(-code);
     std::array<char, AV_ERROR_MAX_STRING_SIZE> text{};
     av_strerror(code, text.data(), text.size());
     return text.data();
@@ -65,7 +67,7 @@ public:
     {
         descriptor_ = createLockedWorkFile(path, path_);
         if (descriptor_ < 0)
-            throw HandoutError("cannot write " + path + ": " + std::strerror(errno));
+            throw HandoutError("cannot write " + path + ": " + systemErrorText(errno));
         lock_ = dup(descriptor_);  // holds the lock when a writer closes the descriptor itself
         removedOnSignal_.emplace(path_);
         // The finished file gets the permissions any new file of the user gets.
@@ -93,10 +95,8 @@ public:
     int takeDescriptor() { return std::exchange(descriptor_, -1); }
     void keep()
     {
-        std::error_code failed;
-        std::filesystem::rename(path_, target_, failed);
-        if (failed)
-            throw HandoutError("cannot write " + target_ + ": " + failed.message());
+        if (std::rename(path_.c_str(), target_.c_str()) != 0)
+            throw HandoutError("cannot write " + target_ + ": " + systemErrorText(errno));
         kept_ = true;
         removedOnSignal_.reset();
     }
@@ -369,7 +369,7 @@ public:
             writeOldest();
         write(head_->end());
         if (close(work_.takeDescriptor()) != 0)
-            fail(std::strerror(errno));
+            fail(systemErrorText(errno));
         work_.keep();
     }
 
@@ -424,7 +424,7 @@ private:
         for (size_t done = 0; done < bytes.size();) {
             const ssize_t written = ::write(work_.descriptor(), bytes.data() + done, bytes.size() - done);
             if (written < 0 && errno != EINTR)
-                fail(std::strerror(errno));
+                fail(systemErrorText(errno));
             done += static_cast<size_t>(std::max<ssize_t>(written, 0));
         }
     }

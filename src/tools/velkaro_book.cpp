@@ -1,6 +1,7 @@
 // velkaro-book: the playbook files on the command line, through the window's own
 // reading, saving and drawing code, run on a window without a screen.
 
+#include "platform/playbook_rewrite.h"
 #include "platform/work_files.h"
 #include "tools/animate_command.h"
 #include "tools/book_commands.h"
@@ -82,6 +83,7 @@ int main(int argc, char* argv[])
 {
     constexpr int Failed = 2;
     velkaro::ignoreFileSizeSignal();
+    velkaro::setRewriteNotice([](const std::string& text) { std::cerr << "velkaro-book: " << text << "\n"; });
     try {
         return run(argv[0], std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& e) {

@@ -1,19 +1,22 @@
 #include "platform/qt/picture_file.h"
 
+#include "platform/file_system.h"
 #include "platform/handout_error.h"
+#include "platform/text_file.h"
 #include "platform/qt/painter_canvas.h"
 #include "platform/qt/scene_painter.h"
 #include "platform/qt/text_codec.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace velkaro {
 
@@ -23,9 +26,9 @@ namespace {
 constexpr qreal VectorPictureRatio = 4;
 constexpr double PointsPerPixel = 0.75;
 
-[[noreturn]] void cannotWrite(const QSaveFile& file)
+[[noreturn]] void cannotDraw(const std::string& path)
 {
-    throw HandoutError("cannot write " + file.fileName().toStdString() + ": " + file.errorString().toStdString());
+    throw HandoutError("cannot write " + path + ": the picture could not be drawn");
 }
 
 } // namespace
@@ -46,9 +49,10 @@ void writePictureFile(const std::string& path, const CourtScene& scene, int pixe
                       const std::string& title)
 {
     const PictureFormat format = pictureFormatOf(path);
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
-        cannotWrite(file);
+    // Drawn in memory and written by the program itself, so a failed write says why
+    // (Qt's file devices report a full disk as an unknown error).
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
     const QSize pixels(pixelWidth, std::max(1, static_cast<int>(std::lround(pixelWidth * scene.height / scene.width))));
     const qreal density = pixelWidth / (scene.width / twipsPerPixel);
     PictureCache pictures(std::max(density, format == PictureFormat::Png ? 1.0 : VectorPictureRatio));
@@ -61,7 +65,7 @@ void writePictureFile(const std::string& path, const CourtScene& scene, int pixe
         paintScene(painter, {0, 0}, pixels.width(), scene, pictures, style);
         painter.end();
         if (!image.save(&file, "PNG"))
-            cannotWrite(file);
+            cannotDraw(path);
         break;
     }
     case PictureFormat::Svg: {
@@ -71,7 +75,7 @@ void writePictureFile(const std::string& path, const CourtScene& scene, int pixe
         svg.setViewBox(QRect(QPoint(0, 0), pixels));
         svg.setTitle(fromCp1252(title));
         if (!painter.begin(&svg))
-            cannotWrite(file);
+            cannotDraw(path);
         paintScene(painter, {0, 0}, pixels.width(), scene, pictures, style);
         painter.end();
         break;
@@ -83,14 +87,18 @@ void writePictureFile(const std::string& path, const CourtScene& scene, int pixe
         pdf.setTitle(fromCp1252(title));
         pdf.setCreator(QStringLiteral("Velkaro"));
         if (!painter.begin(&pdf))
-            cannotWrite(file);
+            cannotDraw(path);
         paintScene(painter, {0, 0}, pdf.width(), scene, pictures, style);
         painter.end();
         break;
     }
     }
-    if (!file.commit())
-        cannotWrite(file);
+    file.close();
+    try {
+        replaceFile(path, std::string_view(file.data().constData(), static_cast<std::size_t>(file.data().size())));
+    } catch (const FileError& e) {
+        throw HandoutError(e.what());
+    }
 }
 
 } // namespace velkaro
