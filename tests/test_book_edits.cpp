@@ -168,6 +168,12 @@ TEST(BookEdits, EditRenamesThePlayAndRefusesWhatItCannotSet)
     TempFolder folder;
     writeTwoPlays("plays.sit");
     writeBytes("name.json", R"({"name": "Box \u00e9", "play": 7, "messages": []})");
+    const std::string original = fileBytes("plays.sit");
+    // A step the play does not have: the name is not written either.
+    const Outcome noStep = book({"edit", "plays.sit", "7", "99", "--json-in", "name.json"});
+    EXPECT_EQ(noStep.status, 2);
+    EXPECT_EQ(fileBytes("plays.sit"), original);
+    EXPECT_FALSE(fileExists("plays.bak"));
     const Outcome renamed = book({"edit", "plays.sit", "7", "2", "--json-in", "name.json"});
     ASSERT_EQ(renamed.status, 0) << renamed.err;
     std::vector<std::string> playLines;
@@ -178,6 +184,8 @@ TEST(BookEdits, EditRenamesThePlayAndRefusesWhatItCannotSet)
     ASSERT_EQ(playLines.size(), 3u);  // the header and two steps
     for (const std::string& line : playLines)
         EXPECT_NE(line.find("|Box \xE9|"), std::string::npos) << line;
+    // One rewrite: the backup is the playbook before the edit, not a renamed in-between.
+    EXPECT_EQ(fileBytes("plays.bak"), original);
     const std::string before = fileBytes("plays.sit");
     const std::pair<std::string, std::string> refused[] = {
         {"[1, 2]", "velkaro-book: the JSON input must be an object\n"},

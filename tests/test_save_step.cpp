@@ -2,12 +2,14 @@
 #include "app/startup.h"
 #include "dialogs/open_playbook.h"
 #include "editing/save_step.h"
+#include "storage/playbook_edits.h"
 #include "storage/playbook_format.h"
 #include "window_fixture.h"
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -285,6 +287,86 @@ TEST_F(OutsideChangeTest, WhatTheCoachChangedWinsAndAutoUpdateFollowsTheFile)
     EXPECT_EQ(w.notesBox.text(), "Coach notes");
 }
 
+TEST_F(OutsideChangeTest, ARenameOutsideSurvivesUnlessTheCoachTypedAName)
+{
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed);
+        writeLines("plays.sit", boxPlaybook(original, OriginalHeader));
+        openPlaybookFile(w);
+        w.autoUpdateBox.setValue(0);
+        moveToken(1, 1500, 2500);
+        if (typed)
+            w.playBox.Caption = "Typed";
+        renamePlay(w.playbookBase, 7, "Outside");
+
+        commandButtonClicked(w, Command::SaveStep);
+
+        const std::string name = typed ? "Typed" : "Outside";
+        const std::vector<std::string> lines = readLines("plays.sit");
+        for (const std::string& line : lines) {
+            if (belongsToPlay(lineKey(line), 7)) {
+                EXPECT_NE(line.find("|" + name + "|"), std::string::npos) << line;
+            }
+        }
+        EXPECT_NE(lines[2].find("|1500|2500|"), std::string::npos) << lines[2];
+        EXPECT_EQ(w.playBox.item(0), name);
+        EXPECT_EQ(w.playList.item(0), name);
+        EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
+    }
+}
+
+// Steps and plays deleted outside stay deleted: a later step's deletion shows in the
+// header's count, and a save of a step or play that is gone writes nothing and says so,
+// keeping the edit on the court; a second save looks at the file afresh.
+TEST_F(OutsideChangeTest, DeletedStepsAndPlaysAreNotWrittenBack)
+{
+    // Auto Update from the first step after the third was deleted: two steps, none made up.
+    moveToken(1, 1500, 2500);
+    deleteStep(w.playbookBase, 7, 2);
+    commandButtonClicked(w, Command::SaveStep);
+    std::vector<std::string> lines = readLines("plays.sit");
+    EXPECT_TRUE(lines[1].starts_with("-1:0:7|2|")) << lines[1];
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("2:0:7|"); }), 0);
+    EXPECT_NE(lines[2].find("|1500|2500|"), std::string::npos) << lines[2];
+
+    const struct {
+        int shownStep;
+        std::function<void()> outside;
+        std::string gone;
+    } cases[] = {
+        {2, [&] { deleteStep(w.playbookBase, 7, 1); }, "step 3 of play \"Box Set\" was deleted outside Velkaro"},
+        {0, [&] { deletePlay(w.playbookBase, 7); }, "play \"Box Set\" was deleted outside Velkaro"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gone);
+        writeLines("plays.sit", boxPlaybook(original, OriginalHeader));
+        openPlaybookFile(w);
+        w.stepList.setListIndex(c.shownStep);
+        moveToken(1, 1500, 2500);
+        c.outside();
+        const std::string changed = fileBytes("plays.sit");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            platform.messages.clear();
+            commandButtonClicked(w, Command::SaveStep);
+
+            EXPECT_EQ(fileBytes("plays.sit"), changed);
+            EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{"The playbook was changed outside Velkaro: " + c.gone +
+                                                                        ".  The step was not saved and stays on the court as edited."});
+            EXPECT_EQ(w.statusLine.Caption, "Step not saved: " + c.gone);
+            EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
+            EXPECT_EQ(w.stepList.listIndex(), c.shownStep);
+            EXPECT_EQ(toFileUnits(w.tokens[1].Left, scale), 1500);
+            EXPECT_TRUE(w.tokens[1].Visible);
+        }
+
+        // The other writer undoes: the step saves into the play as the file holds it.
+        writeLines("plays.sit", boxPlaybook(original, OriginalHeader));
+        commandButtonClicked(w, Command::SaveStep);
+        EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
+        EXPECT_NE(readLines("plays.sit")[c.shownStep == 0 ? 2 : 8].find("|1500|2500|"), std::string::npos);
+    }
+}
+
 TEST_F(SaveStepTest, NotesTypedAloneMarkTheStepChangedAndAreSaved)
 {
     w.autoUpdateBox.setValue(0);
@@ -382,19 +464,6 @@ TEST_F(SaveStepTest, StepMissingFromTheFileIsAppended)
     EXPECT_EQ(fileBytes("plays.sit"), bytesOf(expected));
     EXPECT_FALSE(w.playNotFound);
     EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
-}
-
-TEST_F(SaveStepTest, TitleOnlyPlaybookGetsTheStepLineAndNoHeader)
-{
-    writeLines("plays.sit", {"Test Playbook"});
-    w.autoUpdateBox.setValue(0);
-    moveToken(1, 1500, 2500);
-
-    commandButtonClicked(w, Command::SaveStep);
-
-    Step saved = original[0];
-    saved.places[1] = {1500, 2500};
-    EXPECT_EQ(fileBytes("plays.sit"), bytesOf({"Test Playbook", stepLine(0, saved)}));
 }
 
 // Empty, or one play under no title line (its header read as the title): no plays to

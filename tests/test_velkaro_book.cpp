@@ -485,11 +485,15 @@ TEST_F(VelkaroBook, RenderWritesTheCourtAsPngSvgOrPdf)
     ASSERT_EQ(book({"render", "plays.sit", "7", "3", "-o", "court.png"}).status, 0);
     const Outcome paths = book({"render", "plays.sit", "7", "3", "-o", "paths.png", "--paths", "1-3"});
     ASSERT_EQ(paths.status, 0) << paths.err;
-    EXPECT_EQ(paths.out, "Wrote paths.png (1000 x 825)\n");
-    EXPECT_EQ(pngSize(fileBytes("paths.png")), std::make_pair(1000u, 825u));
+    // The court 825 pixels high, its caption under it.
+    const auto [width, height] = pngSize(fileBytes("paths.png"));
+    EXPECT_EQ(width, 1000u);
+    EXPECT_GT(height, 825u + 60);
+    EXPECT_EQ(paths.out, "Wrote paths.png (1000 x " + std::to_string(height) + ")\n");
     EXPECT_NE(fileBytes("paths.png"), fileBytes("court.png"));
 
-    ASSERT_EQ(book({"render", "plays.sit", "7", "1", "-o", "small.png", "--width", "423"}).status, 0);
+    const Outcome small = book({"render", "plays.sit", "7", "1", "-o", "small.png", "--width", "423", "--no-caption"});
+    EXPECT_EQ(small.out, "Wrote small.png (423 x 349)\n");
     EXPECT_EQ(pngSize(fileBytes("small.png")), std::make_pair(423u, 349u));
     ASSERT_EQ(book({"render", "plays.sit", "2", "1", "-o", "court.svg", "--uniform-numbers"}).status, 0);
     EXPECT_NE(fileBytes("court.svg").find("<svg"), std::string::npos);

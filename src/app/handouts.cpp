@@ -96,7 +96,7 @@ void exportPicture(MainWindow& w, HandoutRenderer& renderer)
     if (!choice)
         return;
     try {
-        renderer.writePicture(choice->path, courtScene(w), choice->width, SceneStyle::Court,
+        renderer.writePicture(choice->path, handoutScene(w, HandoutOptions{}), choice->width, SceneStyle::Court,
                               play->name + ", step " + step);
     } catch (const std::exception& e) {
         tellFailure(w, "The picture", e);

@@ -38,6 +38,26 @@ void drawShownStep(MainWindow& w, int firstPathStep, int lastPathStep)
     drawStepLines(w);
 }
 
+HandoutCaption shownStepCaption(MainWindow& w)
+{
+    HandoutCaption caption;
+    const ComboBox& plays = w.playBox;
+    if (plays.listIndex() >= 0 && plays.listIndex() < plays.listCount())
+        caption.playName = plays.item(plays.listIndex());
+    caption.step = w.stepList.listIndex() + 1;
+    caption.steps = w.stepList.listCount();
+    caption.notes = w.notesBox.text();
+    return caption;
+}
+
+CourtScene handoutScene(MainWindow& w, const HandoutOptions& options)
+{
+    CourtScene scene = courtScene(w);
+    if (options.caption)
+        scene.caption = shownStepCaption(w);
+    return scene;
+}
+
 int animationFrameCount(int steps, const AnimationSettings& settings)
 {
     // A play of one step still moves its tokens from their design places.

@@ -32,6 +32,12 @@ struct OffscreenWindow {
 // in "Multi Step" mode, returning to the shown step. A first step of 0 draws no paths.
 void drawShownStep(MainWindow& w, int firstPathStep, int lastPathStep);
 
+// The shown step's caption: the play's name, "Step N of M" by the step list and the
+// step's notes.
+HandoutCaption shownStepCaption(MainWindow& w);
+// What the court panel shows now as a hand-out shows it with `options`.
+CourtScene handoutScene(MainWindow& w, const HandoutOptions& options);
+
 struct AnimationSettings {
     int framesPerMove = 120;  // the speed bar's first value
     int framesPerSecond = 50;

@@ -107,7 +107,11 @@ void redrawCourt(MainWindow& w)
 
 CourtScene courtScene(MainWindow& w)
 {
-    CourtScene scene{w.courtPanel.Width, w.courtPanel.Height, w.court.backColour(), w.court.drawn(), {}};
+    CourtScene scene;
+    scene.width = w.courtPanel.Width;
+    scene.height = w.courtPanel.Height;
+    scene.back = w.court.backColour();
+    scene.drawing = w.court.drawn();
     for (int i = 0; i <= TokenMax; ++i)
         if (w.tokens[i].Visible)
             scene.tokens.push_back(&w.tokens[i]);

@@ -159,16 +159,40 @@ void showLaterStep(MainWindow& w, int stepIndex, std::string_view line, const Mo
     carryMoves(w, moved);
 }
 
-// The playbook was changed by someone else since the program read or wrote it: the
-// coach's changes go onto the step as it now stands in the file, so that both edits
-// survive. Moved tokens take their new places; the notes, styles and settings the coach
-// did not change take the file's. A step no longer in the file is written as shown.
-void applyEditsToStepInFile(MainWindow& w, const std::string& path, long playNumber, int cur, const MovedTokens& moved)
+// A name typed into the play box, as against the name the play list shows for the play.
+bool nameTyped(const MainWindow& w)
 {
-    if (readStepLines(path, playNumber, cur, cur).empty())
-        return;
+    const ComboBox& plays = w.playBox;
+    return plays.listIndex() >= 0 && plays.Caption != plays.item(plays.listIndex());
+}
+
+// The play or the step the coach edited is no longer in the playbook: nothing is written.
+struct GoneOutside : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The playbook was changed by someone else since the program read or wrote it: the
+// coach's changes go onto the play as it now stands in the file, so that both edits
+// survive. Moved tokens take their new places; the name, step count, notes, styles and
+// settings the coach did not change take the file's. A step without a line in the file
+// is written as shown.
+void applyEditsToPlayInFile(MainWindow& w, const std::string& path, long playNumber, int cur, const MovedTokens& moved)
+{
+    const std::string shownName = "\"" + w.playBox.item(w.playBox.listIndex()) + "\"";
+    const std::optional<PlayHeading> heading = playHeading(path, playNumber);
+    if (!heading)
+        throw GoneOutside("play " + shownName + " was deleted outside Velkaro");
+    if (cur >= heading->stepCount)
+        throw GoneOutside("step " + std::to_string(cur + 1) + " of play " + shownName + " was deleted outside Velkaro");
+    if (!nameTyped(w))
+        w.playBox.Caption = heading->name;
     const MainWindow::LoadedValues before = w.asLoaded;
     const MainWindow::LoadedValues edited = w.loadedValues();
+    if (readStepLines(path, playNumber, cur, cur).empty()) {
+        if (edited.stepCount == before.stepCount)
+            w.setStepCount(trimmedNumber(heading->stepCount));
+        return;
+    }
     loadPlayStep(w, path, playNumber, cur);
     for (int i = 0; i <= TokenMax; ++i) {
         Image& token = w.tokens[i];
@@ -198,7 +222,8 @@ void applyEditsToStepInFile(MainWindow& w, const std::string& path, long playNum
 }
 
 // The whole save command in one rewrite: the shown step and, from `cur` + 1 to `last`,
-// every later step that has a line in the file, computed first and swapped in together.
+// every later step that has a line in the file, computed first and swapped in together;
+// a name typed into the play box goes into every line of the play in the same rewrite.
 // Returns whether the playbook had been changed by someone else; `written` gets what the
 // rewrite changed, for undo.
 bool writeSteps(MainWindow& w, int cur, int last, std::optional<PlaybookEdit>& written)
@@ -211,12 +236,14 @@ bool writeSteps(MainWindow& w, int cur, int last, std::optional<PlaybookEdit>& w
         if (playNumber < 0)
             w.platform.messageBox("Bad data encountered saving play.  Play number is " + std::to_string(playNumber));
     };
+    const std::optional<std::string> renamed = nameTyped(w) ? std::optional(sanitizeNotes(plays.Caption)) : std::nullopt;
 
     const MovedTokens moved = recordMoves(w);
     PlayRewrite lines;
     try {
+        // The playbook stays unknown: a second save looks at it afresh.
         if (changedOutside)
-            applyEditsToStepInFile(w, rewrite.playbookPath(), playNumber, cur, moved);
+            applyEditsToPlayInFile(w, rewrite.playbookPath(), playNumber, cur, moved);
         warnBadPlayNumber();
         const ShownLines shown = shownStepLines(w, playNumber, cur);
         lines = {shown.header.key, shown.header.line, {shown.step}};
@@ -235,7 +262,7 @@ bool writeSteps(MainWindow& w, int cur, int last, std::optional<PlaybookEdit>& w
     }
     showPlayTokens(w);
     try {
-        SavedEdit saved = playStepsEdit(rewrite, w.playbookTitle(), lines);
+        SavedEdit saved = playStepsEdit(rewrite, w.playbookTitle(), lines, renamed);
         w.playbookIdentity = saved.identity;
         written = std::move(saved.edit);
     } catch (const StepRewriteError&) {
@@ -342,10 +369,16 @@ void reloadStep(MainWindow& w, int index)
 // The save of steps `cur` to `last` and what it shows after; `written` gets what it wrote.
 void saveShownSteps(MainWindow& w, int cur, int last, const EditedStep& edited, std::optional<PlaybookEdit>& written)
 {
-    const std::string name = w.playBox.Caption;
     bool changedOutside = false;
     try {
         changedOutside = writeSteps(w, cur, last, written);
+    } catch (const GoneOutside& e) {
+        keepStepUnsaved(w, edited);
+        const std::string what = e.what();
+        w.platform.messageBox("The playbook was changed outside Velkaro: " + what +
+                              ".  The step was not saved and stays on the court as edited.");
+        w.setStatus("Step not saved: " + what);
+        return;
     } catch (const StepRewriteError& e) {
         if (e.phase == SaveFailure::Refused) {
             // Locked by another writer, write-protected, or no file at all: nothing was
@@ -378,7 +411,8 @@ void saveShownSteps(MainWindow& w, int cur, int last, const EditedStep& edited, 
             reportCommandFailure(w);
         }
     }
-    listSavedName(w, name);
+    // The name the save wrote: typed, or the file's after a change outside.
+    listSavedName(w, w.playBox.Caption);
     reloadStep(w, cur);
     w.setStepChanged(false);
     if (changedOutside)

@@ -307,14 +307,15 @@ struct PlayLines {
     }
 };
 
-PlayLines readPlay(const PlaybookRewrite& rewrite, long play)
+// The play's lines; nothing when it has no header line.
+std::optional<PlayLines> findPlay(const std::string& path, long play)
 {
     PlayLines lines;
-    lines.scan = scanPlay(rewrite.playbookPath(), play);
+    lines.scan = scanPlay(path, play);
     const auto header = std::find_if(lines.scan.lines.begin(), lines.scan.lines.end(),
                                      [](const ScannedLine& line) { return line.step == -1; });
     if (header == lines.scan.lines.end())
-        throw EditError("Play " + trimmedNumber(play) + " is not in the playbook");
+        return std::nullopt;
     lines.headerLine = static_cast<std::size_t>(header - lines.scan.lines.begin());
     FieldCursor fields(header->text);
     fields.next();
@@ -323,6 +324,20 @@ PlayLines readPlay(const PlaybookRewrite& rewrite, long play)
         lines.stepCount = listedStepCount(*count);
     lines.name = playListEntry(header->text, play).name;
     return lines;
+}
+
+PlayLines readPlay(const PlaybookRewrite& rewrite, long play)
+{
+    std::optional<PlayLines> lines = findPlay(rewrite.playbookPath(), play);
+    if (!lines)
+        throw EditError("Play " + trimmedNumber(play) + " is not in the playbook");
+    return std::move(*lines);
+}
+
+// The name field of a header or step line of the play.
+void replaceName(EditBuilder& edit, const ScannedLine& line, std::string_view name)
+{
+    edit.replaceField(line, line.text.starts_with("-1") ? 4 : 3, name);
 }
 
 void checkStep(const PlayLines& lines, long play, long step)
@@ -602,7 +617,7 @@ EditOutcome renamePlay(const std::string& base, long playNumber, std::string_vie
     const std::string cleaned = sanitizeNotes(name);
     EditBuilder edit(rewrite.playbookPath(), lines.scan);
     for (const ScannedLine& line : lines.scan.lines)
-        edit.replaceField(line, line.text.starts_with("-1") ? 4 : 3, cleaned);
+        replaceName(edit, line, cleaned);
     return applied(rewrite, edit, playNumber, lines.stepCount, 0);
 }
 
@@ -677,16 +692,28 @@ EditOutcome movePlay(const std::string& base, long playNumber, long position)
     return applied(rewrite, edit, playNumber, lines.stepCount, 0);
 }
 
-SavedEdit playStepsEdit(PlaybookRewrite& rewrite, const std::string& title, const PlayRewrite& lines)
+std::optional<PlayHeading> playHeading(const std::string& path, long playNumber)
+{
+    const std::optional<PlayLines> lines = findPlay(path, playNumber);
+    if (!lines)
+        return std::nullopt;
+    return PlayHeading{lines->name, lines->stepCount};
+}
+
+SavedEdit playStepsEdit(PlaybookRewrite& rewrite, const std::string& title, const PlayRewrite& lines,
+                        const std::optional<std::string>& renamed)
 {
     const std::string& path = rewrite.playbookPath();
     std::unordered_map<std::string_view, std::size_t> stepByKey;
     for (std::size_t i = 0; i < lines.steps.size(); ++i)
         stepByKey.emplace(lines.steps[i].key, i);
+    std::optional<long> renamedPlay;
+    if (const auto parts = keyParts(lines.headerKey); parts && renamed)
+        renamedPlay = parts->first;
     const Scan scan = inSavePhase(SaveFailure::OpenPlaybook, [&] {
-        return scanPlaybook(path, [&](long, std::optional<long>, std::string_view text) {
+        return scanPlaybook(path, [&](long play, std::optional<long> step, std::string_view text) {
             const std::string_view key = lineKey(text);
-            return key == lines.headerKey || stepByKey.contains(key);
+            return key == lines.headerKey || stepByKey.contains(key) || (step && play == renamedPlay);
         });
     });
     EditBuilder edit(path, scan);
@@ -705,6 +732,8 @@ SavedEdit playStepsEdit(PlaybookRewrite& rewrite, const std::string& title, cons
         } else if (const auto step = stepByKey.find(key); step != stepByKey.end()) {
             edit.replaceLine(line, lines.steps[step->second].line);
             written[step->second] = true;
+        } else if (renamed) {
+            replaceName(edit, line, *renamed);
         }
     }
     std::string missing;

@@ -153,6 +153,19 @@ struct SavedEdit {
 // byte for byte. One rewrite, returned as an edit so that a save can be undone. Throws
 // StepRewriteError with the part of the save that failed; no failure touches the playbook
 // except a failed folder sync after the swap (phase Rename), which leaves the new one.
-SavedEdit playStepsEdit(PlaybookRewrite& rewrite, const std::string& title, const PlayRewrite& lines);
+// A `renamed` play (its name cleaned) gets that name in every other header and step line
+// too, as renamePlay writes it, in the same rewrite.
+SavedEdit playStepsEdit(PlaybookRewrite& rewrite, const std::string& title, const PlayRewrite& lines,
+                        const std::optional<std::string>& renamed = std::nullopt);
+
+// A play's first header line as the play list and the step list read it.
+struct PlayHeading {
+    std::string name;
+    long stepCount = 1;
+};
+
+// The heading of play `playNumber` in the file at `path` (read under the caller's lock);
+// nothing when the file has no header line for it. Throws FileError.
+std::optional<PlayHeading> playHeading(const std::string& path, long playNumber);
 
 } // namespace velkaro

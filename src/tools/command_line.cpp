@@ -12,9 +12,9 @@ namespace velkaro {
 namespace {
 
 const std::set<std::string_view> flagOptions{"--json", "--auto-update", "--uniform-numbers", "--paper",
-                                             "--court-colours"};
+                                             "--court-colours", "--no-caption"};
 const std::set<std::string_view> valueOptions{"--scale", "-o", "--paths", "--width", "--json-in", "--fps",
-                                              "--frames-per-move"};
+                                              "--frames-per-move", "--player"};
 
 bool isOption(std::string_view argument)
 {
@@ -69,6 +69,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
             line.paper = true;
         else if (argument == "--court-colours")
             line.courtColours = true;
+        else if (argument == "--no-caption")
+            line.noCaption = true;
         else if (argument == "--paths" && !isStepRange(i + 1 < arguments.size() ? arguments[i + 1] : "")) {
             line.paths = "";  // animate's --paths takes no range
         } else {
@@ -87,6 +89,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
                 line.fps = value;
             else if (argument == "--frames-per-move")
                 line.framesPerMove = value;
+            else if (argument == "--player")
+                line.player = value;
             else
                 line.width = value;
         }
@@ -111,6 +115,15 @@ void expectArguments(const CommandLine& line, const std::vector<std::string_view
         throw BookError(line.command + " takes" + (expected.empty() ? " no operands" : expected) + ", " +
                         std::to_string(line.operands.size()) + " given");
     }
+}
+
+HandoutOptions handoutOptions(const CommandLine& line)
+{
+    HandoutOptions options;
+    options.caption = !line.noCaption;
+    if (line.player)
+        options.player = static_cast<int>(wholeNumberIn(*line.player, "the player of --player", 1, 5));
+    return options;
 }
 
 long wholeNumber(const std::string& text, std::string_view what)
@@ -162,9 +175,10 @@ const char* usageText()
   velkaro-book check FILE
       lines the readers skip or that would break; exit status 1 when there are any
   velkaro-book render FILE PLAY STEP -o OUT.png|.svg|.pdf [--paths FIRST-LAST] [--width PX]
-                      [--uniform-numbers] [--paper]
+                      [--uniform-numbers] [--paper] [--no-caption]
       a picture of the court with the tokens of the step, and the paths of a step range
-      (N-N: the moves into step N); --paper: a white court with dark markings
+      (N-N: the moves into step N); --paper: a white court with dark markings; under the
+      court a caption with the play's name, the step and its notes (--no-caption: none)
   velkaro-book print FILE -o OUT.pdf [--court-colours]
       a printable playbook on white courts: a title page, then each play with a picture
       of every step

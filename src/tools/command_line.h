@@ -2,6 +2,8 @@
 
 // The tool's command line: a command, its operands and the options it allows.
 
+#include "platform/court_scene.h"
+
 #include <initializer_list>
 #include <optional>
 #include <set>
@@ -17,8 +19,8 @@ struct CommandLine {
     bool json = false;
     bool autoUpdate = false;
     bool uniformNumbers = false;
-    bool paper = false, courtColours = false;
-    std::optional<std::string> scale, output, paths, width, jsonIn, fps, framesPerMove;
+    bool paper = false, courtColours = false, noCaption = false;
+    std::optional<std::string> scale, output, paths, width, jsonIn, fps, framesPerMove, player;
     std::set<std::string> optionsGiven;  // as typed: "--json", "-o"
 };
 
@@ -29,6 +31,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 // Throws BookError unless exactly `operands` operands and only `allowed` options were given.
 void expectArguments(const CommandLine& line, const std::vector<std::string_view>& operandNames,
                      std::initializer_list<std::string_view> allowed);
+
+// What --no-caption and --player N ask of a hand-out. Throws BookError.
+HandoutOptions handoutOptions(const CommandLine& line);
 
 // A whole number written in decimal; throws BookError naming `what`.
 long wholeNumber(const std::string& text, std::string_view what);

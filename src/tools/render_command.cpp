@@ -39,7 +39,8 @@ StepRange stepRangeOf(const std::string& text)
 
 int renderCommand(const CommandLine& line, std::ostream& out, std::ostream& notes)
 {
-    expectArguments(line, {"FILE", "PLAY", "STEP"}, {"-o", "--paths", "--width", "--uniform-numbers", "--paper"});
+    expectArguments(line, {"FILE", "PLAY", "STEP"}, {"-o", "--paths", "--width", "--uniform-numbers", "--paper",
+                                                       "--no-caption"});
     const std::string& path = line.operands[0];
     const long play = wholeNumber(line.operands[1], "PLAY");
     const long step = wholeNumberIn(line.operands[2], "STEP", 1, 32767);
@@ -48,6 +49,7 @@ int renderCommand(const CommandLine& line, std::ostream& out, std::ostream& note
     pictureFormatOf(*line.output);
     const long width = line.width ? wholeNumberIn(*line.width, "the width", 16, 20000) : DefaultWidth;
     const StepRange paths = line.paths ? stepRangeOf(*line.paths) : StepRange{};
+    const HandoutOptions options = handoutOptions(line);
 
     // The court is drawn at the reference size, where the path rules measure their
     // distances, and scaled to the picture: every size shows the same paths.
@@ -67,13 +69,12 @@ int renderCommand(const CommandLine& line, std::ostream& out, std::ostream& note
     }
     drawShownStep(w, paths.first, paths.last);
 
-    const CourtScene scene = courtScene(w);
-    writePictureFile(*line.output, scene, static_cast<int>(width), line.paper ? SceneStyle::Paper : SceneStyle::Court,
-                     w.playBox.Caption);
+    const CourtScene scene = handoutScene(w, options);
+    const int height = writePictureFile(*line.output, scene, static_cast<int>(width),
+                                        line.paper ? SceneStyle::Paper : SceneStyle::Court, w.playBox.Caption);
     for (const std::string& message : book.messagesFrom(opened))
         notes << "velkaro-book: the window showed: " << utf8(message) << "\n";
-    out << "Wrote " << *line.output << " (" << width << " x "
-        << std::lround(width * scene.height / scene.width) << ")\n";
+    out << "Wrote " << *line.output << " (" << width << " x " << height << ")\n";
     return 0;
 }
 

@@ -154,6 +154,9 @@ QByteArray readJsonInput(const std::string& source)
 // Puts the changes into the window as a coach's clicks and drags would.
 void applyChanges(MainWindow& w, const StepChanges& changes)
 {
+    // As typed into the play box: the save writes it into every line of the play.
+    if (changes.name)
+        w.playBox.Caption = *changes.name;
     if (changes.stepCount)
         w.setStepCount(trimmedNumber(*changes.stepCount));
     if (changes.showDefense)
@@ -226,16 +229,12 @@ int editStepCommand(const CommandLine& line, std::ostream& out, std::ostream& no
     if (!line.jsonIn)
         throw BookError("edit needs --json-in F, or --json-in - for standard input");
     const std::string& path = line.operands[0];
-    const std::string base = playbookBaseOf(path);
     const long play = wholeNumber(line.operands[1], "PLAY");
     const long step = wholeNumberIn(line.operands[2], "STEP", 1, maxStepCount);
     const double scale = scaleOption(line);
     requireReadable(path);
     const StepChanges changes = parseChanges(readJsonInput(*line.jsonIn));
 
-    // The name goes into every line of the play, as Rename does; the save then writes it too.
-    if (changes.name)
-        renamePlay(base, play, *changes.name);
     BookWindow book(scale);
     book.openPlaybook(path);
     book.selectPlay(play);

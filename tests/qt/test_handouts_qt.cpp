@@ -5,7 +5,10 @@
 #include "paths_fixture.h"
 
 #include "app/handouts.h"
+#include "app/offscreen_play.h"
 #include "court/court_view.h"
+#include "platform/qt/caption_band.h"
+#include "platform/qt/picture_file.h"
 #include "platform/qt/pictures.h"
 #include "platform/qt/qt_handout_renderer.h"
 #include "platform/qt/scene_painter.h"
@@ -15,7 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 
 namespace velkaro::testing {
 namespace {
@@ -159,6 +165,87 @@ TEST_F(HandoutsTest, PaperStyleHasNoFloorColour)
     const QImage& printed = paper.render(scene);
     EXPECT_EQ(pixelsNear(printed, Floor, 20), 0);
     EXPECT_GT(pixelsNear(printed, Qt::white), printed.width() * printed.height() / 2);
+}
+
+// Rows of the image without any pixel darker than light grey.
+bool rowsBlank(const QImage& image, int from, int to)
+{
+    for (int y = from; y < to; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 200)
+                return false;
+    return true;
+}
+
+bool columnsBlank(const QImage& image, int fromRow, int fromColumn, int toColumn)
+{
+    for (int y = fromRow; y < image.height(); ++y)
+        for (int x = fromColumn; x < toColumn; ++x)
+            if (qGray(image.pixel(x, y)) < 200)
+                return false;
+    return true;
+}
+
+TEST_F(HandoutsTest, CaptionGoesUnderTheCourtAndWrapsLongTextWithoutClipping)
+{
+    const CourtScene bare = handoutScene(w, HandoutOptions{false, 0});
+    EXPECT_FALSE(bare.caption);
+    CourtScene scene = handoutScene(w, HandoutOptions{});
+    ASSERT_TRUE(scene.caption);
+    EXPECT_EQ(scene.caption->playName, "Motion");
+    EXPECT_EQ(scene.caption->step, 1);
+    EXPECT_EQ(scene.caption->steps, 3);
+
+    // A name with a word wider than the picture, and notes of many lines.
+    scene.caption->playName = "Horns Flare " + std::string(90, 'W');
+    std::string notes;
+    for (int i = 1; i <= 150; ++i)
+        notes += "word" + std::to_string(i) + " ";
+    scene.caption->notes = notes;
+
+    const int courtHeight = writePictureFile("court.png", bare, 400, SceneStyle::Court, "");
+    const QImage court("court.png");
+    ASSERT_EQ(court.height(), courtHeight);
+    int narrowBand = 0;
+    for (int width : {150, 400, 1200}) {
+        SCOPED_TRACE(width);
+        const int height = writePictureFile("long.png", scene, width, SceneStyle::Court, "");
+        const QImage picture("long.png");
+        ASSERT_EQ(picture.height(), height);
+        const int band = height - static_cast<int>(std::lround(width * scene.height / scene.width));
+        // Letters never get smaller than the minimum, so a narrower picture needs a taller band.
+        if (width == 150)
+            narrowBand = band;
+        if (width == 400) {
+            EXPECT_LT(band, narrowBand);
+        }
+        // Nothing runs off the bottom or the right edge: the band's margins stay blank.
+        EXPECT_TRUE(rowsBlank(picture, height - 2, height));
+        EXPECT_TRUE(columnsBlank(picture, height - band, width - 2, width));
+        EXPECT_FALSE(rowsBlank(picture, height - band, height));
+        if (width == 400) {  // the court itself is the same picture as without a caption
+            EXPECT_EQ(picture.copy(0, 0, 400, courtHeight), court);
+        }
+    }
+
+    // Every word reaches the picture, none smaller than the minimum.
+    writePictureFile("long.svg", scene, 150, SceneStyle::Court, "");
+    std::stringstream svg;
+    svg << std::ifstream("long.svg").rdbuf();
+    const std::string text = svg.str();
+    std::set<std::string> words;
+    const std::regex word("word[0-9]+");
+    for (auto found = std::sregex_iterator(text.begin(), text.end(), word); found != std::sregex_iterator(); ++found)
+        words.insert(found->str());
+    for (int i = 1; i <= 150; ++i)
+        EXPECT_TRUE(words.contains("word" + std::to_string(i))) << i;
+    const std::regex size("font-size=\"([0-9.]+)\"");
+    int sizes = 0;
+    for (auto found = std::sregex_iterator(text.begin(), text.end(), size); found != std::sregex_iterator(); ++found) {
+        EXPECT_GE(std::stod((*found)[1]), MinimumCaptionPixels - 0.5);
+        ++sizes;
+    }
+    EXPECT_GT(sizes, 10);
 }
 
 TEST(HandoutPictures, ScreenersAndPassReceiversKeepTheirNumbers)

@@ -1,16 +1,24 @@
 // Several velkaro-book runs rewriting one playbook at the same moment, many times over:
 // the playbook and its backup are never cut, and every run that reports success has its
-// edit in the file.
+// edit in the file. A save held back between reading the playbook and locking it keeps
+// what another writer did meanwhile.
 
 #include "../../bench/playbook_generator.h"
 #include "../file_test_support.h"
+#include "child_process.h"
 #include "reference_lines.h"
 #include "storage/playbook_format.h"
 #include "storage/step_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <thread>
+
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,6 +143,128 @@ TEST(ConcurrentWriters, NewPlaysThroughTwoNamesInTwoFoldersBothLand)
         reported += (codes[0] == 0) + (codes[1] == 0);
     }
     EXPECT_EQ(reported, 40);
+}
+
+struct SaveRun {
+    int exitCode = -1;
+    std::string err;
+};
+
+// The first number in /proc/`pid`/`file`, or -1.
+long procNumber(pid_t pid, const std::string& file)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+    long number = -1;
+    in >> number;
+    return number;
+}
+
+// Runs `saving` with its first flock (the lock, taken after the playbook was read) held
+// back under strace, and `outside` from start to end while it waits: the other writer
+// comes between the save's read and its lock every time, not by chance.
+SaveRun saveAroundOutsideWriter(const std::string& folder, const std::vector<std::string>& saving,
+                            const std::vector<std::string>& outside)
+{
+    std::vector<std::string> command{"strace", "-f", "-o", "/dev/null", "-e", "trace=flock",
+                                     "-e", "inject=flock:delay_enter=2000000:when=1"};
+    command.insert(command.end(), saving.begin(), saving.end());
+    const std::string errPath = folder + "/saving.err";
+    const pid_t tracer = fork();
+    if (tracer == 0) {
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(err, STDERR_FILENO);
+        dup2(quiet, STDOUT_FILENO);
+        std::vector<char*> argv;
+        for (const std::string& argument : command)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    bool held = false;
+    for (int tries = 0; tries < 400 && !held; ++tries) {
+        const long traced = procNumber(tracer, "task/" + std::to_string(tracer) + "/children");
+        held = traced > 0 && procNumber(static_cast<pid_t>(traced), "syscall") == SYS_flock;
+        if (!held)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_TRUE(held) << "the save never reached its lock";
+    const ChildOutcome other = runChild(outside);
+    EXPECT_EQ(other.exitCode, 0) << other.err;
+    int status = 0;
+    waitpid(tracer, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileBytes(errPath)};
+}
+
+TEST(ConcurrentWriters, ASaveHeldBeforeItsLockKeepsWhatAnotherWriterDidMeanwhile)
+{
+    if (!straceWorks())
+        GTEST_SKIP() << "strace cannot trace here";
+    ScratchFolder folder;
+    const std::string sit = folder / "plays.sit";
+    const std::string book = VELKARO_BOOK_PATH;
+    const std::string notes = folder / "notes.json";
+    const std::string name = folder / "name.json";
+    auto linesOfPlay7 = [&] {
+        std::vector<std::string> lines;
+        for (const std::string& line : splitLines(fileBytes(sit))) {
+            if (belongsToPlay(lineKey(line), 7))
+                lines.push_back(line);
+        }
+        return lines;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> saving, outside;
+        int exitCode;
+        std::function<void()> check;
+    } cases[] = {
+        {"a move keeps a rename",
+         {book, "move", sit, "7", "1", "1", "1500", "2500"}, {book, "rename", sit, "7", "Outside"}, 0,
+         [&] {
+             const std::vector<std::string> lines = linesOfPlay7();
+             ASSERT_EQ(lines.size(), 5u);
+             for (const std::string& line : lines) {
+                 EXPECT_NE(line.find("|Outside|"), std::string::npos) << line;
+             }
+             EXPECT_NE(lines[1].find("|1500|2500|"), std::string::npos) << lines[1];
+         }},
+        {"an Auto Update move keeps a deleted step deleted",
+         {book, "move", sit, "7", "1", "1", "1500", "2500", "--auto-update"}, {book, "delete-step", sit, "7", "4"}, 0,
+         [&] {
+             const std::vector<std::string> lines = linesOfPlay7();
+             ASSERT_EQ(lines.size(), 4u);
+             EXPECT_TRUE(lines[0].starts_with("-1:0:7|3|")) << lines[0];
+             EXPECT_NE(lines[3].find("|1500|2500|"), std::string::npos) << lines[3];
+         }},
+        {"an edit of a deleted play writes nothing",
+         {book, "edit", sit, "7", "1", "--json-in", notes}, {book, "delete-play", sit, "7"}, 2,
+         [&] { EXPECT_TRUE(linesOfPlay7().empty()); }},
+        {"an edit with a name of a deleted step writes nothing",
+         {book, "edit", sit, "7", "4", "--json-in", name}, {book, "delete-step", sit, "7", "2"}, 2,
+         [&] {
+             const std::vector<std::string> lines = linesOfPlay7();
+             ASSERT_EQ(lines.size(), 4u);
+             for (const std::string& line : lines) {
+                 EXPECT_NE(line.find("|Box|"), std::string::npos) << line;
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(sit, "Team\r\n-1:0:7|4| 1| 0|Box| 5| 0|\r\n0:0:7|1|0|Box|a|1530|2580|\r\n1:0:7|2|0|Box|b|1530|2580|\r\n"
+                        "2:0:7|3|0|Box|c|1530|2580|\r\n3:0:7|4|0|Box|d|1530|2580|\r\n-1:0:3|1| 1| 0|Horns| 5| 0|\r\n"
+                        "0:0:3|1|0|Horns|Entry|1000|1000|\r\n");
+        writeBytes(notes, R"({"notes": "Coach"})");
+        writeBytes(name, R"({"name": "Typed"})");
+        const SaveRun run = saveAroundOutsideWriter(folder.path(), c.saving, c.outside);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        if (c.exitCode != 0) {
+            EXPECT_NE(run.err.find("was deleted outside Velkaro"), std::string::npos) << run.err;
+        }
+        c.check();
+    }
 }
 
 } // namespace

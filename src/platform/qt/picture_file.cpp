@@ -3,6 +3,7 @@
 #include "platform/file_system.h"
 #include "platform/handout_error.h"
 #include "platform/text_file.h"
+#include "platform/qt/caption_band.h"
 #include "platform/qt/painter_canvas.h"
 #include "platform/qt/scene_painter.h"
 #include "platform/qt/text_codec.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 namespace velkaro {
@@ -45,24 +47,37 @@ PictureFormat pictureFormatOf(const std::string& path)
     throw HandoutError("the picture " + path + " must end in .png, .svg or .pdf");
 }
 
-void writePictureFile(const std::string& path, const CourtScene& scene, int pixelWidth, SceneStyle style,
-                      const std::string& title)
+int writePictureFile(const std::string& path, const CourtScene& scene, int pixelWidth, SceneStyle style,
+                     const std::string& title)
 {
     const PictureFormat format = pictureFormatOf(path);
     // Drawn in memory and written by the program itself, so a failed write says why
     // (Qt's file devices report a full disk as an unknown error).
     QBuffer file;
     file.open(QIODevice::WriteOnly);
-    const QSize pixels(pixelWidth, std::max(1, static_cast<int>(std::lround(pixelWidth * scene.height / scene.width))));
+    const int courtHeight = std::max(1, static_cast<int>(std::lround(pixelWidth * scene.height / scene.width)));
+    std::optional<CaptionBand> caption;
+    if (scene.caption)
+        caption = CaptionBand::forPicture(*scene.caption, pixelWidth);
+    const int captionHeight = caption ? static_cast<int>(std::ceil(caption->height())) : 0;
+    const QSize pixels(pixelWidth, courtHeight + captionHeight);
     const qreal density = pixelWidth / (scene.width / twipsPerPixel);
     PictureCache pictures(std::max(density, format == PictureFormat::Png ? 1.0 : VectorPictureRatio));
     QPainter painter;
+    // Painted in the picture's pixels, whatever the device's own units are.
+    const auto paint = [&](double deviceWidth) {
+        painter.scale(deviceWidth / pixelWidth, deviceWidth / pixelWidth);
+        paintScene(painter, {0, 0}, pixelWidth, scene, pictures, style);
+        if (caption)
+            caption->paint(painter, QPointF(0, courtHeight));
+    };
 
     switch (format) {
     case PictureFormat::Png: {
         QImage image(pixels, QImage::Format_RGB32);
+        image.fill(Qt::white);  // the caption band ends within the last row
         painter.begin(&image);
-        paintScene(painter, {0, 0}, pixels.width(), scene, pictures, style);
+        paint(pixels.width());
         painter.end();
         if (!image.save(&file, "PNG"))
             cannotDraw(path);
@@ -76,7 +91,7 @@ void writePictureFile(const std::string& path, const CourtScene& scene, int pixe
         svg.setTitle(fromCp1252(title));
         if (!painter.begin(&svg))
             cannotDraw(path);
-        paintScene(painter, {0, 0}, pixels.width(), scene, pictures, style);
+        paint(pixels.width());
         painter.end();
         break;
     }
@@ -88,7 +103,7 @@ void writePictureFile(const std::string& path, const CourtScene& scene, int pixe
         pdf.setCreator(QStringLiteral("Velkaro"));
         if (!painter.begin(&pdf))
             cannotDraw(path);
-        paintScene(painter, {0, 0}, pdf.width(), scene, pictures, style);
+        paint(pdf.width());
         painter.end();
         break;
     }
@@ -99,6 +114,7 @@ void writePictureFile(const std::string& path, const CourtScene& scene, int pixe
     } catch (const FileError& e) {
         throw HandoutError(e.what());
     }
+    return pixels.height();
 }
 
 } // namespace velkaro

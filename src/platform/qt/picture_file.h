@@ -14,9 +14,10 @@ enum class PictureFormat { Png, Svg, Pdf };
 // Throws HandoutError for a name that ends in none of .png, .svg and .pdf.
 PictureFormat pictureFormatOf(const std::string& path);
 
-// `pixelWidth` wide, the height following the panel's shape; `title` goes into SVG and
-// PDF files. Throws HandoutError.
-void writePictureFile(const std::string& path, const CourtScene& scene, int pixelWidth, SceneStyle style,
-                      const std::string& title);
+// `pixelWidth` wide, the court's height following the panel's shape, the scene's
+// caption in a band under it; `title` goes into SVG and PDF files. Returns the height
+// in pixels. Throws HandoutError.
+int writePictureFile(const std::string& path, const CourtScene& scene, int pixelWidth, SceneStyle style,
+                     const std::string& title);
 
 } // namespace velkaro
