@@ -306,8 +306,7 @@ TEST_F(VelkaroBook, MoveReportsASaveThatFailed)
     std::filesystem::create_directory("plays.tmp");
     const Outcome run = book({"move", "plays.sit", "7", "1", "3", "2500", "1500"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "velkaro-book: the step was not saved: An error occured trying to save your playbook file.  "
-                       "Press <New> if you have not entered any plays yet\n");
+    EXPECT_EQ(run.err, "velkaro-book: the step was not saved: Cannot remove \"plays.tmp\": a folder has that name\n");
     EXPECT_EQ(fileBytes("plays.sit"), before);
     EXPECT_FALSE(std::filesystem::exists("plays.bak"));
 }
@@ -321,7 +320,7 @@ TEST_F(VelkaroBook, WriteProtectedPlaybookIsNotReplaced)
          {std::vector<std::string>{"move", "plays.sit", "7", "1", "3", "2500", "1500"}, {"compact", "plays.sit"}}) {
         const Outcome run = book(arguments);
         EXPECT_EQ(run.status, 2) << arguments[0];
-        EXPECT_NE(run.err.find("plays.sit\" is write-protected"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("plays.sit\": it is write-protected"), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     }
     EXPECT_EQ(fileBytes("plays.sit"), before);

@@ -2,6 +2,7 @@
 
 #include "platform/handout_error.h"
 #include "platform/program_files.h"
+#include "platform/text_file.h"
 #include "platform/work_files.h"
 
 #include <dlfcn.h>
@@ -13,7 +14,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -32,7 +32,7 @@ public:
     {
         descriptor_ = createLockedWorkFile(path, path_);
         if (descriptor_ < 0)
-            throw HandoutError("cannot write " + path + ": " + std::strerror(errno));
+            throw HandoutError("cannot write " + path + ": " + systemErrorText(errno));
         lock_ = dup(descriptor_);  // holds the lock when a writer closes the descriptor itself
         removedOnSignal_.emplace(path_);
         // The finished file gets the permissions any new file of the user gets.
@@ -59,10 +59,8 @@ public:
     int takeDescriptor() override { return std::exchange(descriptor_, -1); }
     void keep() override
     {
-        std::error_code failed;
-        std::filesystem::rename(path_, target_, failed);
-        if (failed)
-            throw HandoutError("cannot write " + target_ + ": " + failed.message());
+        if (std::rename(path_.c_str(), target_.c_str()) != 0)
+            throw HandoutError("cannot write " + target_ + ": " + systemErrorText(errno));
         kept_ = true;
         removedOnSignal_.reset();
     }

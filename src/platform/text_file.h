@@ -29,6 +29,7 @@ inline constexpr int diskNotReady = 71;
 inline constexpr int renameAcrossDisks = 74;
 inline constexpr int pathFileAccessError = 75;
 inline constexpr int pathNotFound = 76;
+inline constexpr int playbookBusy = 100;  // another writer held the playbook's lock for the whole wait
 } // namespace errors
 
 // A failed file operation; `number` is the program's error number (see `errors`).
@@ -39,6 +40,9 @@ struct FileError : std::runtime_error {
 
 // Maps an errno value to the program's error number.
 int errorNumberFromErrno(int err);
+
+// What errno value `err` means to the user, in the program's words ("the disk is full").
+std::string systemErrorText(int err);
 
 // Throws a FileError for errno value `err`, naming the action and the path.
 [[noreturn]] void throwFileError(int err, std::string_view action, const std::string& path);

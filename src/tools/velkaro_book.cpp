@@ -2,6 +2,7 @@
 // reading and saving code, run on a window without a screen.
 
 #include "platform/program_files.h"
+#include "platform/playbook_rewrite.h"
 #include "platform/work_files.h"
 #include "tools/book_commands.h"
 #include "tools/book_error.h"
@@ -78,6 +79,7 @@ int main(int argc, char* argv[])
 {
     constexpr int Failed = 2;
     velkaro::ignoreFileSizeSignal();
+    velkaro::setRewriteNotice([](const std::string& text) { std::cerr << "velkaro-book: " << text << "\n"; });
     try {
         if (argc > 1 && isPictureCommand(argv[1]))
             runPictureCommand(argv);
