@@ -165,9 +165,8 @@ long procNumber(pid_t pid, const std::string& file)
 SaveRun saveAroundOutsideWriter(const std::string& folder, const std::vector<std::string>& saving,
                             const std::vector<std::string>& outside)
 {
-    std::vector<std::string> command{"strace", "-f", "-o", "/dev/null", "-e", "trace=flock",
-                                     "-e", "inject=flock:delay_enter=2000000:when=1"};
-    command.insert(command.end(), saving.begin(), saving.end());
+    const std::vector<std::string> command =
+        straced({"-o", "/dev/null", "-e", "trace=flock", "-e", "inject=flock:delay_enter=2000000:when=1"}, saving);
     const std::string errPath = folder + "/saving.err";
     const pid_t tracer = fork();
     if (tracer == 0) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -42,6 +43,7 @@ protected:
     // Starts an export slow enough to be interrupted and returns once its work file is there.
     pid_t startSlowExport() const
     {
+        const std::vector<std::string> before = workFiles();
         const pid_t child = fork();
         if (child == 0) {
             std::signal(SIGINT, SIG_DFL);
@@ -52,8 +54,15 @@ protected:
                   static_cast<char*>(nullptr));
             _exit(127);
         }
+        // Waits for this export's own work file: a killed one's may already be there.
+        const auto startedHere = [&] {
+            for (const std::string& file : workFiles())
+                if (std::find(before.begin(), before.end(), file) == before.end())
+                    return true;
+            return false;
+        };
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (workFiles().empty() && std::chrono::steady_clock::now() < giveUp)
+        while (!startedHere() && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return child;
     }
