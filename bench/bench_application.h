@@ -14,8 +14,10 @@ inline QApplication& application()
     static char name[] = "velkaro_bench";
     static char* argv[] = {name, nullptr};
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication app(argc, argv);
-    return app;
+    // Left to the end of the process: destroyed as a static it would outlive the Qt
+    // globals its destructor uses, and the run would end in a crash.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 } // namespace velkaro::bench

@@ -91,6 +91,7 @@ void ListControl::setItem(int i, std::string text)
     if (i == listIndex_)
         Caption = text;
     item = std::move(text);
+    ++itemsVersion_;
 }
 
 int ListControl::addItem(std::string text, long data)
@@ -98,6 +99,7 @@ int ListControl::addItem(std::string text, long data)
     items_.push_back(std::move(text));
     itemData_.push_back(data);
     selected_.push_back(false);
+    ++itemsVersion_;
     return listCount() - 1;
 }
 
@@ -108,6 +110,7 @@ void ListControl::clear()
     selected_.clear();
     listIndex_ = -1;
     Caption.clear();
+    ++itemsVersion_;
 }
 
 bool ListControl::selected(int i) const

@@ -220,6 +220,9 @@ public:
     // Empties the list and the selection without raising Click.
     void clear();
     const std::vector<std::string>& items() const { return items_; }
+    // Changes whenever an entry's text is added, changed or cleared, so that a view of
+    // a long list need not compare every entry to know it is unchanged.
+    unsigned long itemsVersion() const { return itemsVersion_; }
 
     // Multi-select lists.
     bool multiSelect = false;
@@ -233,6 +236,7 @@ private:
     std::vector<long> itemData_;
     std::vector<bool> selected_;
     int listIndex_ = -1;
+    unsigned long itemsVersion_ = 0;
 };
 
 class ComboBox : public ListControl {

@@ -8,6 +8,7 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/text_codec.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -286,6 +287,91 @@ TEST_F(FormViewTest, ValuesSetByCodeReachTheWidgetsWithoutMoreEvents)
     EXPECT_EQ(window.widget<QListWidget>(list)->currentRow(), -1);
     EXPECT_FALSE(window.widget<QCheckBox>(box)->isVisible());
     EXPECT_EQ(take(), Log{});
+}
+
+// The widgets update only the entries that changed, so each kind of change must still
+// leave them showing exactly the list, in the combo's popup and in a list box.
+TEST_F(FormViewTest, ListWidgetsShowTheirEntriesAfterEveryKindOfChange)
+{
+    Form form("frmTest");
+    ComboBox combo("playBox");
+    ListBox list("playList");
+    form.add(place(combo, 0, 0, 1500, 450));
+    form.add(place(list, 1800, 0, 1500, 1500));
+    Window window(platform, form);
+    auto* comboWidget = window.widget<QComboBox>(combo);
+    auto* listWidget = window.widget<QListWidget>(list);
+    auto comboShown = [&] {
+        std::vector<std::string> texts;
+        for (int i = 0; i < comboWidget->count(); ++i)
+            texts.push_back(toCp1252(comboWidget->itemText(i)));
+        return texts;
+    };
+    auto listShown = [&] {
+        std::vector<std::string> texts;
+        for (int i = 0; i < listWidget->count(); ++i)
+            texts.push_back(toCp1252(listWidget->item(i)->text()));
+        return texts;
+    };
+
+    using Entries = std::vector<std::string>;
+    const struct {
+        const char* change;
+        Entries entries;  // the list cleared and filled with these, unless renamed
+        int renamed = -1;
+    } changes[] = {
+        {"first fill", {"Horns", "Flex", "Caf\xE9"}},
+        {"the same again", {"Horns", "Flex", "Caf\xE9"}},
+        {"one renamed", {"Horns", "Flex 2", "Caf\xE9"}, 1},
+        {"one added", {"Horns", "Flex 2", "Caf\xE9", "Stack"}},
+        {"one deleted", {"Horns", "Caf\xE9", "Stack"}},
+        {"two swapped", {"Caf\xE9", "Horns", "Stack"}},
+        {"emptied", {}},
+        {"filled again", {"Box"}},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        for (ListControl* control : {static_cast<ListControl*>(&combo), static_cast<ListControl*>(&list)}) {
+            if (c.renamed >= 0) {
+                control->setItem(c.renamed, c.entries[static_cast<size_t>(c.renamed)]);
+                continue;
+            }
+            control->clear();
+            for (const std::string& entry : c.entries)
+                control->addItem(entry);
+        }
+        if (!c.entries.empty())
+            combo.setListIndex(static_cast<int>(c.entries.size()) - 1);
+        platform.sync();
+        EXPECT_EQ(comboShown(), c.entries);
+        EXPECT_EQ(listShown(), c.entries);
+        EXPECT_EQ(comboWidget->currentIndex(), combo.listIndex());
+    }
+}
+
+// A playbook of 200,000 plays: the first drop-down of its play combo measured every
+// entry (half a second here, 2 s in the window). The bound leaves room for a loaded
+// machine and sanitizers.
+TEST_F(FormViewTest, TheFirstDropDownOfAVeryLongListShowsAtOnce)
+{
+    Form form("frmTest");
+    ComboBox plays("playBox");
+    form.add(place(plays, 0, 0, 2700, 420));
+    plays.editable = true;
+    for (int i = 0; i < 200000; ++i)
+        plays.addItem("Play " + std::to_string(i));
+    Window window(platform, form);
+    auto* combo = window.widget<QComboBox>(plays);
+    ASSERT_EQ(combo->count(), 200000);
+
+    QElapsedTimer timer;
+    timer.start();
+    combo->showPopup();
+    QApplication::processEvents();
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_TRUE(combo->view()->isVisible());
+    EXPECT_LT(elapsed, 250);
+    combo->hidePopup();
 }
 
 TEST_F(FormViewTest, ALineCoversBothItsEnds)

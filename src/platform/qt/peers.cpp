@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -103,9 +104,27 @@ int fromWidgetPosition(const std::string& text, int widgetPosition)
 // ---------------------------------------------------------------------------------
 // Widgets of our own for the controls that Qt has no widget for.
 
-class ImageWidget : public QWidget {
+// A widget that draws a frame while it has the focus: the frame comes and goes.
+class FocusFramedWidget : public QWidget {
 public:
     using QWidget::QWidget;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        update();
+        QWidget::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        update();
+        QWidget::focusOutEvent(event);
+    }
+};
+
+class ImageWidget : public FocusFramedWidget {
+public:
+    using FocusFramedWidget::FocusFramedWidget;
 
     void setPicture(const std::string& name, bool stretch, bool border)
     {
@@ -137,17 +156,6 @@ protected:
             painter.drawRect(rect().adjusted(0, 0, -1, -1));
         }
     }
-    // The focus frame comes and goes.
-    void focusInEvent(QFocusEvent* event) override
-    {
-        update();
-        QWidget::focusInEvent(event);
-    }
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        update();
-        QWidget::focusOutEvent(event);
-    }
 
 private:
     std::string name_;
@@ -161,9 +169,9 @@ private:
     } rendered_;
 };
 
-class PanelWidget : public QWidget {
+class PanelWidget : public FocusFramedWidget {
 public:
-    explicit PanelWidget(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+    explicit PanelWidget(QWidget* parent) : FocusFramedWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
     void setLook(QColor back, bool border)
     {
@@ -190,17 +198,6 @@ protected:
             painter.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DotLine));
             painter.drawRect(rect().adjusted(1, 1, -2, -2));
         }
-    }
-    // The focus frame comes and goes.
-    void focusInEvent(QFocusEvent* event) override
-    {
-        update();
-        QWidget::focusInEvent(event);
-    }
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        update();
-        QWidget::focusOutEvent(event);
     }
 
 private:
@@ -420,11 +417,50 @@ private:
     QRadioButton* widget_;
 };
 
+// The entries a list widget shows, kept in step with its list control. A sync looks at
+// nothing while the list is unchanged, and then changes only what differs: reloading the
+// same plays touches no entry, a rename one, a new play adds one.
+class ShownEntries {
+public:
+    template <typename Widget, typename SetText>
+    void sync(const ListControl& list, Widget& widget, SetText setText)
+    {
+        if (list.itemsVersion() == version_)
+            return;
+        version_ = list.itemsVersion();
+        const std::vector<std::string>& items = list.items();
+        if (items.size() < shown_.size()) {
+            shown_.clear();
+            widget.clear();
+        }
+        for (size_t i = 0; i < shown_.size(); ++i)
+            if (shown_[i] != items[i]) {
+                shown_[i] = items[i];
+                setText(static_cast<int>(i), fromCp1252(items[i]));
+            }
+        if (items.size() == shown_.size())
+            return;
+        QStringList added;
+        added.reserve(static_cast<qsizetype>(items.size() - shown_.size()));
+        for (size_t i = shown_.size(); i < items.size(); ++i)
+            added.append(fromCp1252(items[i]));
+        shown_.insert(shown_.end(), items.begin() + static_cast<std::ptrdiff_t>(shown_.size()), items.end());
+        widget.addItems(added);
+    }
+
+private:
+    unsigned long version_ = 0;
+    std::vector<std::string> shown_;
+};
+
 class ComboPeer : public Peer {
 public:
     ComboPeer(FormView& view, ListControl& list, ComboWidget* combo) : Peer(view, list, combo), list_(list), combo_(combo)
     {
         combo_->setInsertPolicy(QComboBox::NoInsert);
+        // Entries are one line of one font: the drop-down of a long list measures one.
+        if (auto* popup = qobject_cast<QListView*>(combo_->view()))
+            popup->setUniformItemSizes(true);
         combo_->onPopup = [this] { deliver([this] { control_.dropDown(); }); };
         connect(combo_, &QComboBox::activated, this, [this](int index) {
             deliver([this, index] {
@@ -444,12 +480,7 @@ protected:
             if (list_.editable)
                 watchTyping();
         }
-        if (items_ != list_.items()) {
-            items_ = list_.items();
-            combo_->clear();
-            for (const std::string& item : items_)
-                combo_->addItem(fromCp1252(item));
-        }
+        entries_.sync(list_, *combo_, [this](int i, const QString& text) { combo_->setItemText(i, text); });
         if (combo_->currentIndex() != list_.listIndex())
             combo_->setCurrentIndex(list_.listIndex());
         if (list_.editable) {
@@ -474,13 +505,14 @@ private:
 
     ListControl& list_;
     ComboWidget* combo_;
-    std::vector<std::string> items_;
+    ShownEntries entries_;
 };
 
 class ListPeer : public Peer {
 public:
     ListPeer(FormView& view, ListControl& list, QListWidget* widget) : Peer(view, list, widget), list_(list), widget_(widget)
     {
+        widget_->setUniformItemSizes(true);
         connect(widget_, &QListWidget::currentRowChanged, this, [this](int row) {
             if (!list_.multiSelect && row >= 0)
                 deliver([this, row] { list_.choose(row); });
@@ -499,12 +531,7 @@ protected:
         const auto mode = list_.multiSelect ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection;
         if (widget_->selectionMode() != mode)
             widget_->setSelectionMode(mode);
-        if (items_ != list_.items()) {
-            items_ = list_.items();
-            widget_->clear();
-            for (const std::string& item : items_)
-                widget_->addItem(fromCp1252(item));
-        }
+        entries_.sync(list_, *widget_, [this](int i, const QString& text) { widget_->item(i)->setText(text); });
         if (list_.multiSelect) {
             for (int i = 0; i < list_.listCount(); ++i)
                 if (widget_->item(i)->isSelected() != list_.selected(i))
@@ -539,7 +566,7 @@ private:
 
     ListControl& list_;
     QListWidget* widget_;
-    std::vector<std::string> items_;
+    ShownEntries entries_;
 };
 
 class LineEditPeer : public Peer {
