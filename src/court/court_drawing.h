@@ -6,11 +6,19 @@
 
 #include "platform/canvas.h"
 
+#include <vector>
+
 namespace velkaro {
 
 // Draws the half court (basket at the top edge) or the full court (upright in the
 // middle half of the panel) onto a canvas of width x height twips. Draws over what is
 // there; the caller clears first. Leaves the pen 1 pixel wide and solid.
 void drawCourt(Canvas& canvas, double width, double height, bool fullCourt);
+
+struct CourtPoint {
+    double x = 0, y = 0;
+};
+// The centres of the rims drawCourt draws: one on the half court, two on the full.
+std::vector<CourtPoint> rimCentres(double width, double height, bool fullCourt);
 
 } // namespace velkaro

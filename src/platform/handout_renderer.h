@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace velkaro {
 
@@ -29,8 +30,9 @@ public:
     // A PNG, SVG or PDF file by the name, `width` pixels wide. Throws HandoutError.
     virtual void writePicture(const std::string& path, const CourtScene& scene, int width, SceneStyle style,
                               const std::string& title) = 0;
-    virtual std::unique_ptr<SceneFrames> frames(double panelWidth, double panelHeight, int width,
-                                                SceneStyle style) = 0;
+    // Frames with a caption band as tall as the tallest of `captions` needs; none when empty.
+    virtual std::unique_ptr<SceneFrames> frames(double panelWidth, double panelHeight, int width, SceneStyle style,
+                                                const std::vector<HandoutCaption>& captions) = 0;
     // Pages for the printer or PDF file of the print dialog. Throws HandoutError.
     virtual std::unique_ptr<PrintedPlaybook> print(const PrinterChoice& printer, const std::string& title,
                                                    SceneStyle style) = 0;
