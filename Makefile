@@ -6,7 +6,7 @@ PACKAGES = build-essential cmake qt6-base-dev qt6-base-dev-tools qt6-svg-dev lib
            xdotool fonts-dejavu-core strace clang libclang-rt-14-dev pkg-config \
            libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgif-dev \
            librsvg2-bin dpkg-dev desktop-file-utils shared-mime-info xdg-utils \
-           libfile-mimeinfo-perl man-db lintian fusefat dosfstools
+           libfile-mimeinfo-perl man-db lintian fusefat dosfstools time chromium
 PREFIX ?= /usr/local
 SANITIZE_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -14,7 +14,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = fuzz_play_list fuzz_load_play_step fuzz_compaction fuzz_step_rewrite
 SANITIZERS = -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: deps build run test bench package install sanitize fuzz clean
+.PHONY: deps build run test bench bench-whole package install sanitize fuzz clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -35,6 +35,11 @@ run: build
 
 bench: build
 	$(BUILD)/velkaro_bench
+
+# velkaro-book as whole processes against cat and a durable copy, up to 200,000 plays
+# (playbooks written to /tmp/velkaro-bench, about 1.5 GB).
+bench-whole: build
+	bench/whole_process.sh $(BUILD)
 
 # The Debian package (velkaro_VERSION_ARCH.deb) in the build folder.
 package: build

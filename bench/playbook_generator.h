@@ -23,6 +23,7 @@ struct PlaybookShape {
     unsigned seed = 1;
     std::string lineEnd = "\r\n";
     double oddRate = 0.0;  // share of plays that get duplicate headers, orphans, short and stray lines
+    int longPlaySteps = 0;  // when above 0, the middle play gets this many steps
 };
 
 struct GeneratedPlaybook {
@@ -77,6 +78,11 @@ private:
 
     std::string name(int play) const { return "Play " + std::to_string(play) + " \xE9quipe"; }
 
+    int stepsOf(int play) const
+    {
+        return shape_.longPlaySteps > 0 && play == shape_.plays / 2 ? shape_.longPlaySteps : shape_.steps;
+    }
+
     bool chance(double probability) { return std::uniform_real_distribution<double>(0, 1)(random_) < probability; }
     bool odd() { return chance(shape_.oddRate); }
     long coordinate(long limit) { return std::uniform_int_distribution<long>(0, limit)(random_); }
@@ -85,7 +91,7 @@ private:
     {
         HeaderData header;
         header.playNumber = playNumber(play);
-        header.stepCount = shape_.steps;
+        header.stepCount = stepsOf(play);
         header.showDefense = 1;
         header.name = name(play);
         header.styles[1] = "1";
@@ -116,7 +122,7 @@ private:
     {
         std::vector<std::string> lines;
         const long number = playNumber(play);
-        for (int step = 0; step < shape_.steps; ++step) {
+        for (int step = 0; step < stepsOf(play); ++step) {
             std::string notes = "Step " + std::to_string(step + 1) + ": the wing cuts off the staggered screens, the post seals";
             if (odd())  // notes that look like another play's key
                 notes += " then 2:0:" + trimmedNumber(playNumber(play + 1)) + "| again";

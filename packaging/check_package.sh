@@ -34,6 +34,11 @@ done
 "$root/usr/bin/velkaro-book" list "$root/usr/share/velkaro/plays.sit" >"$scratch/list.txt" \
   || fail "velkaro-book list of the installed sample failed"
 grep -q 'Horns' "$scratch/list.txt" || fail "the installed sample lists no play Horns"
+# The drawing commands run the installed helper, which loads the installed encoders.
+dpkg-deb --field "$deb" Depends | grep -q 'libavcodec' || fail "the video libraries are not among the dependencies"
+"$root/usr/bin/velkaro-book" animate "$root/usr/share/velkaro/plays.sit" 1 -o "$scratch/play.gif" --width 160 \
+  >/dev/null || fail "velkaro-book animate of the installed sample failed"
+[ -s "$scratch/play.gif" ] || fail "velkaro-book animate wrote no animation"
 for sample in forms.sit Defense.sit; do
   [ -f "$root/usr/share/velkaro/$sample" ] || fail "$sample is not installed"
 done

@@ -11,6 +11,9 @@ set(PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
 set(VELKARO_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/velkaro)
 
 install(TARGETS velkaro velkaro-book RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Loaded or started only when needed; the programs look for them in libexec/velkaro.
+install(TARGETS velkaro-book-pictures RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/velkaro)
+install(TARGETS velkaro_encoders LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/velkaro)
 install(FILES examples/plays.sit examples/forms.sit examples/Defense.sit
         DESTINATION ${CMAKE_INSTALL_DATADIR}/velkaro)
 install(FILES ${PACKAGING_DIR}/velkaro.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

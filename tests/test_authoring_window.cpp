@@ -305,26 +305,19 @@ TEST_F(UndoTest, DragSaveAndDeleteStepUndoInOrderAndRedo)
     EXPECT_EQ(w.stepList.listCount(), 2);
     EXPECT_EQ(w.stepList.listIndex(), 1);
 
-    w.mnuUndo.choose();  // the save: the file as it was, the move back on the court unsaved
+    w.mnuUndo.choose();  // the save: the file as it was, shown as it is; the move went with the save
     EXPECT_EQ(fileBytes("plays.sit"), original);
     EXPECT_EQ(w.stepList.listIndex(), 0);
-    EXPECT_EQ(token(4).Left, moved);
-    EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
-    EXPECT_EQ(w.mnuUndo.Caption, "Undo Move of Player 2");
-
-    w.mnuUndo.choose();
     EXPECT_EQ(token(4).Left, home);
     EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
     EXPECT_FALSE(w.mnuUndo.Enabled);
-    EXPECT_EQ(w.mnuRedo.Caption, "Redo Move of Player 2");
+    EXPECT_EQ(w.mnuRedo.Caption, "Redo Save Step 1");
 
     EXPECT_TRUE(w.menuBar.pressShortcut("Ctrl+Y"));
-    EXPECT_EQ(token(4).Left, moved);
-    EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
-    EXPECT_TRUE(w.menuBar.pressShortcut("Ctrl+Shift+Z"));
     EXPECT_EQ(fileBytes("plays.sit"), saved);
+    EXPECT_NEAR(token(4).Left, moved, w.model.scaleX);  // as saved: in whole file units
     EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
-    w.mnuRedo.choose();
+    EXPECT_TRUE(w.menuBar.pressShortcut("Ctrl+Shift+Z"));
     EXPECT_EQ(fileBytes("plays.sit"), deleted);
     EXPECT_FALSE(w.mnuRedo.Enabled);
 }

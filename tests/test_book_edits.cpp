@@ -196,14 +196,23 @@ TEST(BookEdits, EditRenamesThePlayAndRefusesWhatItCannotSet)
          "velkaro-book: the JSON field positions must be a whole number from -1000000000 to 1000000000\n"},
         {"{\"styles\": [\"1\"]}", "velkaro-book: the JSON field styles must be a list of 21 entries or null\n"},
         {"{\"tokens\": 1}", "velkaro-book: the JSON field tokens is not one edit can set\n"},
+        {"{\"notes\": \"" + std::string(32768, 'a') + "\"}",
+         "velkaro-book: the JSON field notes must be at most 32767 characters long\n"},
+        {std::string(1 << 20, ' ') + "{}", "velkaro-book: the JSON input is larger than 1048576 bytes\n"},
     };
     for (const auto& [json, error] : refused) {
         writeBytes("bad.json", json);
         const Outcome run = book({"edit", "plays.sit", "7", "1", "--json-in", "bad.json"});
-        EXPECT_EQ(run.status, 2) << json;
+        EXPECT_EQ(run.status, 2) << json.substr(0, 80);
         EXPECT_EQ(run.err, error);
-        EXPECT_EQ(fileBytes("plays.sit"), before) << json;
+        EXPECT_EQ(fileBytes("plays.sit"), before) << json.substr(0, 80);
     }
+
+    // A NUL byte is a separator like a line break: it would make the file no playbook.
+    writeBytes("nul.json", R"({"notes": "give\u0000go"})");
+    ASSERT_EQ(book({"edit", "plays.sit", "7", "1", "--json-in", "nul.json"}).status, 0);
+    EXPECT_EQ(fileBytes("plays.sit").find('\0'), std::string::npos);
+    EXPECT_NE(fileBytes("plays.sit").find("|give go|"), std::string::npos);
 }
 
 TEST(BookEdits, ShowOfSeveralStepsLoadsThemInOneWindow)

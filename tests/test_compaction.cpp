@@ -67,17 +67,26 @@ TEST(Compaction, SameBytesAsRegroupingPlayByPlay)
 {
     for (const char* lineEnd : {"\r\n", "\n", "\r"}) {
         for (unsigned seed = 1; seed <= 6; ++seed) {
-            ScratchFolder fast, reference;
+            ScratchFolder fast, counted, reference;
             testing::PlaybookGenerator generator({.plays = 40, .steps = 5, .seed = seed, .lineEnd = lineEnd, .oddRate = 0.25});
             testing::GeneratedPlaybook playbook = generator.write(fast / "plays.sit");
             const std::string original = fileBytes(fast / "plays.sit");
+            writeBytes(counted / "plays.sit", original);
             writeBytes(reference / "plays.sit", original);
 
             compactPlaybook(fast / "plays", "Regrouped", playbook.playList);
             testing::compactPlaybookPlayByPlay(reference / "plays", "Regrouped", playbook.playList);
+            // As velkaro-book compact does it: every number's lines counted while the list is read.
+            {
+                PlaybookRewrite rewrite(counted / "plays", ".idb");
+                CompactionSizes sizes;
+                readPlayList(rewrite.playbookPath(), TitleLine::Skip, [&](const std::string& line) { sizes.add(line); });
+                compactPlaybook(rewrite, "Regrouped", playbook.playList, &sizes);
+            }
 
             const std::string compacted = fileBytes(fast / "plays.sit");
             EXPECT_EQ(compacted, fileBytes(reference / "plays.sit")) << "seed " << seed;
+            EXPECT_EQ(fileBytes(counted / "plays.sit"), compacted) << "seed " << seed;
             EXPECT_EQ(fileBytes(fast / "plays.bak"), original);
             EXPECT_GT(compacted.size(), original.size() / 2) << "seed " << seed;
         }

@@ -224,5 +224,44 @@ TEST_F(ManipulationTest, KeysPickAndMoveATokenAsOneUndoableEditEach)
     EXPECT_EQ(savedField("0:0:1", 6), "0");  // the ball's y in file units
 }
 
+// Tab and Shift+Tab step the pick through the tokens standing on the court, in token
+// order, round from the last to the first; hidden tokens are passed over.
+TEST_F(ManipulationTest, TabStepsThePickThroughTheTokensOnTheCourt)
+{
+    std::vector<int> onCourt;
+    for (int i = 0; i <= TokenMax; ++i)
+        if (token(i).Visible)
+            onCourt.push_back(i);
+    ASSERT_GE(onCourt.size(), 3u);
+    ASSERT_LT(onCourt.size(), static_cast<size_t>(TokenCount)) << "the fixture hides some tokens";
+
+    w.selectedToken = onCourt.back();
+    for (size_t n = 0; n < onCourt.size(); ++n) {
+        w.courtPanel.keyDown(keys::tab);
+        EXPECT_EQ(w.selectedToken, onCourt[n]);
+    }
+    w.courtPanel.keyDown(keys::tab + keys::shift);
+    EXPECT_EQ(w.selectedToken, onCourt[onCourt.size() - 2]);
+    EXPECT_FALSE(w.stepChanged());
+}
+
+// Every image that acts on a click or a drop on itself takes the focus, so Space or
+// Enter reaches it; pressing raises what a click raises.
+TEST_F(ManipulationTest, EveryImageButtonIsATabStopAndPressesAsAClickDoes)
+{
+    for (const Control* c : w.controls()) {
+        if (c->kind() != ControlKind::Image || c->parent == &w.courtPanel)
+            continue;
+        if (c->onClick || c->onDragDrop) {
+            EXPECT_TRUE(c->TabStop) << c->displayName();
+        }
+    }
+    ASSERT_EQ(w.markButtons[1].BorderStyle, 0);
+    w.markButtons[1].press();  // the screen button, for the picked player
+    EXPECT_EQ(w.markButtons[1].BorderStyle, 1);
+    w.penTools[1].press();
+    EXPECT_EQ(w.penTools[1].BorderStyle, 1);
+}
+
 } // namespace
 } // namespace velkaro::testing

@@ -67,11 +67,11 @@ TEST_F(LayoutTest, CourtScaleFollowsTheWindowUnlessAKeepRuleApplies)
     } cases[] = {
         // The court is as large as the space allows, limited by the width or the height.
         {"width limits", 1, 12000, 12000, 8940.0 / 6345, 8940, false},
-        {"height limits", 1, 20000, 8000, 7560.0 / 5235, 7560.0 / 5235 * 6345, true},
+        {"height limits", 1, 20000, 9000, 8560.0 / 5235, 8560.0 / 5235 * 6345, true},
         // The width of the space is within 5 % of the scale in force.
         {"5% by width", 1, 9700, 9000, 1, 6345, false},
         // The height of the space is within 5 % of the scale in force.
-        {"5% by height", 0.8, 14000, 7000, 0.8, 0.8 * 6345, true},
+        {"5% by height", 0.6, 16000, 9200, 0.6, 0.6 * 6345, true},
         // Near the design size for the scale in force: keep it, with the snap width.
         {"snap", 1, 9800, 6500, 1, 6330, false},
     };
@@ -107,14 +107,15 @@ TEST_F(LayoutTest, PlacesTheControlsForTheWindowSize)
     EXPECT_EQ(w.exitButton.Top, 7545);
     EXPECT_EQ(w.lineControlsFrame.Top, 3225);
     EXPECT_EQ(w.controlPanel.Width, 12835);
-    EXPECT_EQ(w.controlPanel.Height, 8700);
+    EXPECT_EQ(w.controlPanel.Height, 9150 - w.controlPanel.Top);
     for (int i = 0; i <= 4; ++i)
         EXPECT_EQ(w.penTools[i].Top, 6350) << i;
     EXPECT_EQ(w.statusLine.Left, 45);
     EXPECT_EQ(w.statusLine.Top, 8135);
-    EXPECT_EQ(w.lowerStepForwardButton.Top, 8075);
+    // Just below the court, which reaches lower than the buttons' designed place.
+    EXPECT_DOUBLE_EQ(w.lowerStepForwardButton.formTop(), w.courtPanel.Top + w.courtPanel.Height);
     EXPECT_EQ(w.lowerStepForwardButton.Left, 12035);
-    EXPECT_EQ(w.lowerStepBackButton.Top, 8075);
+    EXPECT_EQ(w.lowerStepBackButton.Top, w.lowerStepForwardButton.Top);
     EXPECT_EQ(w.lowerStepBackButton.Left, 11235);
     // The control panel is the background: the court and the play list lie above it.
     EXPECT_GT(w.courtPanel.zOrder, w.controlPanel.zOrder);
@@ -131,36 +132,118 @@ TEST_F(LayoutTest, PlacesTheControlsForTheWindowSize)
 
 TEST_F(LayoutTest, NotesBoxTakesTheSpaceTheControlPanelLeaves)
 {
+    // Short windows give the column's lower part to the check boxes alone: the pens
+    // and commands stand under the court.
     const struct {
         bool lineControls;
         bool countsShown;
         double H;
-        double top, height;
-        bool notesShown, sketchShown, labelShown;
+        double top, bottom;
+        bool notesShown;
     } cases[] = {
-        {false, false, 9150, 3325, 2925, true, true, true},
-        {false, false, 6300, 3275, 735, true, false, true},
-        {false, true, 12000, 4120, 4980, true, true, true},
-        {false, true, 6300, 4120, 100, false, false, true},
-        {true, false, 12000, 4780, 4320, true, true, true},
-        {true, false, 6300, 4780, 100, false, true, false},
+        {false, false, 9150, 3325, 6250, true},
+        {false, false, 6300, 3325, 5575, true},
+        {false, true, 12000, 4120, 9100, true},
+        {false, true, 6300, 4120, 5575, true},
+        // The line controls take the notes' place, down to the same edge.
+        {true, false, 12000, 3225, 9100, false},
+        {true, false, 6300, 3225, 5575, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.countsShown ? "counts" : "notes") << (c.lineControls ? " with lines, " : ", ") << c.H);
         w.lineControlsFrame.Visible = c.lineControls;
         w.setCountsShown(c.countsShown);
-        for (int i = 0; i <= 4; ++i)
-            w.penTools[i].Visible = true;
-        w.notesLabel.Visible = true;
 
         resize(13035, c.H);
 
-        EXPECT_EQ(w.notesBox.Top, c.top);
-        EXPECT_EQ(w.notesBox.Height, c.height);
+        const Control& middle = c.lineControls ? static_cast<const Control&>(w.lineControlsFrame) : w.notesBox;
+        EXPECT_EQ(middle.Top, c.top);
+        EXPECT_EQ(middle.Top + middle.Height, c.bottom);
         EXPECT_EQ(w.notesBox.Visible, c.notesShown);
-        EXPECT_EQ(w.penTools[4].Visible, c.sketchShown);
-        EXPECT_EQ(w.notesLabel.Visible, c.labelShown);
+        EXPECT_EQ(w.playersBox.Visible, c.countsShown && !c.lineControls);
+        EXPECT_TRUE(w.penTools[4].Visible);
+        EXPECT_TRUE(w.notesLabel.Visible);
     }
+}
+
+// Shown on the form: the control and every container it lies in are visible.
+bool shownOnForm(const Control& c)
+{
+    for (const Control* p = &c; p; p = p->parent)
+        if (!p->Visible)
+            return false;
+    return true;
+}
+
+bool liesIn(const Control& c, const Control& container)
+{
+    for (const Control* p = c.parent; p; p = p->parent)
+        if (p == &container)
+            return true;
+    return false;
+}
+
+// No two shown controls overlap on the form, whatever containers they lie in, and each
+// lies inside its container and the window. Left out: the control panel, the background
+// the rest lies on, the court's own tokens and marks, which stand on each other by design,
+// and the panel's rules.
+void expectNothingCovered(MainWindow& w, const std::string& state)
+{
+    SCOPED_TRACE(state);
+    std::vector<const Control*> shown;
+    for (const Control* c : w.controls())
+        if (shownOnForm(*c) && c != &w.controlPanel && c->parent != &w.courtPanel && c->kind() != ControlKind::Line)
+            shown.push_back(c);
+    for (const Control* c : shown) {
+        const double left = c->formLeft(), top = c->formTop();
+        EXPECT_TRUE(left >= 0 && top >= 0 && left + c->Width <= w.Width && top + c->Height <= w.Height)
+            << c->displayName() << " reaches out of the window";
+        if (c->parent && c->parent != &w.controlPanel) {
+            const Control& p = *c->parent;
+            EXPECT_TRUE(c->Left >= 0 && c->Top >= 0 && c->Left + c->Width <= p.Width && c->Top + c->Height <= p.Height)
+                << c->displayName() << " reaches out of " << p.displayName();
+        }
+    }
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            const Control& a = *shown[i];
+            const Control& b = *shown[j];
+            if (liesIn(a, b) || liesIn(b, a))
+                continue;
+            const bool overlap = a.formLeft() < b.formLeft() + b.Width && b.formLeft() < a.formLeft() + a.Width &&
+                                 a.formTop() < b.formTop() + b.Height && b.formTop() < a.formTop() + a.Height;
+            EXPECT_FALSE(overlap) << a.displayName() << " and " << b.displayName() << " overlap";
+        }
+}
+
+TEST_F(LayoutTest, NoControlCoversAnotherAtAnySizeInAnyState)
+{
+    // Window sizes in twips: the minimum, the design size, larger ones, a wide short and
+    // a tall narrow one, both sides of the height where the column gets too short.
+    const std::pair<double, double> sizes[] = {{9500, 6300},   {13035, 9150},  {16500, 11730}, {19200, 15090},
+                                               {24000, 17430}, {20000, 6300},  {9500, 15000},  {11200, 7000},
+                                               {12000, 8399},  {12000, 8400},  {30000, 8000},  {13035, 9150}};
+    const auto atEverySize = [&](const std::string& state) {
+        for (auto [width, height] : sizes) {
+            resize(width, height);
+            expectNothingCovered(w, state + " at " + std::to_string(int(width)) + " x " + std::to_string(int(height)));
+            if (w.stepRangeList.Visible && shownOnForm(w.lineControlsFrame)) {
+                EXPECT_GE(w.stepRangeList.Height, 600) << "the step list shows a few steps";
+            }
+        }
+    };
+    atEverySize("nothing open");
+    w.linesButton.click();
+    atEverySize("line controls");
+    w.multiStepOption.setValue(true);
+    atEverySize("line controls with their step list");
+    w.closeLineControlsButton.click();
+    atEverySize("line controls closed by their x");
+    w.linesButton.click();
+    w.playersButton.click();
+    atEverySize("player counts");
+    w.linesButton.click();
+    atEverySize("line controls over the player counts");
 }
 
 TEST_F(LayoutTest, MakeCourtClearsAndDrawsHalfOrFullCourtAtThePanelSize)

@@ -412,18 +412,15 @@ TEST_F(PathsTest, WithoutPlaysTheRangeOfStepOneAsksToOpenAPlaybook)
     EXPECT_TRUE(canvas.primitives().empty());
 }
 
-TEST_F(PathsTest, TurningOnShowsTheLineControlsOverTheNotes)
+TEST_F(PathsTest, TurningOnShowsTheLineControlsInPlaceOfTheNotes)
 {
     startWith(playbookWith(MotionPlay));
-    const double notesTop = w.notesBox.Top;
-    const double notesBottom = notesTop + w.notesBox.Height;
+    const double notesBottom = w.notesBox.Top + w.notesBox.Height;
     pressLines();
 
     EXPECT_TRUE(w.lineControlsFrame.Visible);
-    EXPECT_GT(w.lineControlsFrame.zOrder, w.notesBox.zOrder);
     EXPECT_EQ(w.lineControlsFrame.Top + w.lineControlsFrame.Height, notesBottom);
-    EXPECT_EQ(w.notesBox.Height, w.penTools[0].Top - notesTop - 100);
-    EXPECT_TRUE(w.notesBox.Visible);
+    EXPECT_FALSE(w.notesBox.Visible);
     EXPECT_FALSE(w.resetButton.Enabled);
 }
 

@@ -192,6 +192,32 @@ TEST_F(LoadPlayStepTest, SettingsTheControlsRefuseAreReportedAndLeftAsTheyWere)
     expectStepAt(1000, 1000);
 }
 
+// A read that breaks off after the header (a disk error, say): the title and the header
+// read so far apply, the step shown stays where it was and is not taken for a new one.
+TEST_F(LoadPlayStepTest, AReadBrokenOffKeepsWhatWasReadBeforeTheError)
+{
+    load("plays.sit", 7, 1);
+    w.playersBox.setListIndex(1);
+    const int unread = w.model.unreadLoads;
+
+    LoadedPlayStep broken;
+    broken.opened = true;
+    broken.brokenOff = true;
+    broken.messages = {"Step not found"};
+    broken.contents = PlayStepContents{"Other Title", parseHeader({"-1:0:7|4| 0| 0|Box Set| 2| 1|"}), std::nullopt};
+    applyLoadedPlayStep(w, broken);
+
+    EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{"Step not found"});
+    EXPECT_EQ(w.playbookTitle(), "Other Title");
+    EXPECT_EQ(w.stepCount(), "4");
+    EXPECT_EQ(w.playersBox.listIndex(), 2);
+    EXPECT_EQ(w.conesBox.listIndex(), 1);
+    EXPECT_FALSE(w.playNotFound);
+    EXPECT_EQ(w.notesBox.text(), "Screen away");
+    expectStepAt(1200, 900);
+    EXPECT_EQ(w.model.unreadLoads, unread + 1);
+}
+
 TEST_F(LoadPlayStepTest, MissingDefaultPlaybookIsCreatedAndRead)
 {
     std::filesystem::remove("plays.sit");

@@ -25,7 +25,8 @@ TEST_F(WindowTest, MenuBarHoldsTheMenusInOrderWithTheirShortcuts)
         menus.push_back(menu->Caption);
     EXPECT_EQ(menus, (std::vector<std::string>{"File", "Edit", "Play", "Step", "Help"}));
     EXPECT_EQ(captionsOf(*w.menuBar.menus()[0]),
-              (std::vector<std::string>{"Open Playbook...", "-", "Export Picture...", "Export Animation...", "-",
+              (std::vector<std::string>{"Open Playbook...", "-", "Export Picture...", "Export Animation...",
+                                        "Export Web Page...", "-",
                                         "Print Play...", "Print Playbook...", "-", "Exit"}));
     EXPECT_EQ(captionsOf(*w.menuBar.menus()[1]), (std::vector<std::string>{"Undo", "Redo", "-", "Save Step"}));
     EXPECT_EQ(captionsOf(*w.menuBar.menus()[2]), (std::vector<std::string>{"New Play...", "Rename...", "Duplicate",

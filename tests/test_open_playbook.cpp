@@ -234,6 +234,33 @@ TEST_F(OpenPlaybookTest, AFileThatIsNotAPlaybookIsLeftAsItIs)
     }
 }
 
+TEST_F(OpenPlaybookTest, ALineThatCannotBeReadMidwayLeavesThePlaybookOpenWithoutPlays)
+{
+    writeLines("plays.sit", TwoPlays);
+    writeLines("broken.sit", {"Broken Book", "-1:0:7|1| 1| 0|Box Set| 5| 0|", "0:0:7|1|0|Box Set|Start|1530|2580|",
+                              "-1:0:99999999999999999999999|1| 0| 0|Huge| 5| 0|"});
+    start();
+    const std::string bytes = fileBytes("broken.sit");
+
+    // One turn in the dialog only: the failed read does not bring it back.
+    inDialog([](FileOpenDialog& d) { choose(d, "broken.sit"); });
+    w.openPlaybookButton.click();
+
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, "Press <New> to add plays to this playbook file");
+    EXPECT_EQ(w.Caption, "Current Playbook File: " + here + "/broken.sit");
+    EXPECT_EQ(w.playbookBase, here + "/broken");
+    EXPECT_EQ(w.playbookTitle(), "Broken Book");
+    EXPECT_EQ(w.playBox.listCount(), 0);
+    EXPECT_EQ(w.playBox.Caption, NoPlaysText);
+    EXPECT_EQ(w.playList.listCount(), 0);
+    EXPECT_EQ(w.stepList.items(), std::vector<std::string>{"1"});
+    EXPECT_EQ(w.loadedPlayEntry, 0);
+    EXPECT_EQ(w.loadedStepEntry, 1);
+    EXPECT_FALSE(w.listEventsSuspended);
+    EXPECT_EQ(fileBytes("broken.sit"), bytes);
+}
+
 // Leaving a playbook with an unsaved step asks first; the step never reaches the next playbook.
 TEST_F(OpenPlaybookTest, AnUnsavedStepIsSavedIntoThePlaybookBeingLeftOrDropped)
 {

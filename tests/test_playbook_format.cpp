@@ -80,8 +80,9 @@ TEST(PlaybookFormat, FieldsExistOnlyWithTheirSeparator)
 
 TEST(PlaybookFormat, NotesKeepTheLineWhole)
 {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<std::string_view, std::string_view> cases[] = {
         {"plain", "plain"},
+        {std::string_view("nul\0byte", 8), "nul byte"},
         {"a|b", "a\xA6" "b"},
         {"one\r\ntwo", "one two"},
         {"one\rtwo\nthree", "one two three"},

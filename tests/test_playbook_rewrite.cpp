@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <optional>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -190,6 +193,51 @@ TEST(PlaybookRewrite, HardLinkedPlaybookIsRewrittenForEveryName)
     EXPECT_EQ(fileBytes(base + ".bak"), "a longer new version\r\n");
 }
 
+// The two names lie in two folders, so the folder locks are two: the inode's lock makes
+// the second writer wait.
+TEST(PlaybookRewrite, WritersThroughTwoNamesOfOneFileInTwoFoldersWaitForEachOther)
+{
+    ScratchFolder folder;
+    std::filesystem::create_directory(folder / "a");
+    std::filesystem::create_directory(folder / "b");
+    writeBytes(folder / "a/plays.sit", "old\r\n");
+    ASSERT_EQ(link((folder / "a/plays.sit").c_str(), (folder / "b/other.sit").c_str()), 0);
+
+    std::optional<PlaybookRewrite> first(std::in_place, folder / "a/plays", ".tmp");
+    EXPECT_EQ(errorNumberOf([&] { PlaybookRewrite(folder / "b/other", ".tmp", 100ms); }), errors::playbookBusy);
+    first->work().writeLine("first");
+    first->commit();
+    first.reset();
+
+    PlaybookRewrite second(folder / "b/other", ".tmp", 100ms);
+    EXPECT_EQ(fileBytes(second.playbookPath()), "first\r\n");
+}
+
+// As a writer stopped half way through the in-place write leaves it: the new version
+// whole in ".swap", the old one in ".bak", the playbook part new, part old.
+TEST(PlaybookRewrite, AnInterruptedInPlaceRewriteIsCompletedBeforeTheNextWriterReads)
+{
+    ScratchFolder folder;
+    const std::string base = folder / "plays";
+    writeBytes(base + ".sit", "new\r\nd version\r\n");
+    ASSERT_EQ(link((base + ".sit").c_str(), (folder / "other.sit").c_str()), 0);
+    writeBytes(base + ".swap", "new\r\n");
+    writeBytes(base + ".bak", "old version\r\n");
+    std::vector<std::string> notices;
+    setRewriteNotice([&](const std::string& text) { notices.push_back(text); });
+    {
+        PlaybookRewrite rewrite(base, ".tmp");
+        EXPECT_EQ(fileBytes(rewrite.playbookPath()), "new\r\n");
+        EXPECT_EQ(rewrite.found(), fileIdentity(base + ".sit"));
+    }
+    setRewriteNotice(nullptr);
+    EXPECT_EQ(fileBytes(folder / "other.sit"), "new\r\n");
+    EXPECT_EQ(fileBytes(base + ".bak"), "old version\r\n");
+    EXPECT_FALSE(fileExists(base + ".swap"));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("completed"), std::string::npos) << notices[0];
+}
+
 TEST(PlaybookRewrite, RefusesWhatItMayNotRewriteAndChangesNothing)
 {
     ScratchFolder folder;
@@ -219,7 +267,7 @@ TEST(PlaybookRewrite, SecondWriterWaitsForTheLockThenGivesUp)
     writeBytes(base + ".sit", "old\r\n");
     std::optional<PlaybookRewrite> first(std::in_place, base, ".tmp");
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(errorNumberOf([&] { PlaybookRewrite(base, ".tmp", 200ms); }), 70);
+    EXPECT_EQ(errorNumberOf([&] { PlaybookRewrite(base, ".tmp", 200ms); }), errors::playbookBusy);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
     first->work().writeLine("first");
     first->commit();

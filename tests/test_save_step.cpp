@@ -22,6 +22,7 @@ namespace velkaro::testing {
 
 namespace {
 
+const char* const FolderAtTheWorkFile = "Cannot remove \"plays.tmp\": a folder has that name";
 const char* const GeneralFailure =
     "An error occured trying to save your playbook file.  Press <New> if you have not entered any plays yet";
 
@@ -366,6 +367,32 @@ TEST_F(OutsideChangeTest, DeletedStepsAndPlaysAreNotWrittenBack)
     }
 }
 
+TEST_F(OutsideChangeTest, UndoOfAMergedSaveShowsTheFileSoTheNextSaveKeepsTheOutsideMove)
+{
+    w.autoUpdateBox.setValue(0);
+    moveToken(1, 1500, 2500);
+    changeOutside();
+    const std::string changed = fileBytes("plays.sit");
+    commandButtonClicked(w, Command::SaveStep);
+
+    w.mnuUndo.choose();
+
+    EXPECT_EQ(fileBytes("plays.sit"), changed);
+    EXPECT_EQ(toFileUnits(w.tokens[3].Left, scale), 4000);
+    EXPECT_EQ(toFileUnits(w.tokens[1].Left, scale), 1000);
+    EXPECT_EQ(w.notesBox.text(), "Outside notes");
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
+
+    // Redo shows the file as the save left it.
+    w.mnuRedo.choose();
+    EXPECT_EQ(toFileUnits(w.tokens[1].Left, scale), 1500);
+    EXPECT_EQ(toFileUnits(w.tokens[3].Left, scale), 4000);
+
+    w.mnuUndo.choose();
+    commandButtonClicked(w, Command::SaveStep);
+    EXPECT_NE(readLines("plays.sit")[2].find("|4000|4100|"), std::string::npos);
+}
+
 TEST_F(SaveStepTest, NotesTypedAloneMarkTheStepChangedAndAreSaved)
 {
     w.autoUpdateBox.setValue(0);
@@ -401,7 +428,7 @@ TEST_F(SaveStepTest, WriteProtectedPlaybookIsNotReplacedAndTheStepStaysUnsaved)
     EXPECT_EQ(platform.messages[0].title, "Write Error");
     EXPECT_TRUE(platform.messages[0].text.starts_with("Error:  Make sure the disk is ready and not write protected."));
     EXPECT_EQ(platform.messages[1].text, platform.messages[0].text);
-    EXPECT_EQ(w.statusLine.Caption, "Step not saved: \"plays.sit\" is write-protected");
+    EXPECT_EQ(w.statusLine.Caption, "Step not saved: Cannot save \"plays.sit\": it is write-protected");
     EXPECT_EQ(fileBytes("plays.sit"), before);
     EXPECT_FALSE(std::filesystem::exists("plays.bak"));
     EXPECT_FALSE(std::filesystem::exists("plays.tmp"));
@@ -601,7 +628,7 @@ TEST_F(SaveStepTest, FailedWorkFileKeepsPlaybookAndStepUnsaved)
 
     EXPECT_EQ(fileBytes("plays.sit"), before);
     EXPECT_FALSE(std::filesystem::exists("plays.bak"));
-    EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{GeneralFailure});
+    EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{FolderAtTheWorkFile});
     expectUnsavedFirstStep();
 }
 
@@ -613,7 +640,8 @@ TEST_F(SaveStepTest, FileSizeLimitMidWriteKeepsPlaybookBackupAndStepUnsaved)
 
     const int status = exitCodeWithFileSizeLimit(before.size() / 2, [&] {
         commandButtonClicked(w, Command::SaveStep);
-        const bool kept = w.stepChanged() && platform.messageTexts() == std::vector<std::string>{GeneralFailure};
+        const bool kept = w.stepChanged() && platform.messageTexts() ==
+                                                   std::vector<std::string>{"Cannot write \"plays.tmp\": the disk is full"};
         return kept ? 0 : 1;
     });
     EXPECT_EQ(status, 0);
@@ -630,7 +658,7 @@ TEST_F(SaveStepTest, FailedAutoUpdateSaveWritesNoStepAndARetryCompletes)
     commandButtonClicked(w, Command::SaveStep);
 
     EXPECT_EQ(fileBytes("plays.sit"), before);
-    EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{GeneralFailure});
+    EXPECT_EQ(platform.messageTexts(), std::vector<std::string>{FolderAtTheWorkFile});
     expectUnsavedFirstStep();
 
     std::filesystem::remove("plays.tmp");

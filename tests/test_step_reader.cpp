@@ -2,6 +2,7 @@
 
 #include "file_test_support.h"
 #include "platform/text_file.h"
+#include "storage/load_play_step.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,18 @@ namespace {
 
 using testing::ScratchFolder;
 using testing::writeBytes;
+
+// Opens, then fails its first read (EIO): the load reports it and keeps the title shown.
+TEST(LoadPlayStepFile, AFileThatOpensButCannotBeReadKeepsTheTitleShown)
+{
+    const LoadedPlayStep loaded = loadPlayStepFile("/proc/self/mem", 7, 0, "Shown Title");
+    EXPECT_TRUE(loaded.opened);
+    EXPECT_TRUE(loaded.brokenOff);
+    EXPECT_EQ(loaded.messages, std::vector<std::string>{"Step not found"});
+    ASSERT_TRUE(loaded.contents);
+    EXPECT_EQ(loaded.contents->title, "Shown Title");
+    EXPECT_FALSE(loaded.contents->step);
+}
 
 TEST(ReadPlayStep, TakesHeadersUntilTheFirstStepLine)
 {

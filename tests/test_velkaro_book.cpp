@@ -306,8 +306,7 @@ TEST_F(VelkaroBook, MoveReportsASaveThatFailed)
     std::filesystem::create_directory("plays.tmp");
     const Outcome run = book({"move", "plays.sit", "7", "1", "3", "2500", "1500"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "velkaro-book: the step was not saved: An error occured trying to save your playbook file.  "
-                       "Press <New> if you have not entered any plays yet\n");
+    EXPECT_EQ(run.err, "velkaro-book: the step was not saved: Cannot remove \"plays.tmp\": a folder has that name\n");
     EXPECT_EQ(fileBytes("plays.sit"), before);
     EXPECT_FALSE(std::filesystem::exists("plays.bak"));
 }
@@ -321,7 +320,7 @@ TEST_F(VelkaroBook, WriteProtectedPlaybookIsNotReplaced)
          {std::vector<std::string>{"move", "plays.sit", "7", "1", "3", "2500", "1500"}, {"compact", "plays.sit"}}) {
         const Outcome run = book(arguments);
         EXPECT_EQ(run.status, 2) << arguments[0];
-        EXPECT_NE(run.err.find("plays.sit\" is write-protected"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("plays.sit\": it is write-protected"), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     }
     EXPECT_EQ(fileBytes("plays.sit"), before);
@@ -403,21 +402,23 @@ TEST_F(VelkaroBook, CheckFindsTheLinesReadersSkipOrThatWouldBreak)
                             });
     const Outcome run = book({"check", "plays.sit"});
     EXPECT_EQ(run.status, 1) << run.err;
+    // Lines are reported as they are read; what a header further down could change
+    // (lines of a play not listed yet, steps missing below a count) follows at the end.
     EXPECT_EQ(run.out,
-              "plays.sit:2: play 7 \"Box\" counts 4 steps; no step line for step 2, 4\n"
               "plays.sit:5: empty line, skipped by every reader\n"
               "plays.sit:6: line skipped by every reader: \"a stray line\"\n"
-              "plays.sit:7: step line of play 9, which has no play header\n"
-              "plays.sit:8: line skipped by every reader: \"2:0:07|3|0|Box|leading zero|\"\n"
               "plays.sit:10: step line with 70 fields, not 69: a \"|\" or a line break in its notes?\n"
-              "plays.sit:11: second header -1:0:7 (the first is on line 2): the step save replaces only the first, "
-              "and the compaction drops this one with every later line of the play\n"
-              "plays.sit:12: play header with 2 separators, fewer than 5: the play list takes the rest of the line "
-              "as the name, \" 0\"\n"
-              "plays.sit:12: play 4 \" 0\" counts 1 step; no step line for step 1\n"
+              "plays.sit:11: second header -1:0:7 (the first is on line 2): the step save replaces only the first, and "
+              "the compaction drops this one with every later line of the play\n"
+              "plays.sit:12: play header with 2 separators, fewer than 5: the play list takes the rest of the line as "
+              "the name, \" 0\"\n"
               "plays.sit:13: step line with 5 fields, not 69: a \"|\" or a line break in its notes?\n"
               "plays.sit:14: play header \"-1\" is listed as play 4, whose loads look for the header key -1:0:4\n"
-              "plays.sit:15: line of play 7 that no step load reads: its key is \"x:0:7\"\n");
+              "plays.sit:15: line of play 7 that no step load reads: its key is \"x:0:7\"\n"
+              "plays.sit:2: play 7 \"Box\" counts 4 steps; no step line for step 2, 4\n"
+              "plays.sit:7: step line of play 9, which has no play header\n"
+              "plays.sit:8: line skipped by every reader: \"2:0:07|3|0|Box|leading zero|\"\n"
+              "plays.sit:12: play 4 \" 0\" counts 1 step; no step line for step 1\n");
 
     writeLines("clean.sit", twoPlays());
     const Outcome clean = book({"check", "clean.sit"});
@@ -442,6 +443,7 @@ TEST_F(VelkaroBook, ErrorsExitWithStatusTwoOnOneLineAndWriteNothing)
         {"move", "plays.sit", "7", "1", "21", "0", "0"},
         {"move", "plays.sit", "7", "4", "1", "0", "0"},
         {"move", "plays.sit", "7", "1", "1", "1.5", "0"},
+        {"move", "plays.sit", "7", "1", "1", "1000000001", "0"},  // beyond what edit takes back
         {"compact", "plays.txt"},
         {"render", "plays.sit", "7", "1"},
         {"render", "plays.sit", "7", "1", "-o", "out.gif"},

@@ -2,6 +2,7 @@
 
 #include "window/main_window.h"
 #include "app/offscreen_play.h"
+#include "app/play_page.h"
 #include "app/playbook_printing.h"
 #include "app/startup.h"
 #include "dialogs/open_playbook.h"
@@ -79,6 +80,7 @@ void wireHandouts(MainWindow& w, HandoutRenderer& renderer)
 {
     w.mnuExportPicture.onChoose = [&w, &renderer] { exportPicture(w, renderer); };
     w.mnuExportAnimation.onChoose = [&w, &renderer] { exportAnimation(w, renderer); };
+    w.mnuExportWebPage.onChoose = [&w, &renderer] { exportWebPage(w, renderer); };
     w.mnuPrintPlay.onChoose = [&w, &renderer] { printPlay(w, renderer); };
     w.mnuPrintPlaybook.onChoose = [&w, &renderer] { printPlaybook(w, renderer); };
 }
@@ -146,6 +148,30 @@ void exportAnimation(MainWindow& w, HandoutRenderer& renderer)
         return;
     }
     w.platform.endProgress();
+}
+
+void exportWebPage(MainWindow& w, HandoutRenderer& renderer)
+{
+    const std::optional<PlayListEntry> play = shownPlay(w);
+    if (!play) {
+        w.platform.messageBox(NoPlayMessage, MessageButtons::Ok, "Velkaro");
+        return;
+    }
+    const std::optional<SaveChoice> choice =
+        w.platform.chooseSaveFile({"Export Web Page", play->name + ".html", {"Web page (*.html)"}, 0});
+    if (!choice)
+        return;
+    PageTiming timing;
+    timing.framesPerMove = w.speedBar.value() > 0 ? w.speedBar.value() : 5;  // as the playback counts them
+    try {
+        OffscreenWindow offscreen;
+        showPlayOffscreen(w, offscreen);
+        const auto page = renderer.playPage(choice->path, play->name, timing);
+        addShownPlay(offscreen.w, offscreen.platform, play->name, *page);
+        page->finish();
+    } catch (const std::exception& e) {
+        tellFailure(w, "The web page", e);
+    }
 }
 
 void printPlay(MainWindow& w, HandoutRenderer& renderer)

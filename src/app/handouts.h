@@ -17,6 +17,9 @@ void exportPicture(MainWindow& w, HandoutRenderer& renderer);
 // File > Export Animation...: the shown play as the window plays it, with its paths
 // when paths are shown, at the speed bar's frames per move.
 void exportAnimation(MainWindow& w, HandoutRenderer& renderer);
+// File > Export Web Page...: the shown play as a web page for phones and browsers,
+// played at the speed bar's pace.
+void exportWebPage(MainWindow& w, HandoutRenderer& renderer);
 // File > Print Play... and Print Playbook...: on white courts, laid out as velkaro-book
 // prints a playbook.
 void printPlay(MainWindow& w, HandoutRenderer& renderer);

@@ -1,6 +1,7 @@
 #include "app/handouts.h"
 #include "app/wired_window.h"
 #include "app/startup.h"
+#include "platform/playbook_rewrite.h"
 #include "platform/qt/form_view.h"
 #include "platform/qt/painter_canvas.h"
 #include "platform/qt/qt_handout_renderer.h"
@@ -40,6 +41,7 @@ int main(int argc, char* argv[])
     velkaro::wireHandouts(window, handouts);
     velkaro::FormView& view = platform.addForm(window);
     view.attachCanvas(window.courtPanel, court);
+    velkaro::setRewriteNotice([&platform](const std::string& text) { platform.messageBox(text); });
     velkaro::startUp(window, request.playbookBase);
     platform.show(window);
     return app.exec();

@@ -1,5 +1,7 @@
 #include "court/court_drawing.h"
 
+#include <cmath>
+
 namespace velkaro {
 
 namespace {
@@ -8,15 +10,22 @@ constexpr double pi = 3.14159;
 constexpr Colour white = colours::white;
 constexpr Colour black = colours::black;
 
-void drawHalfCourt(Canvas& c, double W, double H)
+// Pens grow with the court's zoom, so the lines keep their weight on a larger court.
+int penPixels(int pixels, double zoom)
+{
+    return static_cast<int>(std::lround(pixels * zoom));
+}
+
+void drawHalfCourt(Canvas& c, double W, double H, double zoom)
 {
     // The outline sits inside the panel's bottom and right edges so a 2-pixel pen shows.
-    c.line(0, 15, W - 30, 15, white);
-    c.line(W - 30, 1, W - 30, H - 30, white);
-    c.line(0, H - 30, W - 30, H - 30, white);
-    c.line(15, 0, 15, H - 30, white);
+    const double inset = 15 * zoom, edge = 30 * zoom;
+    c.line(0, inset, W - edge, inset, white);
+    c.line(W - edge, 1, W - edge, H - edge, white);
+    c.line(0, H - edge, W - edge, H - edge, white);
+    c.line(inset, 0, inset, H - edge, white);
 
-    c.setPenWidth(1);
+    c.setPenWidth(penPixels(1, zoom));
     const double boardLeft = W / 2 - W / 15, boardRight = W / 2 + W / 15;
     c.line(boardLeft, 0.05 * H, boardRight, 0.05 * H);
     c.line(boardLeft, 0.045 * H, boardRight, 0.045 * H);
@@ -24,7 +33,7 @@ void drawHalfCourt(Canvas& c, double W, double H)
     c.line(boardRight, 0.05 * H, boardRight, 0.045 * H);
     c.circle(W / 2, 0.05 * H + W / 50, W / 50, black);
 
-    c.setPenWidth(2);
+    c.setPenWidth(penPixels(2, zoom));
     const double laneLeft = W / 2 - W / 8, laneRight = W / 2 + W / 8;
     const double freeThrowY = 0.43 * H;
     c.line(laneLeft, freeThrowY, laneRight, freeThrowY, white);
@@ -54,7 +63,7 @@ void drawHalfCourt(Canvas& c, double W, double H)
 }
 
 // One end of the full court: backboard, rim, free-throw circle, lane and its marks.
-void drawFullCourtEnd(Canvas& c, double W, double H, bool top)
+void drawFullCourtEnd(Canvas& c, double W, double H, bool top, double zoom)
 {
     const double boardLeft = W / 2 - W / 25, boardRight = W / 2 + W / 25;
     const double boardFront = top ? 0.025 * H : 0.975 * H;
@@ -72,9 +81,12 @@ void drawFullCourtEnd(Canvas& c, double W, double H, bool top)
     const double outerStart = top ? pi : 0, outerEnd = top ? 0 : pi;
     c.line(laneLeft, freeThrowY, laneRight, freeThrowY, white);
     c.arc(W / 2, freeThrowY, W / 15, outerStart, outerEnd, 1, white);
+    // Dashes show only with a 1-pixel pen, at any zoom.
+    c.setPenWidth(1);
     c.setPenStyle(PenStyle::Dash);
     c.arc(W / 2, freeThrowY, W / 15, outerEnd, outerStart, 1, white);
     c.setPenStyle(PenStyle::Solid);
+    c.setPenWidth(penPixels(1, zoom));
     c.line(laneLeft, freeThrowY, laneLeft, baselineY, white);
     c.line(laneRight, freeThrowY, laneRight, baselineY, white);
 
@@ -92,16 +104,16 @@ void drawFullCourtEnd(Canvas& c, double W, double H, bool top)
     }
 }
 
-void drawFullCourt(Canvas& c, double W, double H)
+void drawFullCourt(Canvas& c, double W, double H, double zoom)
 {
     c.line(W / 4, 0, W / 4, H, white);
     c.line(W / 4, H, W - W / 4, H, white);
     c.line(W - W / 4, H, W - W / 4, 0, white);
     c.line(W - W / 4, 0, W / 4, 0, white);
 
-    c.setPenWidth(1);
-    drawFullCourtEnd(c, W, H, true);
-    drawFullCourtEnd(c, W, H, false);
+    c.setPenWidth(penPixels(1, zoom));
+    drawFullCourtEnd(c, W, H, true, zoom);
+    drawFullCourtEnd(c, W, H, false, zoom);
 
     c.line(W / 4, H / 2, W - W / 4, H / 2, white);
     c.circle(W / 2, H / 2, W / 30, white);
@@ -117,15 +129,15 @@ void drawFullCourt(Canvas& c, double W, double H)
 
 } // namespace
 
-void drawCourt(Canvas& canvas, double width, double height, bool fullCourt)
+void drawCourt(Canvas& canvas, double width, double height, bool fullCourt, double zoom)
 {
     // Later drawing may have left a dashed or dotted style; the marks start solid.
-    canvas.setPenWidth(2);
+    canvas.setPenWidth(penPixels(2, zoom));
     canvas.setPenStyle(PenStyle::Solid);
     if (fullCourt)
-        drawFullCourt(canvas, width, height);
+        drawFullCourt(canvas, width, height, zoom);
     else
-        drawHalfCourt(canvas, width, height);
+        drawHalfCourt(canvas, width, height, zoom);
     canvas.setPenWidth(1);
     canvas.setPenStyle(PenStyle::Solid);
 }

@@ -12,8 +12,9 @@ namespace velkaro {
 
 // Draws the half court (basket at the top edge) or the full court (upright in the
 // middle half of the panel) onto a canvas of width x height twips. Draws over what is
-// there; the caller clears first. Leaves the pen 1 pixel wide and solid.
-void drawCourt(Canvas& canvas, double width, double height, bool fullCourt);
+// there; the caller clears first. Leaves the pen 1 pixel wide and solid. Pens are
+// zoom times their pixel widths, for a court shown larger than its design size.
+void drawCourt(Canvas& canvas, double width, double height, bool fullCourt, double zoom = 1);
 
 struct CourtPoint {
     double x = 0, y = 0;

@@ -2,6 +2,7 @@
 
 #include "window/main_window.h"
 #include "court/court_drawing.h"
+#include "court/layout.h"
 #include "model/tokens.h"
 
 #include <algorithm>
@@ -102,7 +103,7 @@ void redrawCourt(MainWindow& w)
     w.court.resize(width, height);
     w.court.setBackColour(w.courtPanel.BackColor);
     w.court.clear();
-    drawCourt(w.court, width, height, w.fullCourtBox.value() == Checked);
+    drawCourt(w.court, width, height, w.fullCourtBox.value() == Checked, courtZoom(w));
 }
 
 CourtScene courtScene(MainWindow& w)

@@ -2,6 +2,7 @@
 
 #include "window/main_window.h"
 #include "court/court_view.h"
+#include "court/layout.h"
 #include "editing/command_buttons.h"
 
 #include <exception>
@@ -90,7 +91,7 @@ void wireDisplayOptions(MainWindow& w)
     w.combineBox.onClick = [&w] { w.setStepChanged(true); };
     w.closeLineControlsButton.onClick = [&w] {
         w.lineControlsFrame.Visible = false;
-        w.notesLabel.Visible = true;
+        arrangeControlPanel(w);  // the notes come back in the frame's place
     };
 }
 

@@ -3,6 +3,7 @@
 #include "window/main_window.h"
 #include "court/court_view.h"
 #include "court/play_selection.h"
+#include "model/tokens.h"
 
 #include <array>
 #include <cmath>
@@ -45,17 +46,45 @@ void keepMinimumSize(MainWindow& w)
         w.Height = MinimumHeight;
 }
 
+// Below this height the left column cannot hold the line controls, the pens, the
+// check boxes, the commands and the status line: the pens, the commands and the
+// status line move to a strip under the court.
+constexpr double CompactBelowHeight = 8400;
+constexpr double StripGap = 30;
+
+bool compact(const MainWindow& w)
+{
+    return w.Height < CompactBelowHeight;
+}
+
+// The status line's top in the strip under the court, in control panel units.
+double stripStatusTop(const MainWindow& w)
+{
+    return w.controlPanel.Height - StripGap - w.statusLine.Height - StripGap;
+}
+
+// The top of the strip's row of pens and commands, in control panel units.
+double stripRowTop(const MainWindow& w)
+{
+    return stripStatusTop(w) - StripGap - w.penTools[4].Height;
+}
+
+// How tall the court may be: in a compact window it ends above the strip.
+double courtHeightLimit(const MainWindow& w)
+{
+    if (!compact(w))
+        return w.Height - 340 - BottomMargin;
+    return w.controlPanel.Top + stripRowTop(w) - StripGap - w.courtPanel.Top;
+}
+
 void placeBottomOptions(MainWindow& w)
 {
     const double H = w.Height;
-    if (H - 4900 - BottomMargin <= 0)
-        return;
-    w.showDefenseBox.Top = H - 1850 - BottomMargin;
+    w.showDefenseBox.Top = compact(w) ? w.controlPanel.Height - BottomMargin - w.showDefenseBox.Height
+                                      : H - 1850 - BottomMargin;
     w.fullCourtBox.Top = w.showDefenseBox.Top - w.showDefenseBox.Height;
     w.autoUpdateBox.Top = w.fullCourtBox.Top;
     w.uniformNumbersBox.Top = w.showDefenseBox.Top;
-    for (Button* b : {&w.editSaveButton, &w.resetButton, &w.linesButton, &w.playersButton})
-        b->Top = H - b->Height - 1100 - BottomMargin;
 }
 
 // Exit stands where EDIT would be; saving happens through the other commands.
@@ -65,55 +94,78 @@ void putExitInPlaceOfEdit(MainWindow& w)
     w.editSaveButton.Visible = false;
 }
 
-// The control panel is the background of the whole window; the court and the play
-// list lie above it.
+// The control panel is the background of the whole window, down to its lower edge;
+// the court and the play list lie above it.
 void spanControlPanel(MainWindow& w)
 {
-    w.controlPanel.Height = w.Height - 450;
+    w.controlPanel.Height = w.Height - w.controlPanel.Top;
     w.controlPanel.Width = w.Width - 200;
 }
 
-void setSketchVisible(MainWindow& w, bool visible)
+constexpr std::array<double, 5> PenLefts = {90, 630, 1200, 1740, 2250};
+constexpr std::array<double, 4> CommandLefts = {180, 870, 1470, 2040};
+
+std::array<Button*, 4> commandButtons(MainWindow& w)
 {
-    for (int i = 0; i <= 4; ++i)
-        w.penTools[i].Visible = visible;
+    return {&w.playersButton, &w.resetButton, &w.linesButton, &w.editSaveButton};
 }
 
+// The pens and the commands in the left column, as designed.
+void placePensAndCommandsInColumn(MainWindow& w)
+{
+    for (int i = 0; i <= 4; ++i)
+        w.penTools[i].move(PenLefts[static_cast<size_t>(i)], w.Height - 2700 - BottomMargin);
+    const auto commands = commandButtons(w);
+    for (size_t i = 0; i < commands.size(); ++i)
+        commands[i]->move(CommandLefts[i], w.Height - commands[i]->Height - 1100 - BottomMargin);
+}
+
+// The pens and then the commands in one row under the court, keeping their spacing.
+void placePensAndCommandsInStrip(MainWindow& w)
+{
+    const double stripLeft = w.courtPanel.Left - w.controlPanel.Left;
+    const double top = stripRowTop(w);
+    for (int i = 0; i <= 4; ++i)
+        w.penTools[i].move(stripLeft + PenLefts[static_cast<size_t>(i)] - PenLefts[0], top);
+    const double penRowRight = w.penTools[4].Left + w.penTools[4].Width;
+    const auto commands = commandButtons(w);
+    for (size_t i = 0; i < commands.size(); ++i)
+        commands[i]->move(penRowRight + 150 + CommandLefts[i] - CommandLefts[0],
+                          top + w.penTools[4].Height - commands[i]->Height);
+}
+
+// The shown line controls take the place of the notes down to what lies below them;
+// their step list fills the frame under its options.
+void fitLineControls(MainWindow& w, double bottomOfMiddle)
+{
+    Frame& frame = w.lineControlsFrame;
+    frame.Height = bottomOfMiddle - frame.Top;
+    ListBox& steps = w.stepRangeList;
+    const CheckBox& lastOption = w.combineBox;
+    steps.move(lastOption.Left, lastOption.Top + lastOption.Height + 100);
+    steps.Width = frame.Width - 2 * lastOption.Left;
+    steps.Height = frame.Height - steps.Top - 100;
+}
+
+// Between the notes row and what lies below it: the line controls, or the notes
+// under the player and cone counts, or the notes alone.
 void placeNotes(MainWindow& w)
 {
+    const double bottomOfMiddle = (compact(w) ? w.fullCourtBox.Top : w.penTools[0].Top) - 100;
+    w.notesLabel.Visible = true;
+    w.lineControlsFrame.Top = bottom(w.notesLabel);
+    // The counts give way to the line controls and come back when they close.
+    for (Control* c : std::initializer_list<Control*>{&w.playersLabel, &w.playersBox, &w.conesLabel, &w.conesBox})
+        c->Visible = w.countsShown() && !w.lineControlsFrame.Visible;
     TextBox& notes = w.notesBox;
-    const double sketchTop = w.penTools[0].Top;
-    const double conesBottom = bottom(w.conesBox);
     if (w.lineControlsFrame.Visible) {
-        notes.Top = bottom(w.lineControlsFrame) + 100;
-        if (sketchTop - notes.Top > 100) {
-            notes.Height = sketchTop - notes.Top - 100;
-            w.notesLabel.Visible = true;
-        } else {
-            notes.Height = 100;
-            w.notesLabel.Visible = false;
-        }
-    } else if (w.countsShown()) {
-        // The player and cone counts are shown above the notes.
-        notes.Top = conesBottom + 100;
-        if (sketchTop - conesBottom > 200) {
-            notes.Height = sketchTop - conesBottom - 200;
-            setSketchVisible(w, true);
-        } else {
-            notes.Height = 100;
-            setSketchVisible(w, false);
-        }
-    } else if (sketchTop - conesBottom > 200) {
-        notes.Top = bottom(w.notesLabel) + 100;
-        notes.Height = sketchTop - bottom(w.notesLabel) - 200;
-        setSketchVisible(w, true);
-    } else {
-        notes.Top = bottom(w.notesLabel) + 50;
-        notes.Height = w.fullCourtBox.Top - notes.Top - 100;
-        setSketchVisible(w, false);
-        w.notesLabel.Visible = true;
+        fitLineControls(w, bottomOfMiddle);
+        notes.Visible = false;
+        return;
     }
-    notes.Visible = notes.Height > 300;
+    notes.Top = (w.countsShown() ? bottom(w.conesBox) : bottom(w.notesLabel)) + 100;
+    notes.Height = bottomOfMiddle - notes.Top;
+    notes.Visible = true;
 }
 
 // Sizes the court for the window and sets the scale. The scale in force is known
@@ -125,8 +177,9 @@ void sizeCourt(MainWindow& w)
     const double oldHeight = std::trunc(court.Height);
     const double s0 = oldWidth / ReferenceCourtWidth;
 
+    const double heightLimit = courtHeightLimit(w);
     court.Width = w.Width - court.Left - 180;
-    court.Height = w.Height - 340 - BottomMargin;
+    court.Height = heightLimit;
 
     const double a = s0 * court.Width / ReferenceCourtWidth;
     const double b = s0 * court.Height / ReferenceCourtHeight;
@@ -156,6 +209,16 @@ void sizeCourt(MainWindow& w)
     } else {
         w.court.clear();
     }
+
+    // A scale kept from before must still leave the strip under the court free.
+    if (court.Height > heightLimit) {
+        const double scale = heightLimit / ReferenceCourtHeight;
+        w.model.scaleX = scale;
+        w.model.scaleY = scale;
+        court.Height = heightLimit;
+        court.Width = scale * ReferenceCourtWidth;
+        w.court.clear();
+    }
 }
 
 void placeWatermark(MainWindow& w)
@@ -164,6 +227,26 @@ void placeWatermark(MainWindow& w)
     mark.Top = w.courtPanel.Height - 400;
     mark.Left = w.courtPanel.Width / 2 - mark.Width / 2 + 20;
     w.watermarkShadow.move(mark.Left + 10, mark.Top + 10);
+}
+
+// Tokens and their number labels keep their design size up to the design window and
+// grow with the court above it.
+void sizeTokens(MainWindow& w)
+{
+    const double zoom = courtZoom(w);
+    for (int i = 0; i <= TokenMax; ++i) {
+        const TokenDesign& design = TokenDesigns[static_cast<size_t>(i)];
+        Image& token = w.tokens[i];
+        token.Width = design.width * zoom;
+        token.Height = design.height * zoom;
+        token.Stretch = design.stretch || zoom > 1;
+    }
+    for (int k = 1; k <= 5; ++k) {
+        Label& label = w.uniformLabels[k];
+        label.Width = UniformLabelWidth * zoom;
+        label.Height = UniformLabelHeight * zoom;
+        label.font.points = UniformLabelPoints * zoom;
+    }
 }
 
 void moveNumberLabelsOntoPlayers(MainWindow& w)
@@ -231,21 +314,28 @@ void placePlayList(MainWindow& w)
 
 void placeStatusLine(MainWindow& w)
 {
-    PictureBox& panel = w.controlPanel;
-    if (panel.Height < w.courtPanel.Height)
-        panel.Height = w.courtPanel.Height;
-    w.statusLine.Left = panel.Left;
-    w.statusLine.Top = panel.Height - w.statusLine.Height - 100;
+    Label& status = w.statusLine;
+    if (compact(w))
+        status.move(w.courtPanel.Left - w.controlPanel.Left, stripStatusTop(w));
+    else
+        status.move(w.controlPanel.Left, w.Height - 450 - status.Height - 100);
 }
 
+// Right, under the court: in a compact window on the status line's row, otherwise
+// where designed or, when the court reaches down there, just below it.
 void placeLowerStepButtons(MainWindow& w)
 {
     Image& forward = w.lowerStepForwardButton;
-    forward.Top = w.Height - forward.Height - 700;
+    Image& back = w.lowerStepBackButton;
+    double top = w.Height - forward.Height - 700;
+    if (compact(w))
+        top = stripStatusTop(w);
+    else
+        top = std::max(top, w.courtPanel.Top + w.courtPanel.Height - w.controlPanel.Top);
+    forward.Top = top;
     forward.Left = w.Width - forward.Width - 400;
     forward.bringToFront();
-    Image& back = w.lowerStepBackButton;
-    back.Top = w.Height - forward.Height - 700;
+    back.Top = top;
     back.Left = forward.Left - back.Width - 200;
 }
 
@@ -263,6 +353,21 @@ double courtZoom(const MainWindow& w)
     return zoom > 1 + 1e-9 ? zoom : 1;
 }
 
+void arrangeControlPanel(MainWindow& w)
+{
+    skipOnFailure([&] {
+        if (compact(w))
+            placePensAndCommandsInStrip(w);
+        else
+            placePensAndCommandsInColumn(w);
+    });
+    skipOnFailure([&] { placeBottomOptions(w); });
+    skipOnFailure([&] { putExitInPlaceOfEdit(w); });
+    skipOnFailure([&] { placeNotes(w); });
+    skipOnFailure([&] { placeStatusLine(w); });
+    skipOnFailure([&] { placeLowerStepButtons(w); });
+}
+
 void layoutMainWindow(MainWindow& w)
 {
     std::optional<EditedStep> edited;
@@ -270,18 +375,12 @@ void layoutMainWindow(MainWindow& w)
         skipOnFailure([&] { edited = captureEditedStep(w); });
 
     skipOnFailure([&] { keepMinimumSize(w); });
-    skipOnFailure([&] { placeBottomOptions(w); });
-    skipOnFailure([&] { putExitInPlaceOfEdit(w); });
-    skipOnFailure([&] { w.lineControlsFrame.Top = bottom(w.notesLabel); });
     skipOnFailure([&] { spanControlPanel(w); });
-    skipOnFailure([&] {
-        for (int i = 0; i <= 4; ++i)
-            w.penTools[i].Top = w.Height - 2700 - BottomMargin;
-    });
-    skipOnFailure([&] { placeNotes(w); });
     skipOnFailure([&] { sizeCourt(w); });
+    arrangeControlPanel(w);
     skipOnFailure([&] { redrawCourt(w); });
     skipOnFailure([&] { placeWatermark(w); });
+    skipOnFailure([&] { sizeTokens(w); });
     skipOnFailure([&] { putTokensHome(w); });
     skipOnFailure([&] {
         if (edited)
@@ -291,8 +390,6 @@ void layoutMainWindow(MainWindow& w)
     });
     skipOnFailure([&] { placeBench(w); });
     skipOnFailure([&] { placePlayList(w); });
-    skipOnFailure([&] { placeStatusLine(w); });
-    skipOnFailure([&] { placeLowerStepButtons(w); });
 }
 
 } // namespace velkaro

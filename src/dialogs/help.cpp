@@ -26,11 +26,13 @@ void showCreatingPlays(MainWindow& w)
         "the step shown. Pick a play and a step in the lists; Page Up and Page Down, or the footprints, go to "
         "the step before or after.\n\n"
         "Tokens: Drag a player, defender, the ball or a cone to its place. From the keyboard, Tab to the court, "
-        "press 1 to 5 for a player by his number or B for the ball, and move it with the arrow keys (Shift for "
-        "larger steps). Players sets how many players and cones a play shows.\n\n"
+        "pick a token with Tab (Shift+Tab back), 1 to 5 for a player by his number or B for the ball, and move it "
+        "with the arrow keys (Shift for larger steps); Ctrl+Tab leaves the court. Players sets how many players "
+        "and cones a play shows.\n\n"
         "Screens and pass options: drag the screen button onto the player who sets the screen; drag it onto him "
         "again to take it off. The two pass-option buttons put an extra ball on the court for this step (click "
-        "again to remove it); drag that ball to the player it may go to.\n\n"
+        "again to remove it); drag that ball to the player it may go to. From the keyboard, pick the player on "
+        "the court, then Tab to a button and press Space.\n\n"
         "Auto Update: when you save a step, a token you moved also moves in the later steps where it still "
         "stood at its old place.\n\n"
         "Lines: shows the paths of the step shown to the next one. In Line Controls, Multi Step draws the "
@@ -43,12 +45,14 @@ void showCreatingPlays(MainWindow& w)
         "Animation: Animate (the blue arrows) or F5 plays the whole play; the speed bar sets how slow. Space pauses and "
         "goes on, Esc stops on the step reached.\n\n"
         "Undo: Ctrl+Z undoes moves, settings and saves, Ctrl+Shift+Z or Ctrl+Y redoes them.\n\n"
-        "Hand-outs: File > Export Picture and Export Animation save the play as a picture or an animation; "
+        "Hand-outs: File > Export Picture, Export Animation and Export Web Page save the play as a picture, an "
+        "animation or a web page for phones; "
         "Print Play (Ctrl+P) and Print Playbook print them.\n\n"
         "Keys: Ctrl+O open a playbook, Ctrl+N new play, Ctrl+S save step, Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y "
         "redo, Ctrl+P print play, Ctrl+Q exit, F5 animate, Space pause, Esc cancel, Page Up / Page Down "
-        "previous / next step, arrows (Shift) move the picked token, 1-5 and B pick a token, Tab next "
-        "control, F1 this help.",
+        "previous / next step, arrows (Shift) move the picked token, Tab, 1-5 and B pick a token on the court, "
+        "Tab next control elsewhere (Ctrl+Tab from the court), Space or Enter presses the picture button "
+        "that has the focus, F1 this help.",
         MessageButtons::Ok, "Creating Plays");
 }
 

@@ -108,6 +108,23 @@ void setPlaybookCaption(MainWindow& w)
     w.Caption = CaptionPrefix + w.listedPlaybook;
 }
 
+namespace {
+
+// The playbook read is the open one from now on: its name, title and history.
+void takeOpenedPlaybook(MainWindow& w, std::optional<FileIdentity> identity, const std::string& title)
+{
+    w.playbookIdentity = identity;
+    setPlaybookCaption(w);
+    w.listEventsSuspended = false;
+    // The history belongs to the playbook it was made on.
+    w.history->clear();
+    w.setPlaybookTitle(title);
+    w.playBox.clear();
+    w.playList.clear();
+}
+
+} // namespace
+
 void openPlaybookFile(MainWindow& w)
 {
     w.listEventsSuspended = true;
@@ -119,6 +136,11 @@ void openPlaybookFile(MainWindow& w)
         // Taken before the read: a change made meanwhile then shows as one made outside.
         identity = fileIdentity(path);
         file = readPlayList(path, TitleLine::Skip);
+    } catch (const PlayListReadError& e) {
+        // Opened but not read to its end: it stays open, showing no plays.
+        takeOpenedPlaybook(w, identity, e.title);
+        reportEmptyPlaybook(w);
+        return;
     } catch (const FileError&) {
         openPlaybookCommand(w);
         w.listEventsSuspended = false;
@@ -131,14 +153,7 @@ void openPlaybookFile(MainWindow& w)
         w.listEventsSuspended = false;
         return;
     }
-    w.playbookIdentity = identity;
-    setPlaybookCaption(w);
-    w.listEventsSuspended = false;
-    // The history belongs to the playbook it was made on.
-    w.history->clear();
-    w.setPlaybookTitle(file.title);
-    w.playBox.clear();
-    w.playList.clear();
+    takeOpenedPlaybook(w, identity, file.title);
     for (const PlayListEntry& entry : file.entries) {
         if (entry.nameUnterminated)
             w.platform.messageBox(entry.name);

@@ -5,6 +5,8 @@
 #include "editing/reset_players.h"
 #include "editing/save_step.h"
 #include "model/tokens.h"
+#include "platform/file_system.h"
+#include "platform/text_file.h"
 
 #include <exception>
 
@@ -50,6 +52,14 @@ void reportCommandFailure(MainWindow& w)
                           "entered any plays yet");
 }
 
+void reportFileFailure(MainWindow& w, const FileError& error)
+{
+    if (fileExists(playbookPath(w)))
+        w.platform.messageBox(error.what());
+    else
+        reportCommandFailure(w);
+}
+
 void commandButtonClicked(MainWindow& w, Command command)
 {
     // Any command puts the ball back on the court, unless an animation owns the tokens.
@@ -70,6 +80,8 @@ void commandButtonClicked(MainWindow& w, Command command)
             playersCommand(w);
             break;
         }
+    } catch (const FileError& e) {
+        reportFileFailure(w, e);
     } catch (const std::exception&) {
         reportCommandFailure(w);
     }

@@ -5,6 +5,7 @@
 namespace velkaro {
 
 class MainWindow;
+struct FileError;
 
 void wireCommandButtons(MainWindow& w);
 enum class Command { SaveStep, Reset, Lines, Players };
@@ -14,5 +15,8 @@ void commandButtonClicked(MainWindow& w, Command command);
 void saveStepCommand(MainWindow& w);
 // The one message for any failure inside a command of the array.
 void reportCommandFailure(MainWindow& w);
+// A file failure inside a command: the general message while the playbook is not there
+// yet (no plays entered), otherwise what happened.
+void reportFileFailure(MainWindow& w, const FileError& error);
 
 } // namespace velkaro

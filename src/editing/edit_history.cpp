@@ -86,7 +86,9 @@ public:
     bool redo() override { return writeBack(after_, "Nothing was redone."); }
 
 private:
-    // Writes the edit's other side: the lines as they were before it, or after it.
+    // Writes the edit's other side: the lines as they were before it, or after it, and
+    // shows the step as the file then holds it: changes made outside since stay on the
+    // court too, so that a later save does not write them over.
     bool writeBack(const CourtState& show, const std::string& nothingDone)
     {
         try {
@@ -101,8 +103,6 @@ private:
             return false;
         }
         showPlayStep(w_, show.playNumber, show.stepIndex);
-        if (show.playNumber >= 0)
-            restoreCourt(w_, show);
         return true;
     }
 
@@ -261,16 +261,13 @@ void EditHistory::undo()
     runOwn([&] {
         if (!stack_.undo())
             return;
-        if (!onCourt) {
-            // The file now matches the court where the unsaved changes before the
-            // command began.
-            size_t clean = stack_.index();
-            while (clean > 0 && dynamic_cast<const CourtCommand*>(&stack_.command(clean - 1)))
-                --clean;
-            stack_.setClean(clean);
-        }
+        if (!onCourt)
+            stack_.setClean();  // the court shows the file
         markStepChanged();
     });
+    // Unsaved changes made before the command were on a court the file no longer shows.
+    if (!onCourt)
+        settle();
     updateMenu();
 }
 
@@ -290,6 +287,8 @@ void EditHistory::redo()
             stack_.setClean();
         markStepChanged();
     });
+    if (!onCourt)
+        settle();
     updateMenu();
 }
 

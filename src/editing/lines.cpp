@@ -249,7 +249,10 @@ private:
         const TokenStyle style = styleOf(w_, i);
         Canvas& court = w_.court;
         court.setPenStyle(penFor(style.line));
-        // Only a 1-pixel pen draws styled lines, so thick paths come out solid.
+        // The pen the path before left decides the style: after a thick path (or any wide
+        // pen left on the court) this one is solid, whatever "Thick" says now.
+        if (court.penWidth() > 1)
+            court.setPenStyle(PenStyle::Solid);
         court.setPenWidth(w_.thickBox.value() == Checked ? 2 : 1);
         const size_t firstPrimitive = court.drawn().size();
         PathMark mark;
@@ -380,31 +383,13 @@ void returnToStep(MainWindow& w, int step)
     showCourtTokens(w, 1);
 }
 
-// The steps of a multi-step range are picked in the step list, which fills the frame
-// below its options.
-void placeLineStepList(MainWindow& w)
-{
-    ListBox& list = w.stepRangeList;
-    const CheckBox& lastOption = w.combineBox;
-    list.move(lastOption.Left, lastOption.Top + lastOption.Height + 100);
-    list.Width = w.lineControlsFrame.Width - 2 * lastOption.Left;
-    list.Height = w.lineControlsFrame.Height - list.Top - 100;
-    list.bringToFront();
-}
-
-// The line controls reach down over the notes box, which keeps the room above the
-// sketch tools.
 void showLineControls(MainWindow& w)
 {
     Frame& frame = w.lineControlsFrame;
-    TextBox& notes = w.notesBox;
-    frame.Height = notes.Top + notes.Height - frame.Top;
     frame.Visible = true;
     frame.bringToFront();
-    placeLineStepList(w);
-    const double room = w.penTools[0].Top - notes.Top - 100;
-    notes.Height = room > 0 ? room : 100;
-    notes.Visible = room > 0;
+    w.stepRangeList.bringToFront();
+    arrangeControlPanel(w);
 }
 
 void hidePaths(MainWindow& w)

@@ -59,8 +59,8 @@ void applyCommand(MainWindow& w, const std::string& text, const std::function<Ed
         } catch (const EditError& e) {
             w.platform.messageBox(e.what());
             return;
-        } catch (const FileError&) {
-            reportCommandFailure(w);
+        } catch (const FileError& e) {
+            reportFileFailure(w, e);
             return;
         }
         w.playbookIdentity = outcome.identity;

@@ -393,7 +393,7 @@ void saveShownSteps(MainWindow& w, int cur, int last, const EditedStep& edited, 
             return;
         }
         if (e.phase == SaveFailure::WriteWork)
-            reportCommandFailure(w);
+            reportFileFailure(w, e);
         else
             reportPlaybookUnavailable(w);
         keepStepUnsaved(w, edited);

@@ -143,13 +143,28 @@ bool standsOnCourt(MainWindow& w, int i)
     return w.tokens[i].Visible || (isOffensivePlayer(i) && w.uniformLabels[i].Visible);
 }
 
-// With the court focused: the number keys 1 to 5 pick a player by his number and B the
-// ball; the arrow keys move the picked token as a drag would, kept on the court.
+// The next token standing on the court after `from` in token order, or before it
+// for a negative direction.
+int nextTokenOnCourt(MainWindow& w, int from, int direction)
+{
+    for (int n = 1; n <= TokenCount; ++n) {
+        const int i = ((from + direction * n) % TokenCount + TokenCount) % TokenCount;
+        if (standsOnCourt(w, i))
+            return i;
+    }
+    return from;
+}
+
+// With the court focused: Tab and Shift+Tab step through the tokens on the court, the
+// number keys 1 to 5 pick a player by his number and B the ball; the arrow keys move the
+// picked token as a drag would, kept on the court.
 void keyOnCourt(MainWindow& w, int key)
 {
     if (w.playbackRunning)
         return;
-    if (key >= '1' && key <= '5') {
+    if ((key & ~keys::shift) == keys::tab) {
+        w.selectedToken = nextTokenOnCourt(w, w.selectedToken, key & keys::shift ? -1 : 1);
+    } else if (key >= '1' && key <= '5') {
         w.selectedToken = ShowOrder[static_cast<size_t>(key - '1')];
     } else if (key == 'B') {
         w.selectedToken = BallToken;

@@ -34,6 +34,11 @@ struct TokenDesign {
 // Design layout of the 21 tokens.
 extern const std::array<TokenDesign, 21> TokenDesigns;
 
+// The number labels over the players at the window's design size: box in twips, font in points.
+inline constexpr double UniformLabelWidth = 405;
+inline constexpr double UniformLabelHeight = 375;
+inline constexpr double UniformLabelPoints = 18;
+
 // Bench label: left and top in file units.
 inline constexpr double BenchLeft = 270;
 inline constexpr double BenchTop = 4350;

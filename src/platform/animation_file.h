@@ -21,6 +21,21 @@ public:
     virtual void finish() = 0;
 };
 
+// The work file beside the target that an animation is written into: it takes the
+// target's name when the animation is finished, and is removed otherwise. Made by the
+// program, handed to the encoders, which are loaded on the first animation.
+class AnimationWorkFile {
+public:
+    virtual ~AnimationWorkFile() = default;
+    virtual const std::string& path() const = 0;
+    virtual const std::string& target() const = 0;
+    virtual int descriptor() const = 0;
+    // The open file, for a writer that closes it itself; the lock stays held.
+    virtual int takeDescriptor() = 0;
+    // Gives the work file the target's name. Throws HandoutError.
+    virtual void keep() = 0;
+};
+
 // Whether the name ends in .gif or .mp4 (any case).
 bool isAnimationName(const std::string& path);
 

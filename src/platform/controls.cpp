@@ -24,6 +24,14 @@ void Control::bringToFront()
     zOrder = nextZOrder++;
 }
 
+void Control::press()
+{
+    if (dragMode == DragMode::Automatic)
+        dragDrop({this, Width / 2, Height / 2, drag::over});
+    else
+        click();
+}
+
 double Control::formLeft() const
 {
     return Left + (parent ? parent->formLeft() : 0.0);

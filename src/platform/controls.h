@@ -52,12 +52,13 @@ namespace keys {
 inline constexpr int space = 32;
 inline constexpr int escape = 27;
 inline constexpr int enter = 13;
+inline constexpr int tab = 9;  // with shift added for Shift+Tab
 // The arrow keys, outside the ASCII codes the printable keys use.
 inline constexpr int left = 0x125;
 inline constexpr int up = 0x126;
 inline constexpr int right = 0x127;
 inline constexpr int down = 0x128;
-inline constexpr int shift = 0x1000;  // added to an arrow key held with Shift
+inline constexpr int shift = 0x1000;  // added to an arrow key or Tab held with Shift
 } // namespace keys
 
 struct MouseEvent {
@@ -108,9 +109,13 @@ public:
     MousePointer Pointer = MousePointer::Default;
     std::string Picture;  // name of a picture the view draws; empty for none
     bool Stretch = false;
-    // A picture box that takes the keyboard focus in the tab order (the court, for
-    // moving tokens by keys); the other kinds take it as their widgets do.
+    // A picture box or image that takes the keyboard focus in the tab order (the court,
+    // for moving tokens by keys; image buttons, pressed by Space or Enter); the other
+    // kinds take it as their widgets do.
     bool TabStop = false;
+    // Tab and Shift+Tab reach the key handler instead of moving the focus on (the court
+    // steps through its tokens); Ctrl+Tab still moves it on.
+    bool takesTab = false;
     DragMode dragMode = DragMode::Manual;
     Control* parent = nullptr;
     long zOrder = 0;  // larger is in front
@@ -143,6 +148,9 @@ public:
     void gotFocus() { if (onGotFocus) onGotFocus(); }
     void dropDown() { if (onDropDown) onDropDown(); }
     void changed() { if (onChange) onChange(); }
+    // What a left click raises: a drop on the control itself when it drags
+    // automatically, otherwise a click. Space or Enter on a focused image does the same.
+    void press();
 
     // Absolute position inside the top-level form, twips.
     double formLeft() const;

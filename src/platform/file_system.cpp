@@ -138,10 +138,11 @@ void replaceFile(const std::string& path, std::string_view bytes)
         const mode_t mask = ::umask(0);
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
-        LineWriter work(fd, workPath);
+        LineWriter work(fd, path);  // failures name the file the user asked for
         work.writeBytes(bytes);
         work.commit();
-        renameFile(workPath, path);
+        if (::rename(workPath.c_str(), path.c_str()) != 0)
+            throwFileError(errno, "Cannot write", path);
     } catch (...) {
         ::unlink(workPath.c_str());
         throw;

@@ -5,6 +5,7 @@
 
 #include "platform/court_scene.h"
 #include "platform/platform.h"
+#include "platform/play_page.h"
 #include "platform/printed_playbook.h"
 
 #include <cstdint>
@@ -33,6 +34,9 @@ public:
     // Frames with a caption band as tall as the tallest of `captions` needs; none when empty.
     virtual std::unique_ptr<SceneFrames> frames(double panelWidth, double panelHeight, int width, SceneStyle style,
                                                 const std::vector<HandoutCaption>& captions) = 0;
+    // The web page of plays by the name; written by its finish().
+    virtual std::unique_ptr<PlayPageWriter> playPage(const std::string& path, const std::string& title,
+                                                     const PageTiming& timing) = 0;
     // Pages for the printer or PDF file of the print dialog. Throws HandoutError.
     virtual std::unique_ptr<PrintedPlaybook> print(const PrinterChoice& printer, const std::string& title,
                                                    SceneStyle style) = 0;

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <iostream>
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -279,6 +280,20 @@ void copyExtendedAttributes(const std::string& from, int to, const std::string& 
     }
 }
 
+std::function<void(const std::string&)>& rewriteNotice()
+{
+    static std::function<void(const std::string&)> notice;
+    return notice;
+}
+
+void reportRecovery(const std::string& text)
+{
+    if (rewriteNotice())
+        rewriteNotice()(text);
+    else
+        std::cerr << text << "\n";
+}
+
 bool mayWrite(const std::string& path, const struct stat& info)
 {
     // Root may write anything: only a file without any write bit counts as write-protected.
@@ -292,6 +307,11 @@ bool mayWrite(const std::string& path, const struct stat& info)
 }
 
 } // namespace
+
+void setRewriteNotice(std::function<void(const std::string&)> notice)
+{
+    rewriteNotice() = std::move(notice);
+}
 
 std::optional<FileIdentity> fileIdentity(const std::string& path)
 {
@@ -321,19 +341,27 @@ PlaybookRewrite::PlaybookRewrite(const std::string& base, std::string_view workE
     }
     workPath_ = targetBase_ + std::string(workExtension);
 
-    lock(std::chrono::steady_clock::now() + wait);
-    removeLeftWorkFiles();
+    const auto giveUp = std::chrono::steady_clock::now() + wait;
+    lock(giveUp);
     try {
         if (::stat(playbook_.c_str(), &info) != 0) {
             if (errno != ENOENT)
                 throwFileError(errno, "Cannot open", playbook_);
+            refuseWriteProtectedFolder();
+            removeLeftWorkFiles();
             return;  // no playbook yet: the work file becomes the first one
         }
         if (!S_ISREG(info.st_mode))
             throw FileError(errors::pathFileAccessError,
                             "\"" + playbook_ + "\" is not a file but a folder, device or pipe");
+        lockPlaybookFile(giveUp);
+        completeInterruptedSwap();
+        removeLeftWorkFiles();
+        if (::stat(playbook_.c_str(), &info) != 0)
+            throwFileError(errno, "Cannot open", playbook_);
         if (!mayWrite(playbook_, info))
-            throw FileError(errors::permissionDenied, "\"" + playbook_ + "\" is write-protected");
+            throw FileError(errors::permissionDenied, "Cannot save \"" + playbook_ + "\": it is write-protected");
+        refuseWriteProtectedFolder();
     } catch (...) {
         unlock();
         throw;
@@ -362,8 +390,8 @@ void PlaybookRewrite::lock(std::chrono::steady_clock::time_point giveUp)
         if (err == EWOULDBLOCK || err == EINTR) {
             if (std::chrono::steady_clock::now() >= giveUp) {
                 unlock();
-                throw FileError(errors::permissionDenied,
-                                "\"" + playbook_ + "\" is being saved by another program; try again in a moment");
+                throw FileError(errors::playbookBusy, "Cannot save \"" + playbook_ + "\": another program is saving "
+                                                      "a playbook in its folder; try again in a moment");
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             continue;
@@ -374,6 +402,60 @@ void PlaybookRewrite::lock(std::chrono::steady_clock::time_point giveUp)
         lockByFile(giveUp);
         return;
     }
+}
+
+// Other names of a hard-linked playbook may lie in other folders, whose writers take
+// other folder locks: every writer also locks the playbook's inode. A writer that waited
+// may find another file under the name (swapped in meanwhile) and locks that one.
+void PlaybookRewrite::lockPlaybookFile(std::chrono::steady_clock::time_point giveUp)
+{
+    for (;;) {
+        Descriptor file{openOrThrow(playbook_, O_RDONLY | O_NONBLOCK, "Cannot open")};
+        while (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            if (err != EWOULDBLOCK && err != EINTR) {
+                if (folderLockUnsupported(err))
+                    return;  // the folder's lock alone, as on file systems without locks
+                throwFileError(err, "Cannot lock", playbook_);
+            }
+            if (std::chrono::steady_clock::now() >= giveUp)
+                throw FileError(errors::playbookBusy, "Cannot save \"" + playbook_ + "\": another program is saving "
+                                                      "it; try again in a moment");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        struct stat locked, named;
+        if (::fstat(file.fd, &locked) != 0)
+            throwFileError(errno, "Cannot look at", playbook_);
+        if (::stat(playbook_.c_str(), &named) != 0)
+            throwFileError(errno, "Cannot open", playbook_);
+        if (locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+            fileLock_ = std::exchange(file.fd, -1);
+            return;
+        }
+    }
+}
+
+// A ".swap" beside the playbook is the complete new version of an in-place rewrite that
+// was interrupted (it takes that name only once synced, and ".bak" already holds the
+// complete old one): the playbook may hold part of it over the old bytes. Finishing the
+// write gives the version that writer was putting in place.
+void PlaybookRewrite::completeInterruptedSwap()
+{
+    const std::string swap = targetBase_ + ".swap";
+    struct stat info;
+    if (::lstat(swap.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            return;
+        throwFileError(errno, "Cannot look at", swap);
+    }
+    if (!S_ISREG(info.st_mode))
+        return;
+    overwriteInPlace(swap);
+    if (::unlink(swap.c_str()) != 0)
+        throwFileError(errno, "Cannot remove", swap);
+    syncFolder(folderOf(playbook_));
+    reportRecovery("\"" + playbook_ + "\" was left half rewritten by a program that was stopped; its rewrite was "
+                   "completed from \"" + swap + "\" (the version before it is \"" + targetBase_ + ".bak\")");
 }
 
 // The lock file, created exclusively, names its writer. One whose writer has ended on this
@@ -420,11 +502,26 @@ void PlaybookRewrite::lockByFile(std::chrono::steady_clock::time_point giveUp)
                 removeStaleLock(path, identity);
                 continue;
             }
-            throw FileError(errors::permissionDenied, "\"" + playbook_ + "\" is being saved by another program; try "
-                                                      "again in a moment, or remove \"" + path + "\" if none is");
+            throw FileError(errors::playbookBusy, "Cannot save \"" + playbook_ + "\": another program is saving a "
+                                                  "playbook in its folder; try again in a moment, or remove \"" + path +
+                                                  "\" if none is");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+// The work file and ".bak" are new names in the folder: a folder that takes none is
+// refused before anything is done, and said so.
+void PlaybookRewrite::refuseWriteProtectedFolder() const
+{
+    const std::string folder = folderOf(playbook_);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0)
+        return;
+    if (errno == EROFS)
+        throw FileError(errors::permissionDenied, "Cannot save \"" + playbook_ + "\": the disk is write-protected");
+    if (errno == EACCES)
+        throw FileError(errors::permissionDenied, "Cannot save \"" + playbook_ + "\": its folder is write-protected");
+    throwFileError(errno, "Cannot open the folder of", playbook_);
 }
 
 // Under the lock no other writer works beside this playbook: a work file found now was
@@ -441,6 +538,9 @@ void PlaybookRewrite::unlock()
     if (!lockFile_.empty())
         ::unlink(lockFile_.c_str());
     lockFile_.clear();
+    if (fileLock_ >= 0)
+        ::close(fileLock_);  // unlocks
+    fileLock_ = -1;
     if (folderLock_ >= 0)
         ::close(folderLock_);  // unlocks
     folderLock_ = -1;
@@ -503,19 +603,31 @@ void PlaybookRewrite::swapByRename()
 }
 
 // Every name of a hard-linked playbook must see the new version, so the inode stays and
-// its contents are replaced. Before that a complete synced copy becomes ".bak", and the
-// synced work file stays until the playbook is whole again.
+// its contents are replaced. Until they are synced, both versions are complete on disk:
+// a synced copy of the old one becomes ".bak", then the synced work file becomes ".swap",
+// which a later writer finds if this one is stopped half way.
 void PlaybookRewrite::swapInPlace()
 {
     const std::string backup = targetBase_ + ".bak";
     const std::string newBackup = backup + ".new";
+    const std::string swap = targetBase_ + ".swap";
     copyAfresh(playbook_, newBackup, mode_);
     renameOrThrow(newBackup, backup);
+    renameOrThrow(workPath_, swap);
+    workOnDisk_ = false;
     syncFolder(folderOf(playbook_));
 
-    Descriptor source{openOrThrow(workPath_, O_RDONLY, "Cannot open")};
+    swappedIn_ = overwriteInPlace(swap);
+    if (::unlink(swap.c_str()) != 0)
+        throwFileError(errno, "Cannot remove", swap);
+    syncFolder(folderOf(playbook_));
+}
+
+FileIdentity PlaybookRewrite::overwriteInPlace(const std::string& from)
+{
+    Descriptor source{openOrThrow(from, O_RDONLY | O_NOFOLLOW, "Cannot open")};
     Descriptor target{openOrThrow(playbook_, O_WRONLY | O_NOFOLLOW, "Cannot write")};
-    const std::uint64_t size = copyBytes(source.fd, workPath_, target.fd, playbook_);
+    const std::uint64_t size = copyBytes(source.fd, from, target.fd, playbook_);
     if (::ftruncate(target.fd, static_cast<off_t>(size)) != 0)
         throwFileError(errno, "Cannot write", playbook_);
     syncOrThrow(target.fd, playbook_);
@@ -523,11 +635,7 @@ void PlaybookRewrite::swapInPlace()
     if (::fstat(target.fd, &written) != 0)
         throwFileError(errno, "Cannot look at", playbook_);
     closeOrThrow(target, playbook_);
-    swappedIn_ = identityOf(written);
-    if (::unlink(workPath_.c_str()) != 0)
-        throwFileError(errno, "Cannot remove", workPath_);
-    workOnDisk_ = false;
-    syncFolder(folderOf(playbook_));
+    return identityOf(written);
 }
 
 } // namespace velkaro

@@ -9,17 +9,22 @@
 //     rewrite.work().writeLine(...);
 //     known = rewrite.commit();                     // swapped in; the previous file is ".bak"
 //
-// Two writers of one playbook never interleave: the lock is held from the construction to
-// the end of the object. It is a flock() on the playbook's folder, which survives the swap;
-// where the file system cannot lock a folder, a lock file beside the playbook (base +
-// ".lck") created exclusively. The work file is created afresh and never through a link.
+// Two writers of one playbook never interleave: the locks are held from the construction
+// to the end of the object. One is a flock() on the playbook's folder, which survives the
+// swap and covers the work files; where the file system cannot lock a folder, a lock file
+// beside the playbook (base + ".lck") created exclusively. The other is a flock() on the
+// playbook's inode, which the names of a hard-linked playbook in other folders share.
+// Work files a killed writer left are removed. The work file is created afresh and never
+// through a link.
 // The new playbook keeps the old one's permission bits, owner and group (where the writer
 // may set them) and extended attributes, as far as the file system holds them: FAT and
 // many network and FUSE file systems have none, and there the rewrite goes on without.
 // A playbook reached through a symbolic link is rewritten at the link's target (work file
 // and ".bak" beside it); the link stays. A playbook with more than one hard link is
-// rewritten in place, so every name sees the new version, after a complete synced copy
-// has become ".bak". Otherwise the work file is renamed over the playbook after the old
+// rewritten in place, so every name sees the new version: first a complete synced copy
+// becomes ".bak" and the synced work file ".swap", so both versions are whole on disk
+// until the playbook is; a later writer that finds a ".swap" completes the interrupted
+// rewrite from it before reading, and says so. Otherwise the work file is renamed over the playbook after the old
 // one became ".bak", as a hard link or, where the file system has none, as a synced copy:
 // at no moment is there no complete playbook under its name, nor (once there was one) no
 // complete ".bak".
@@ -28,6 +33,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,15 +52,19 @@ struct FileIdentity {
 // Throws FileError when it cannot be looked at.
 std::optional<FileIdentity> fileIdentity(const std::string& path);
 
+// Where a rewrite tells what it repaired before it began (the program's own way of
+// telling the user); without one, standard error.
+void setRewriteNotice(std::function<void(const std::string&)> notice);
+
 // How long a rewrite waits for another writer of the same playbook.
 inline constexpr std::chrono::milliseconds rewriteLockWait{5000};
 
 class PlaybookRewrite {
 public:
     // Locks `base` + ".sit" for rewriting through the work file `base` + `workExtension`
-    // (".tmp", ".idb"). Throws FileError, having changed nothing: errors::permissionDenied
-    // when another writer still holds the lock after `wait`, or when the user may not
-    // write the playbook (for root: it has no write bit); errors::pathFileAccessError when
+    // (".tmp", ".idb"). Throws FileError, having changed nothing: errors::playbookBusy
+    // when another writer still holds a lock after `wait`; errors::permissionDenied when
+    // the user may not write the playbook (for root: it has no write bit) or its folder; errors::pathFileAccessError when
     // it is not a regular file.
     PlaybookRewrite(const std::string& base, std::string_view workExtension,
                     std::chrono::milliseconds wait = rewriteLockWait);
@@ -81,6 +91,11 @@ private:
     void lockByFile(std::chrono::steady_clock::time_point giveUp);
     void unlock();
     void removeLeftWorkFiles();
+    void refuseWriteProtectedFolder() const;
+    void lockPlaybookFile(std::chrono::steady_clock::time_point giveUp);
+    void completeInterruptedSwap();
+    // Replaces the playbook's bytes by those of `from`, synced; returns its identity.
+    FileIdentity overwriteInPlace(const std::string& from);
     void swapByRename();
     void swapInPlace();
 
@@ -88,6 +103,7 @@ private:
     std::string targetBase_;  // playbook_ without ".sit": the work file and ".bak" go beside it
     std::string workPath_;
     int folderLock_ = -1;   // the folder, locked with flock()
+    int fileLock_ = -1;     // and the playbook's inode, which its other names share
     std::string lockFile_;  // or the lock file this rewrite created, where flock() cannot lock the folder
     std::optional<FileIdentity> found_, swappedIn_;
     unsigned mode_ = 0, owner_ = 0, group_ = 0, links_ = 0;

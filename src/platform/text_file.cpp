@@ -88,10 +88,44 @@ int errorNumberFromErrno(int err)
     }
 }
 
+std::string systemErrorText(int err)
+{
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:  // beyond the file-size limit: to the user as good as full
+        return "the disk is full";
+    case EROFS:
+        return "the disk is write-protected";
+    case EACCES:
+    case EPERM:
+        return "the file or its folder is write-protected";
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+        return "the disk is not in the drive or not ready";
+    case EIO:
+        return "the disk could not be read or written";
+    case EISDIR:
+        return "a folder has that name";
+    case ENOENT:
+        return "there is no such file or folder";
+    case ENOTDIR:
+        return "a part of the path is not a folder";
+    case ENOMEM:
+        return "out of memory";
+    case EMFILE:
+    case ENFILE:
+        return "too many files are open";
+    default:
+        return std::strerror(err);
+    }
+}
+
 void throwFileError(int err, std::string_view action, const std::string& path)
 {
     std::string message(action);
-    message += " \"" + path + "\": " + std::strerror(err);
+    message += " \"" + path + "\": " + systemErrorText(err);
     throw FileError(errorNumberFromErrno(err), message);
 }
 
@@ -226,6 +260,22 @@ void LineWriter::writeBytes(std::string_view bytes)
     buffer_.append(bytes);
     if (buffer_.size() >= bufferSize)
         flush();
+}
+
+void LineWriter::writeAt(std::uint64_t offset, std::string_view bytes)
+{
+    flush();
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            throwFileError(errno, "Cannot write", path_);
+        if (put == 0)
+            throwFileError(ENOSPC, "Cannot write", path_);
+        done += static_cast<std::size_t>(put);
+    }
 }
 
 void LineWriter::flush()

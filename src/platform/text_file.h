@@ -29,6 +29,7 @@ inline constexpr int diskNotReady = 71;
 inline constexpr int renameAcrossDisks = 74;
 inline constexpr int pathFileAccessError = 75;
 inline constexpr int pathNotFound = 76;
+inline constexpr int playbookBusy = 100;  // another writer held the playbook's lock for the whole wait
 } // namespace errors
 
 // A failed file operation; `number` is the program's error number (see `errors`).
@@ -39,6 +40,9 @@ struct FileError : std::runtime_error {
 
 // Maps an errno value to the program's error number.
 int errorNumberFromErrno(int err);
+
+// What errno value `err` means to the user, in the program's words ("the disk is full").
+std::string systemErrorText(int err);
 
 // Throws a FileError for errno value `err`, naming the action and the path.
 [[noreturn]] void throwFileError(int err, std::string_view action, const std::string& path);
@@ -108,6 +112,9 @@ public:
     void writeLine(std::string_view line);
     // Writes `bytes` as they are; throws FileError on failure.
     void writeBytes(std::string_view bytes);
+    // Writes `bytes` at byte `offset` of the file, after what is buffered is out; where the
+    // other calls write next does not move. Throws FileError on failure.
+    void writeAt(std::uint64_t offset, std::string_view bytes);
     // Flushes, syncs to disk and closes; throws FileError on any failure. Once it
     // succeeded, another call does nothing.
     void commit();

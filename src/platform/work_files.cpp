@@ -54,12 +54,16 @@ void installHandlers()
     });
 }
 
+// The marker keeps a coach's own "out.gif.backup" from ever being taken for a work file.
+constexpr char workFileMarker[] = ".velkaro-";
+
 // mkstemp() fills the X's with letters and digits.
 bool isWorkFileOf(const std::string& name, const std::string& targetName)
 {
-    if (name.size() != targetName.size() + 7 || !name.starts_with(targetName) || name[targetName.size()] != '.')
+    const std::string prefix = targetName + workFileMarker;
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix))
         return false;
-    for (std::size_t i = targetName.size() + 1; i < name.size(); ++i) {
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
         if (!std::isalnum(c))
             return false;
@@ -125,7 +129,7 @@ RemovedOnSignal::~RemovedOnSignal()
 int createLockedWorkFile(const std::string& target, std::string& path)
 {
     removeAbandonedWorkFiles(target);
-    path = target + ".XXXXXX";
+    path = target + workFileMarker + "XXXXXX";
     const int fd = ::mkostemp(path.data(), O_CLOEXEC);
     if (fd < 0)
         return -1;

@@ -24,7 +24,7 @@ private:
     int slot_ = -1;  // -1: more work files at once than the handler keeps; not removed on a signal
 };
 
-// An export's work file: `target` + ".XXXXXX", created exclusively and locked (flock) for
+// An export's work file: `target` + ".velkaro-XXXXXX", created exclusively and locked (flock) for
 // as long as `descriptor` or a copy of it is open. Returns the descriptor and sets `path`.
 // Work files of the same target that no running export holds locked (their writer was
 // killed) are removed first. Returns -1 with errno set when it cannot be created.

@@ -4,163 +4,188 @@
 #include "storage/playbook_format.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <new>
 #include <optional>
-#include <unordered_map>
+#include <utility>
 
 namespace velkaro {
 
 namespace {
 
-struct LineSpan {
-    std::uint64_t offset;
-    std::size_t length;  // without the line end
-};
+// Past this many distinct play numbers the counts would outgrow the memory a command may
+// take; a playbook of 200,000 plays stays well below it.
+constexpr std::size_t maxCountedNumbers = 500000;
+// Lines bound for consecutive places of the new file are written together up to this size.
+constexpr std::size_t writeBytes = 1 << 20;
 
-struct PlayLines {
-    std::vector<LineSpan> lines;
-    int headers = 0;
-};
-
-// Kept lines that lie close together in the file are fetched with one read.
-constexpr std::uint64_t joinGap = 4096;
-constexpr std::uint64_t maxJoinedRead = 1 << 20;
-// The output is gathered this many bytes of lines at a time.
-constexpr std::size_t gatherBytes = 8 << 20;
-
-// One pass over the playbook: where the kept lines of every listed play number are.
-std::unordered_map<long, PlayLines> indexPlays(const std::string& path, const std::vector<PlayListEntry>& plays)
+std::optional<long> playNumberOf(std::string_view line)
 {
-    std::unordered_map<long, PlayLines> byNumber;
-    byNumber.reserve(plays.size());
-    for (const PlayListEntry& play : plays)
-        byNumber.try_emplace(play.number);
+    std::optional<std::string_view> text = keyPlayNumber(lineKey(line));
+    return text ? trimmedKeyNumber(*text) : std::nullopt;
+}
 
-    LineReader reader(path);
-    std::string line;
-    while (reader.readLine(line)) {
-        std::optional<std::string_view> text = keyPlayNumber(lineKey(line));
-        std::optional<long> number = text ? trimmedKeyNumber(*text) : std::nullopt;
-        if (!number)
-            continue;
-        auto found = byNumber.find(*number);
-        if (found == byNumber.end())
-            continue;
-        PlayLines& play = found->second;
-        if (play.headers >= 2)
-            continue;  // everything after a second header of the play is dropped
-        if (line.starts_with("-1") && ++play.headers == 2)
-            continue;
-        play.lines.push_back({reader.lineOffset(), line.size()});
+// Whether the line is one of the play's kept lines, counting its headers: everything from
+// a second header of the play on is dropped.
+bool keptLine(std::string_view line, int& headers)
+{
+    if (headers >= 2)
+        return false;
+    return !(line.starts_with("-1") && ++headers == 2);
+}
+
+struct Span {
+    std::size_t start, end;
+};
+
+// Where the name field of `line` lies; nothing when the line is too short to have one.
+std::optional<Span> nameField(std::string_view line)
+{
+    const int field = line.starts_with("-1") ? 4 : 3;
+    std::size_t start = 0;
+    for (int i = 0; i < field; ++i) {
+        std::size_t separator = line.find('|', start);
+        if (separator == std::string_view::npos)
+            return std::nullopt;
+        start = separator + 1;
     }
-    return byNumber;
+    return Span{start, std::min(line.find('|', start), line.size())};
 }
 
 // Puts `line` with `name` in its name field into `out`, whose storage is reused.
 void assignWithPlayName(std::string_view line, std::string_view name, std::string& out)
 {
-    const int nameField = line.starts_with("-1") ? 4 : 3;
-    std::size_t start = 0;
-    for (int field = 0; field < nameField; ++field) {
-        std::size_t separator = line.find('|', start);
-        if (separator == std::string_view::npos) {
-            out.assign(line);
-            return;
-        }
-        start = separator + 1;
+    const std::optional<Span> field = nameField(line);
+    if (!field) {
+        out.assign(line);
+        return;
     }
-    std::size_t end = std::min(line.find('|', start), line.size());
-    out.assign(line.substr(0, start));
+    out.assign(line.substr(0, field->start));
     out += name;
-    out += line.substr(end);
+    out += line.substr(field->end);
 }
 
-// Writes the kept lines of every play in list order, each with its play's listed name.
-// The lines of a stretch of the output are fetched together in file order, so that lines
-// far from the rest of their play (steps appended at the end of the file) cost a few
-// reads per stretch instead of one each, and the file is never held whole.
-class PlayWriter {
+// Writes pieces at their places in the work file, joining those that follow each other.
+class PlacedWriter {
 public:
-    PlayWriter(const std::string& playbook, const std::vector<PlayListEntry>& plays,
-               const std::unordered_map<long, PlayLines>& byNumber)
-        : source_(playbook), plays_(plays), byNumber_(byNumber)
+    explicit PlacedWriter(LineWriter& work) : work_(work) {}
+
+    void put(std::uint64_t at, std::string_view bytes)
     {
+        if (!pending_.empty() && (at != pendingAt_ + pending_.size() || pending_.size() + bytes.size() > writeBytes))
+            flush();
+        if (pending_.empty())
+            pendingAt_ = at;
+        pending_ += bytes;
     }
 
-    void writeAll(LineWriter& work)
+    void flush()
     {
-        for (std::size_t play = 0; play < plays_.size(); ++play) {
-            for (const LineSpan& line : byNumber_.at(plays_[play].number).lines) {
-                if (!pieces_.empty() && gatheredSize_ + line.length > gatherBytes)
-                    writeGathered(work);
-                pieces_.push_back({line, play, gatheredSize_});
-                gatheredSize_ += line.length;
-            }
-        }
-        writeGathered(work);
+        if (!pending_.empty())
+            work_.writeAt(pendingAt_, pending_);
+        pending_.clear();
     }
 
 private:
-    // A kept line of a play-list entry and its place in the gathered bytes.
-    struct Piece {
-        LineSpan line;
-        std::size_t play;
-        std::size_t at;
-    };
-
-    void writeGathered(LineWriter& work)
-    {
-        gather();
-        for (const Piece& piece : pieces_) {
-            assignWithPlayName(std::string_view(gatheredBytes_).substr(piece.at, piece.line.length),
-                               plays_[piece.play].name, named_);
-            work.writeLine(named_);
-        }
-        pieces_.clear();
-        gatheredSize_ = 0;
-    }
-
-    // Reads the lines of pieces_ in file order, several at a time where they lie close.
-    void gather()
-    {
-        gatheredBytes_.resize(gatheredSize_);
-        byOffset_.resize(pieces_.size());
-        for (std::size_t i = 0; i < pieces_.size(); ++i)
-            byOffset_[i] = &pieces_[i];
-        std::sort(byOffset_.begin(), byOffset_.end(),
-                  [](const Piece* a, const Piece* b) { return a->line.offset < b->line.offset; });
-        for (std::size_t first = 0; first < byOffset_.size();) {
-            const std::uint64_t start = byOffset_[first]->line.offset;
-            std::uint64_t end = start + byOffset_[first]->line.length;
-            std::size_t last = first;
-            while (last + 1 < byOffset_.size()) {
-                const LineSpan& next = byOffset_[last + 1]->line;  // not before `start`; a play listed twice repeats its lines
-                const std::uint64_t nextEnd = std::max(end, next.offset + next.length);
-                if (next.offset > end + joinGap || nextEnd - start > maxJoinedRead)
-                    break;
-                end = nextEnd;
-                ++last;
-            }
-            source_.readAt(start, static_cast<std::size_t>(end - start), block_);
-            for (std::size_t i = first; i <= last; ++i) {
-                const Piece& piece = *byOffset_[i];
-                block_.copy(gatheredBytes_.data() + piece.at, piece.line.length, piece.line.offset - start);
-            }
-            first = last + 1;
-        }
-    }
-
-    PositionedReader source_;
-    const std::vector<PlayListEntry>& plays_;
-    const std::unordered_map<long, PlayLines>& byNumber_;
-    std::vector<Piece> pieces_;
-    std::vector<const Piece*> byOffset_;
-    std::size_t gatheredSize_ = 0;
-    std::string gatheredBytes_, block_, named_;
+    LineWriter& work_;
+    std::uint64_t pendingAt_ = 0;
+    std::string pending_;
 };
 
+[[noreturn]] void changedWhileRead(const std::string& path)
+{
+    throw FileError(errors::inputPastEnd, "\"" + path + "\" changed while being compacted");
+}
+
+void writePlays(const std::string& playbook, LineWriter& work, const std::string& title,
+                const std::vector<PlayListEntry>& plays, const CompactionSizes& sizes)
+{
+    // Each entry's stretch of the new file, in list order after the title.
+    struct Stretch {
+        std::uint64_t next, end;
+    };
+    std::vector<Stretch> stretches(plays.size());
+    std::uint64_t at = title.size() + 2;
+    for (std::size_t i = 0; i < plays.size(); ++i) {
+        const CompactionSizes::PlayLines lines = sizes.linesOf(plays[i].number);
+        const std::uint64_t size = lines.bytesBesideNames + lines.namedLines * plays[i].name.size();
+        stretches[i] = {at, at + size};
+        at += size;
+    }
+    // A play listed twice gets its lines twice, under each entry's name.
+    struct Listed {
+        std::vector<std::size_t> entries;
+        int headers = 0;
+    };
+    std::unordered_map<long, Listed> byNumber;
+    byNumber.reserve(plays.size());
+    for (std::size_t i = 0; i < plays.size(); ++i)
+        byNumber[plays[i].number].entries.push_back(i);
+
+    work.writeLine(title);
+    PlacedWriter out(work);
+    LineReader reader(playbook);
+    std::string line, named;
+    while (reader.readLine(line)) {
+        const std::optional<long> number = playNumberOf(line);
+        if (!number)
+            continue;
+        auto found = byNumber.find(*number);
+        if (found == byNumber.end() || !keptLine(line, found->second.headers))
+            continue;
+        for (std::size_t entry : found->second.entries) {
+            assignWithPlayName(line, plays[entry].name, named);
+            named += "\r\n";
+            Stretch& stretch = stretches[entry];
+            if (stretch.next + named.size() > stretch.end)
+                changedWhileRead(playbook);
+            out.put(stretch.next, named);
+            stretch.next += named.size();
+        }
+    }
+    out.flush();
+    for (const Stretch& stretch : stretches)
+        if (stretch.next != stretch.end)
+            changedWhileRead(playbook);
+}
+
 } // namespace
+
+CompactionSizes::CompactionSizes(const std::vector<PlayListEntry>& plays) : listedOnly_(true)
+{
+    byNumber_.reserve(plays.size());
+    for (const PlayListEntry& play : plays)
+        byNumber_.try_emplace(play.number);
+}
+
+void CompactionSizes::add(std::string_view line)
+{
+    const std::optional<long> number = playNumberOf(line);
+    if (!number || !complete_)
+        return;
+    auto found = byNumber_.find(*number);
+    if (found == byNumber_.end()) {
+        if (listedOnly_)
+            return;
+        if (byNumber_.size() == maxCountedNumbers) {
+            complete_ = false;
+            byNumber_ = {};
+            return;
+        }
+        found = byNumber_.try_emplace(*number).first;
+    }
+    PlayLines& lines = found->second;
+    if (!keptLine(line, lines.headers))
+        return;
+    const std::optional<Span> field = nameField(line);
+    lines.bytesBesideNames += line.size() + 2 - (field ? field->end - field->start : 0);
+    lines.namedLines += field ? 1 : 0;
+}
+
+CompactionSizes::PlayLines CompactionSizes::linesOf(long number) const
+{
+    auto found = byNumber_.find(number);
+    return found == byNumber_.end() ? PlayLines{} : found->second;
+}
 
 std::string withPlayName(std::string_view line, std::string_view name)
 {
@@ -169,15 +194,21 @@ std::string withPlayName(std::string_view line, std::string_view name)
     return named;
 }
 
-FileIdentity compactPlaybook(PlaybookRewrite& rewrite, const std::string& title, const std::vector<PlayListEntry>& plays)
+FileIdentity compactPlaybook(PlaybookRewrite& rewrite, const std::string& title, const std::vector<PlayListEntry>& plays,
+                             const CompactionSizes* sizes)
 {
     const std::string& playbook = rewrite.playbookPath();
     try {
-        const std::unordered_map<long, PlayLines> byNumber = indexPlays(playbook, plays);
-        PlayWriter writer(playbook, plays, byNumber);
-        LineWriter& work = rewrite.work();
-        work.writeLine(title);
-        writer.writeAll(work);
+        if (sizes && sizes->complete()) {
+            writePlays(playbook, rewrite.work(), title, plays, *sizes);
+        } else {
+            CompactionSizes listed(plays);
+            LineReader reader(playbook);
+            std::string line;
+            while (reader.readLine(line))
+                listed.add(line);
+            writePlays(playbook, rewrite.work(), title, plays, listed);
+        }
     } catch (const std::bad_alloc&) {
         throw FileError(errors::outOfMemory, "Out of memory compacting \"" + playbook + "\"");
     }

@@ -47,17 +47,21 @@ bool ensureReadable(const std::string& path, const std::string& title, std::vect
     return false;
 }
 
-} // namespace
-
-PlayStepContents readPlayStepContents(const std::string& path, long playNumber, long stepIndex)
+PlayStepContents contentsOf(PlayStepLines lines)
 {
-    PlayStepLines lines = readPlayStep(path, playNumber, stepIndex);
     PlayStepContents contents;
     contents.title = std::move(lines.title);
     contents.header = parseHeader(lines.headers);
     if (lines.step)
         contents.step = parseStep(*lines.step);
     return contents;
+}
+
+} // namespace
+
+PlayStepContents readPlayStepContents(const std::string& path, long playNumber, long stepIndex)
+{
+    return contentsOf(readPlayStep(path, playNumber, stepIndex));
 }
 
 LoadedPlayStep loadPlayStepFile(const std::string& path, long playNumber, long stepIndex, const std::string& title)
@@ -68,8 +72,15 @@ LoadedPlayStep loadPlayStepFile(const std::string& path, long playNumber, long s
         return loaded;
     try {
         loaded.contents = readPlayStepContents(path, playNumber, stepIndex);
+    } catch (const PlayStepReadError& e) {
+        // Broken off while being read: what was read before the error still applies.
+        PlayStepLines read = e.read;
+        if (!e.titleRead)
+            read.title = title;  // the title shown stays
+        loaded.contents = contentsOf(std::move(read));
+        loaded.brokenOff = true;
+        loaded.messages.push_back("Step not found");
     } catch (const FileError&) {
-        // The file broke off while being read: the window keeps what it showed.
         loaded.messages.push_back("Step not found");
     }
     return loaded;

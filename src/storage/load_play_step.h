@@ -21,11 +21,12 @@ struct PlayStepContents {
 struct LoadedPlayStep {
     std::vector<std::string> messages;  // in the order the load shows them
     bool opened = false;                // false: the file could not be opened, the load ends there
-    std::optional<PlayStepContents> contents;  // absent when the file was not read to the step
+    std::optional<PlayStepContents> contents;  // absent when the file was not read at all
+    bool brokenOff = false;  // the read stopped at an error: contents hold what came before it
 };
 
 // The header of play `playNumber` and its step `stepIndex` (-1: the header only).
-// Throws FileError when the file cannot be opened or read.
+// Throws FileError when the file cannot be opened, PlayStepReadError when it cannot be read.
 PlayStepContents readPlayStepContents(const std::string& path, long playNumber, long stepIndex);
 
 // Reads as the window's load does. A missing default playbook of the current folder is

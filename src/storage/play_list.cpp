@@ -1,10 +1,10 @@
 #include "storage/play_list.h"
 
-#include "platform/text_file.h"
 #include "storage/playbook_format.h"
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace velkaro {
 
@@ -21,6 +21,11 @@ long itemDataNumber(std::string_view text)
 }
 
 } // namespace
+
+PlayListReadError::PlayListReadError(const FileError& cause, std::string titleRead)
+    : FileError(cause.number, cause.what()), title(std::move(titleRead))
+{
+}
 
 PlayListEntry playListEntry(std::string_view line, long previousNumber)
 {
@@ -45,29 +50,41 @@ PlayListEntry playListEntry(std::string_view line, long previousNumber)
 
 PlayListFile readPlayList(const std::string& path, TitleLine titleLine)
 {
+    return readPlayList(path, titleLine, nullptr);
+}
+
+PlayListFile readPlayList(const std::string& path, TitleLine titleLine,
+                          const std::function<void(const std::string& line)>& eachLine)
+{
     LineReader reader(path);
     PlayListFile result;
     std::string line;
     long previousNumber = 0;
     bool first = true;
     bool nulBytes = false, otherLines = false, playLines = false;
-    while (reader.readLine(line)) {
-        nulBytes = nulBytes || line.find('\0') != std::string::npos;
-        if (first) {
-            result.title = line;
-            first = false;
-            if (titleLine == TitleLine::Skip)
+    try {
+        while (reader.readLine(line)) {
+            if (eachLine)
+                eachLine(line);
+            nulBytes = nulBytes || line.find('\0') != std::string::npos;
+            if (first) {
+                result.title = line;
+                first = false;
+                if (titleLine == TitleLine::Skip)
+                    continue;
+            }
+            // A new playbook holds its title and perhaps the separator line "|" alone.
+            if (line.starts_with("-1") || lineKey(line).find(":0:") != std::string_view::npos)
+                playLines = true;
+            else if (!line.empty() && line != "|")
+                otherLines = true;
+            if (!line.starts_with("-1"))
                 continue;
+            result.entries.push_back(playListEntry(line, previousNumber));
+            previousNumber = result.entries.back().number;
         }
-        // A new playbook holds its title and perhaps the separator line "|" alone.
-        if (line.starts_with("-1") || lineKey(line).find(":0:") != std::string_view::npos)
-            playLines = true;
-        else if (!line.empty() && line != "|")
-            otherLines = true;
-        if (!line.starts_with("-1"))
-            continue;
-        result.entries.push_back(playListEntry(line, previousNumber));
-        previousNumber = result.entries.back().number;
+    } catch (const FileError& e) {
+        throw PlayListReadError(e, result.title);
     }
     result.playbook = !nulBytes && (playLines || !otherLines);
     return result;

@@ -3,6 +3,9 @@
 // The list of plays of a playbook file: the number and name of every play header line,
 // in file order, read as a stream.
 
+#include "platform/text_file.h"
+
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +26,13 @@ struct PlayListFile {
     bool playbook = true;
 };
 
+// The file opened, but a line from the title on could not be read or taken (a play
+// number too large, say). Holds the title when it was read.
+struct PlayListReadError : FileError {
+    PlayListReadError(const FileError& cause, std::string titleRead);
+    std::string title;
+};
+
 enum class TitleLine {
     Skip,   // the open: the first line is only the title
     Scan,   // the formation lists: the first line counts like any other
@@ -31,8 +41,13 @@ enum class TitleLine {
 // Every line starting with "-1" is a play header. Its number is the numeric value of the
 // text between ":0:" and the first "|" when ":0:" comes first, otherwise the number of the
 // header before it (0 for the first). Its name follows the fourth "|" and runs to the next
-// "|" or the end of the line. Throws FileError when the file cannot be opened or read.
+// "|" or the end of the line. Throws FileError when the file cannot be opened, and
+// PlayListReadError when a line of it cannot be read or taken.
 PlayListFile readPlayList(const std::string& path, TitleLine titleLine = TitleLine::Skip);
+// The same, handing every line of the file (the title included) to `eachLine` on the way,
+// so that a command that needs more of the file than the list reads it once.
+PlayListFile readPlayList(const std::string& path, TitleLine titleLine,
+                          const std::function<void(const std::string& line)>& eachLine);
 
 // The entry a play header line gives; `previousNumber` is used when the line names none.
 PlayListEntry playListEntry(std::string_view line, long previousNumber);

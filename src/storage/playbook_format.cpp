@@ -153,6 +153,8 @@ std::string sanitizeNotes(std::string_view notes)
             result.push_back(' ');
             if (c == '\r' && i + 1 < notes.size() && notes[i + 1] == '\n')
                 ++i;
+        } else if (c == '\0') {
+            result.push_back(' ');  // a NUL byte makes readers take the file for no playbook
         } else if (c == '|') {
             result.push_back('\xA6');
         } else {

@@ -66,10 +66,14 @@ private:
     std::string_view rest_;
 };
 
-// Notes or a play name as a line can hold them: CR LF, CR and LF become one blank each and
-// "|" becomes the broken bar (byte 0xA6), so the line keeps its fields. The line builders
-// below clean every name and notes field with it, whoever writes the line.
+// Notes or a play name as a line can hold them: CR LF, CR, LF and NUL become one blank
+// each and "|" becomes the broken bar (byte 0xA6), so the line keeps its fields. The line
+// builders below clean every name and notes field with it, whoever writes the line.
 std::string sanitizeNotes(std::string_view notes);
+
+// The largest distance from the court's corner, in file units, that a coordinate written
+// by a command may have: every place a step can be given is one `show` can print back.
+inline constexpr long maxFileCoordinate = 1000000000;
 
 struct HeaderData {
     long playNumber = 0;

@@ -1,11 +1,10 @@
 #include "storage/step_reader.h"
 
-#include "platform/text_file.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace velkaro {
 
@@ -13,21 +12,32 @@ PlayStepLines readPlayStep(const std::string& path, long playNumber, long stepIn
 {
     LineReader reader(path);
     PlayStepLines result;
-    if (!reader.readLine(result.title))
-        return result;
-    const std::string wantedHeader = headerKey(playNumber);
-    const std::string wantedStep = stepKey(stepIndex, playNumber);
-    std::string line;
-    while (reader.readLine(line)) {
-        std::string_view key = lineKey(line);
-        if (key == wantedHeader)
-            result.headers.push_back(line);
-        if (key == wantedStep) {
-            result.step = std::move(line);
-            break;
+    bool titleRead = false;
+    try {
+        if (!reader.readLine(result.title))
+            return result;
+        titleRead = true;
+        const std::string wantedHeader = headerKey(playNumber);
+        const std::string wantedStep = stepKey(stepIndex, playNumber);
+        std::string line;
+        while (reader.readLine(line)) {
+            std::string_view key = lineKey(line);
+            if (key == wantedHeader)
+                result.headers.push_back(line);
+            if (key == wantedStep) {
+                result.step = std::move(line);
+                break;
+            }
         }
+    } catch (const FileError& e) {
+        throw PlayStepReadError(e, std::move(result), titleRead);
     }
     return result;
+}
+
+PlayStepReadError::PlayStepReadError(const FileError& cause, PlayStepLines linesRead, bool titleWasRead)
+    : FileError(cause.number, cause.what()), read(std::move(linesRead)), titleRead(titleWasRead)
+{
 }
 
 std::map<long, std::string> readStepLines(const std::string& path, long playNumber, long first, long last)

@@ -3,6 +3,7 @@
 // Finding and reading the header and one step of a play in a playbook file, without
 // touching anything else: the caller applies the results to the model and the controls.
 
+#include "platform/text_file.h"
 #include "storage/playbook_format.h"
 
 #include <array>
@@ -20,11 +21,18 @@ struct PlayStepLines {
     std::optional<std::string> step;   // the first line with the step key
 };
 
+// The file opened but broke off while being read: what was read before the error.
+struct PlayStepReadError : FileError {
+    PlayStepReadError(const FileError& cause, PlayStepLines linesRead, bool titleWasRead);
+    PlayStepLines read;
+    bool titleRead;  // false: the error came with the first line
+};
+
 // Streams `path` from its second line, collecting the lines with the header key and
 // stopping at the first line with the step key. Each header line read is applied in turn,
 // so a later duplicate overrides an earlier one field by field (parseHeader folds them).
 // With stepIndex -1 both keys are equal: the first such line is a header and the step.
-// Throws FileError when the file cannot be opened or read.
+// Throws FileError when the file cannot be opened, PlayStepReadError when it cannot be read.
 PlayStepLines readPlayStep(const std::string& path, long playNumber, long stepIndex);
 
 // The first line of each step of play `playNumber` with an index from `first` to `last`,

@@ -15,6 +15,8 @@ std::string writeErrorText(int number)
     case errors::permissionDenied:
         return "Error:  Make sure the disk is ready and not write protected.  The tab in the disk must be closed. " +
                retry;
+    case errors::playbookBusy:
+        return "Error:  Another program is saving this playbook or another one in its folder.  " + retry;
     case errors::diskNotReady:
         return "Error:  Make sure the disk is in the drive.  " + retry;
     default:

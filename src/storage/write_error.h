@@ -6,7 +6,7 @@
 
 namespace velkaro {
 
-// The text for the program's error number `number` (61, 70, 71, or any other).
+// The text for the program's error number `number` (61, 70, 71, 100, or any other).
 std::string writeErrorText(int number);
 
 } // namespace velkaro

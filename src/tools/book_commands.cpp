@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <utility>
 
 namespace velkaro {
@@ -34,26 +35,21 @@ struct ListedPlay {
 };
 
 // The play list as the open builds it, each entry with the settings of its own header
-// line. The list and the header lines are read in one pass each, without loading the file.
-std::pair<std::string, std::vector<ListedPlay>> readListing(const std::string& path)
+// line, read in one pass: `title` gets the first line, then `play` each entry in turn.
+void readListing(const std::string& path, const std::function<void(const std::string&)>& title,
+                 const std::function<void(const ListedPlay&)>& play)
 {
-    const PlayListFile list = readPlayList(path, TitleLine::Skip);
-    std::vector<ListedPlay> plays;
     LineReader reader(path);
     std::string line;
-    bool title = true;
+    title(reader.readLine(line) ? line : std::string());
+    long previousNumber = 0;
     while (reader.readLine(line)) {
-        // Every header line the list took, in the same order.
-        if (!std::exchange(title, false) && line.starts_with("-1")) {
-            const size_t i = plays.size();
-            if (i >= list.entries.size())
-                throw BookError(path + " changed while being read");
-            plays.push_back({list.entries[i], parseHeader({line})});
-        }
+        if (!line.starts_with("-1"))
+            continue;
+        ListedPlay listed{playListEntry(line, previousNumber), parseHeader({line})};
+        previousNumber = listed.entry.number;
+        play(listed);
     }
-    if (plays.size() != list.entries.size())
-        throw BookError(path + " changed while being read");
-    return {list.title, plays};
 }
 
 // The steps the window lists for the play, whatever a damaged header counts.
@@ -64,52 +60,74 @@ std::optional<double> listedSteps(const ParsedHeader& header)
     return static_cast<double>(listedStepCount(numberText(*header.stepCount)));
 }
 
-Json listingJson(const std::string& title, const std::vector<ListedPlay>& plays)
+Json playJson(const ListedPlay& p)
 {
     auto optionalNumber = [](const std::optional<double>& v) { return v ? Json(*v) : Json(); };
     auto optionalCheck = [](const std::optional<double>& v) { return v ? Json(checkedInFile(*v)) : Json(); };
-    Json::Array items;
-    for (const ListedPlay& p : plays)
-        items.push_back(Json::Object{
-            {"number", p.entry.number},
-            {"name", utf8(p.entry.name)},
-            {"steps", optionalNumber(listedSteps(p.header))},
-            {"showDefense", optionalCheck(p.header.showDefense)},
-            {"fullCourt", optionalCheck(p.header.fullCourt)},
-            {"players", optionalNumber(p.header.players)},
-            {"cones", optionalNumber(p.header.cones)},
-        });
-    return Json::Object{{"title", utf8(title)}, {"plays", items}};
+    return Json::Object{
+        {"number", p.entry.number},
+        {"name", utf8(p.entry.name)},
+        {"steps", optionalNumber(listedSteps(p.header))},
+        {"showDefense", optionalCheck(p.header.showDefense)},
+        {"fullCourt", optionalCheck(p.header.fullCourt)},
+        {"players", optionalNumber(p.header.players)},
+        {"cones", optionalNumber(p.header.cones)},
+    };
 }
 
-std::string listingText(const std::string& title, const std::vector<ListedPlay>& plays)
+// The document {"title": ..., "plays": [...]}, each play printed as it is read.
+void printListingJson(const std::string& path, std::ostream& out)
+{
+    bool first = true;
+    readListing(
+        path, [&](const std::string& title) { out << "{\n  \"title\": " << Json(utf8(title)).textAt(1) << ",\n  \"plays\": ["; },
+        [&](const ListedPlay& play) {
+            out << (std::exchange(first, false) ? "\n    " : ",\n    ") << playJson(play).textAt(2);
+        });
+    out << (first ? "]\n}\n" : "\n  ]\n}\n");
+}
+
+// A row of the text listing: the settings as printed, the name as in the file.
+struct ListingRow {
+    long number;
+    std::string name;
+    std::string settings;
+};
+
+// The text listing: the name column is as wide as the longest name, so the rows are
+// kept, in their printed form, until the file is read.
+void printListingText(const std::string& path, std::ostream& out)
 {
     auto number = [](const std::optional<double>& v) { return v ? numberText(*v) : std::string("-"); };
     auto check = [](const std::optional<double>& v) {
         return v ? std::string(checkedInFile(*v) ? "yes" : "no") : std::string("-");
     };
+    std::string title;
+    std::vector<ListingRow> rows;
+    readListing(
+        path, [&](const std::string& line) { title = line; },
+        [&](const ListedPlay& p) {
+            char settings[96];
+            std::snprintf(settings, sizeof settings, "  %5s  %-7s  %-10s  %7s  %5s\n", number(listedSteps(p.header)).c_str(),
+                          check(p.header.showDefense).c_str(), check(p.header.fullCourt).c_str(),
+                          number(p.header.players).c_str(), number(p.header.cones).c_str());
+            rows.push_back({p.entry.number, p.entry.name, settings});
+        });
     // Windows-1252 has one byte per character, so the widths hold after conversion.
     size_t nameWidth = 4;
-    for (const ListedPlay& p : plays)
-        nameWidth = std::max(nameWidth, p.entry.name.size());
+    for (const ListingRow& row : rows)
+        nameWidth = std::max(nameWidth, row.name.size());
 
-    std::string text = utf8(title) + "\n";
-    char row[160];
+    char text[96];
     // The name column is padded apart: a long name must not overflow the row buffer.
-    std::snprintf(row, sizeof row, "%8s  ", "number");
-    text += row + std::string("name") + std::string(nameWidth - 4, ' ');
-    std::snprintf(row, sizeof row, "  %5s  %-7s  %-10s  %7s  %5s\n", "steps", "defense", "full court", "players", "cones");
-    text += row;
-    for (const ListedPlay& p : plays) {
-        const std::string padding(nameWidth - p.entry.name.size(), ' ');
-        std::snprintf(row, sizeof row, "%8ld  ", p.entry.number);
-        text += row + utf8(p.entry.name) + padding;
-        std::snprintf(row, sizeof row, "  %5s  %-7s  %-10s  %7s  %5s\n", number(listedSteps(p.header)).c_str(),
-                      check(p.header.showDefense).c_str(), check(p.header.fullCourt).c_str(),
-                      number(p.header.players).c_str(), number(p.header.cones).c_str());
-        text += row;
+    std::snprintf(text, sizeof text, "%8s  ", "number");
+    out << utf8(title) << "\n" << text << "name" << std::string(nameWidth - 4, ' ');
+    std::snprintf(text, sizeof text, "  %5s  %-7s  %-10s  %7s  %5s\n", "steps", "defense", "full court", "players", "cones");
+    out << text;
+    for (const ListingRow& row : rows) {
+        std::snprintf(text, sizeof text, "%8ld  ", row.number);
+        out << text << utf8(row.name) << std::string(nameWidth - row.name.size(), ' ') << row.settings;
     }
-    return text;
 }
 
 } // namespace
@@ -124,8 +142,10 @@ int listCommand(const CommandLine& line, std::ostream& out)
     expectArguments(line, {"FILE"}, {"--json"});
     const std::string& path = line.operands[0];
     requireReadable(path);
-    const auto [title, plays] = readListing(path);
-    out << (line.json ? listingJson(title, plays).text() : listingText(title, plays));
+    if (line.json)
+        printListingJson(path, out);
+    else
+        printListingText(path, out);
     return 0;
 }
 
@@ -145,16 +165,19 @@ int compactCommand(const CommandLine& line, std::ostream& out)
     const std::string& path = line.operands[0];
     const std::string base = playbookBaseOf(path);
     requireReadable(path);
-    // The list is read under the lock, so that no play another writer adds is dropped.
+    // The list is read under the lock, so that no play another writer adds is dropped;
+    // the same pass counts what the compaction needs.
     PlaybookRewrite rewrite(base, ".idb");
-    const PlayListFile list = readPlayList(rewrite.playbookPath(), TitleLine::Skip);
+    CompactionSizes sizes;
+    const PlayListFile list =
+        readPlayList(rewrite.playbookPath(), TitleLine::Skip, [&sizes](const std::string& line) { sizes.add(line); });
     // Like the window, which leaves a playbook of fewer than two plays as it is.
     if (list.entries.size() < 2) {
         out << path << " has " << list.entries.size() << (list.entries.size() == 1 ? " play" : " plays")
             << ": nothing to regroup\n";
         return 0;
     }
-    compactPlaybook(rewrite, list.title, list.entries);
+    compactPlaybook(rewrite, list.title, list.entries, &sizes);
     out << "Regrouped the " << list.entries.size() << " plays of " << path << " in play-list order; the previous file is "
         << base << ".bak\n";
     return 0;
@@ -167,8 +190,8 @@ int moveCommand(const CommandLine& line, std::ostream& out, std::ostream& notes)
     const long play = wholeNumber(line.operands[1], "PLAY");
     const long step = wholeNumberIn(line.operands[2], "STEP", 1, 32767);
     const int token = static_cast<int>(wholeNumberIn(line.operands[3], "TOKEN", 0, TokenMax));
-    const long x = wholeNumber(line.operands[4], "X");
-    const long y = wholeNumber(line.operands[5], "Y");
+    const long x = wholeNumberIn(line.operands[4], "X", -maxFileCoordinate, maxFileCoordinate);
+    const long y = wholeNumberIn(line.operands[5], "Y", -maxFileCoordinate, maxFileCoordinate);
     const double scale = scaleOption(line);
 
     BookWindow book(scale);
@@ -206,10 +229,9 @@ int checkCommand(const CommandLine& line, std::ostream& out)
     expectArguments(line, {"FILE"}, {});
     const std::string& path = line.operands[0];
     requireReadable(path);
-    const std::vector<Finding> findings = checkPlaybook(path);
-    for (const Finding& finding : findings)
-        out << path << ":" << finding.line << ": " << finding.text << "\n";
-    return findings.empty() ? 0 : 1;
+    const long findings = checkPlaybook(
+        path, [&](const Finding& finding) { out << path << ":" << finding.line << ": " << finding.text << "\n"; });
+    return findings == 0 ? 0 : 1;
 }
 
 } // namespace velkaro

@@ -10,6 +10,8 @@
 #include "tools/utf8.h"
 
 #include <exception>
+#include <string>
+#include <string_view>
 
 namespace velkaro {
 
@@ -67,7 +69,10 @@ std::string BookWindow::saveShownStep(bool autoUpdate)
     // A save that fails keeps the step unsaved on the court; the status line then says why,
     // where the save set it.
     if (w.stepChanged()) {
-        const std::string why = w.statusLine.Caption != statusBefore ? utf8(w.statusLine.Caption) : shown;
+        std::string why = w.statusLine.Caption != statusBefore ? utf8(w.statusLine.Caption) : shown;
+        // The window's own "Step not saved: " would say it twice.
+        if (const std::string_view prefix = "Step not saved: "; why.starts_with(prefix))
+            why.erase(0, prefix.size());
         throw BookError("the step was not saved" + (why.empty() ? std::string() : ": " + why));
     }
     return shown;

@@ -192,6 +192,9 @@ const char* usageText()
       and the last held at the end; --paths draws each move's paths; under the court the
       play's name, the step being played and its notes (--no-caption: none); --player N:
       each move's paths with player N's in red, as render draws them
+  velkaro-book page FILE PLAY|all -o OUT.html [--uniform-numbers] [--frames-per-move F]
+      one web page for phones and browsers that plays the play (all: every play, with
+      an index) with the paths of each step, its notes, and buttons to step through it
 
 Changing plays (each is one rewrite of FILE, the previous file kept as FILE.bak):
   velkaro-book new-play FILE NAME          a play of one step, the tokens at their start places

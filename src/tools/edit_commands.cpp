@@ -40,7 +40,7 @@ long stepOperand(const CommandLine& line, std::size_t index, std::string_view wh
 // Names are typed in UTF-8; the playbook holds Windows-1252.
 std::string nameOperand(const std::string& text)
 {
-    return toCp1252(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    return cp1252FromUtf8(text);
 }
 
 std::string steps(long count)

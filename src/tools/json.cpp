@@ -69,6 +69,13 @@ std::string Json::text() const
     return out;
 }
 
+std::string Json::textAt(int depth) const
+{
+    std::string out;
+    write(out, depth);
+    return out;
+}
+
 bool Json::isContainer() const
 {
     return std::holds_alternative<Array>(value_) || std::holds_alternative<Object>(value_);

@@ -31,6 +31,9 @@ public:
 
     // The document, ended by a line end.
     std::string text() const;
+    // The value as it reads `depth` levels inside a document, without a line end: for
+    // documents printed a piece at a time.
+    std::string textAt(int depth) const;
 
 private:
     void write(std::string& out, int depth) const;

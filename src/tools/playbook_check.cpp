@@ -7,10 +7,11 @@
 #include "tools/utf8.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
-#include <map>
 #include <optional>
-#include <set>
+#include <unordered_map>
+#include <vector>
 
 namespace velkaro {
 
@@ -20,17 +21,25 @@ constexpr long StepLineFields = 69;
 constexpr long HeaderSeparatorsBeforeSettings = 5;
 constexpr size_t ExcerptLength = 40;
 
-// The first header line of each key: the one the step save replaces.
-struct FirstHeader {
-    long line = 0;
+// What the check keeps of a play number, by the number as a key ends with it ("7").
+struct PlayState {
+    bool listed = false;       // a header line gave the play list this number
+    long headerLine = 0;       // the first header with the key its loads look for; 0 for none
     long playNumber = 0;
     std::string name;
     std::optional<double> stepCount;
+    std::vector<std::uint32_t> steps;  // step indexes of its step lines, as they come
 };
 
-struct Headers {
-    std::map<std::string, FirstHeader> byKey;
-    std::set<std::string> listedNumbers;  // as the keys of a play's lines end
+// A line of a play number no header had listed yet when it was read: what it is depends
+// on a header further down.
+struct LaterLine {
+    long line;
+    std::string play;
+    bool isStep;
+    long fields;
+    std::string keyExcerpt, lineExcerpt;
+    bool empty;
 };
 
 bool isDigits(std::string_view text)
@@ -92,133 +101,188 @@ std::string stepNumbers(const std::vector<std::pair<long, long>>& runs)
     return text;
 }
 
-// Play header lines: the play list's reading of each, second headers, cut headers.
-Headers readHeaders(const std::string& path, std::vector<Finding>& findings)
-{
-    Headers headers;
-    LineReader reader(path);
-    std::string line;
-    long lineNumber = 0;
-    long previousNumber = 0;
-    while (reader.readLine(line)) {
-        if (++lineNumber == 1 || !line.starts_with("-1"))
-            continue;
+class Check {
+public:
+    explicit Check(const std::function<void(const Finding&)>& report) : report_(report) {}
+
+    void read(const std::string& path)
+    {
+        LineReader reader(path);
+        std::string line;
+        long lineNumber = 0;
+        while (reader.readLine(line)) {
+            if (++lineNumber == 1 || line == "|")
+                continue;
+            if (line.starts_with("-1"))
+                header(line, lineNumber);
+            else
+                otherLine(line, lineNumber);
+        }
+    }
+
+    // What only the whole file tells: lines above their play's header, and steps missing
+    // below a header's step count. In line order.
+    void finish()
+    {
+        std::vector<Finding> findings;
+        for (const LaterLine& later : later_) {
+            auto found = plays_.find(later.play);
+            if (found != plays_.end() && found->second.listed)
+                lineOfListedPlay(later, &findings);
+            else
+                lineOfNoPlay(later, &findings);
+        }
+        findMissingSteps(findings);
+        std::stable_sort(findings.begin(), findings.end(),
+                         [](const Finding& a, const Finding& b) { return a.line < b.line; });
+        for (const Finding& finding : findings)
+            say(finding);
+    }
+
+    long count() const { return count_; }
+
+private:
+    void say(const Finding& finding)
+    {
+        ++count_;
+        report_(finding);
+    }
+
+    // A play header line: the play list's reading of it, second headers, cut headers.
+    void header(const std::string& line, long lineNumber)
+    {
         PlayListEntry entry;
         try {
-            entry = playListEntry(line, previousNumber);
+            entry = playListEntry(line, previousNumber_);
         } catch (const FileError& e) {
-            findings.push_back({lineNumber, std::string(e.what()) + ": the playbook cannot be opened"});
-            continue;
+            say({lineNumber, std::string(e.what()) + ": the playbook cannot be opened"});
+            return;
         }
-        previousNumber = entry.number;
-        headers.listedNumbers.insert(trimmedNumber(entry.number));
+        previousNumber_ = entry.number;
+        PlayState& play = plays_[trimmedNumber(entry.number)];
+        play.listed = true;
 
         const long separators = separatorCount(line);
         if (separators < HeaderSeparatorsBeforeSettings)
-            findings.push_back({lineNumber, "play header with " + std::to_string(separators) +
-                                                " separators, fewer than 5: the play list takes the rest of the "
-                                                "line as the name, " + playName(entry.name)});
+            say({lineNumber, "play header with " + std::to_string(separators) +
+                                 " separators, fewer than 5: the play list takes the rest of the "
+                                 "line as the name, " + playName(entry.name)});
 
         const std::string key(lineKey(line));
         if (key != headerKey(entry.number)) {
-            findings.push_back({lineNumber, "play header " + excerpt(key) + " is listed as play " +
-                                                std::to_string(entry.number) +
-                                                ", whose loads look for the header key " + headerKey(entry.number)});
-            continue;
+            say({lineNumber, "play header " + excerpt(key) + " is listed as play " + std::to_string(entry.number) +
+                                 ", whose loads look for the header key " + headerKey(entry.number)});
+            return;
         }
-        const auto [first, inserted] = headers.byKey.try_emplace(
-            key, FirstHeader{lineNumber, entry.number, entry.name, parseHeader({line}).stepCount});
-        if (!inserted)
-            findings.push_back({lineNumber, "second header " + utf8(key) + " (the first is on line " +
-                                                std::to_string(first->second.line) +
-                                                "): the step save replaces only the first, and the compaction "
-                                                "drops this one with every later line of the play"});
+        if (play.headerLine != 0) {
+            say({lineNumber, "second header " + utf8(key) + " (the first is on line " + std::to_string(play.headerLine) +
+                                 "): the step save replaces only the first, and the compaction "
+                                 "drops this one with every later line of the play"});
+            return;
+        }
+        play.headerLine = lineNumber;
+        play.playNumber = entry.number;
+        play.name = entry.name;
+        play.stepCount = parseHeader({line}).stepCount;
     }
-    return headers;
-}
 
-// Every other line: stray lines, step lines of no play, cut step lines. Collects the
-// steps each listed play has.
-std::map<std::string, std::set<long>> readOtherLines(const std::string& path, const Headers& headers,
-                                                     std::vector<Finding>& findings)
-{
-    std::map<std::string, std::set<long>> steps;
-    LineReader reader(path);
-    std::string line;
-    long lineNumber = 0;
-    while (reader.readLine(line)) {
-        if (++lineNumber == 1 || line.starts_with("-1") || line == "|")
-            continue;
+    // Every other line: stray lines, step lines of no play, cut step lines.
+    void otherLine(const std::string& line, long lineNumber)
+    {
         const std::string_view key = lineKey(line);
         const std::optional<std::string_view> play = keyPlayNumber(key);
-        const std::optional<long> step =
-            play ? stepIndexOf(key.substr(0, key.size() - play->size() - 3)) : std::nullopt;
+        const std::optional<long> step = play ? stepIndexOf(key.substr(0, key.size() - play->size() - 3)) : std::nullopt;
+        const LaterLine read{lineNumber,   play ? std::string(*play) : std::string(), step.has_value(), fieldCount(line),
+                             excerpt(key), excerpt(line),                          line.empty()};
+        if (step)
+            plays_[read.play].steps.push_back(static_cast<std::uint32_t>(*step));
+        if (!play) {
+            lineOfNoPlay(read, nullptr);
+            return;
+        }
+        auto found = plays_.find(read.play);
+        if (found != plays_.end() && found->second.listed)
+            lineOfListedPlay(read, nullptr);
+        else
+            later_.push_back(read);
+    }
 
-        if (play && headers.listedNumbers.contains(std::string(*play))) {
-            if (!step) {
-                findings.push_back({lineNumber, "line of play " + utf8(*play) +
-                                                    " that no step load reads: its key is " + excerpt(key)});
+    // Findings go to `findings` when given, else straight out.
+    void put(const Finding& finding, std::vector<Finding>* findings)
+    {
+        if (findings)
+            findings->push_back(finding);
+        else
+            say(finding);
+    }
+
+    void lineOfListedPlay(const LaterLine& line, std::vector<Finding>* findings)
+    {
+        if (!line.isStep)
+            put({line.line, "line of play " + utf8(line.play) + " that no step load reads: its key is " + line.keyExcerpt},
+                findings);
+        else if (line.fields != StepLineFields)
+            put({line.line, "step line with " + std::to_string(line.fields) +
+                                " fields, not 69: a \"|\" or a line break in its notes?"},
+                findings);
+    }
+
+    void lineOfNoPlay(const LaterLine& line, std::vector<Finding>* findings)
+    {
+        if (!line.play.empty() && line.isStep && isPlayNumberText(line.play))
+            put({line.line, "step line of play " + utf8(line.play) + ", which has no play header"}, findings);
+        else if (line.empty)
+            put({line.line, "empty line, skipped by every reader"}, findings);
+        else
+            put({line.line, "line skipped by every reader: " + line.lineExcerpt}, findings);
+    }
+
+    // Steps below the step count of a play's first header that have no step line: the
+    // window lists them and shows the design places for them.
+    void findMissingSteps(std::vector<Finding>& findings)
+    {
+        for (auto& [number, play] : plays_) {
+            if (play.headerLine == 0)
                 continue;
+            // The step list always holds step 1; a header without a count leaves it at 1.
+            const double counted = play.stepCount ? std::floor(*play.stepCount) : 1;
+            const long count = static_cast<long>(std::clamp(counted, 1.0, 1e9));
+            std::sort(play.steps.begin(), play.steps.end());
+
+            std::vector<std::pair<long, long>> missing;
+            long next = 0;
+            for (const long s : play.steps) {
+                if (s >= count)
+                    break;
+                if (s > next)
+                    missing.emplace_back(next, s - 1);
+                next = std::max(next, s + 1);
             }
-            steps[std::string(*play)].insert(*step);
-            const long fields = fieldCount(line);
-            if (fields != StepLineFields)
-                findings.push_back({lineNumber, "step line with " + std::to_string(fields) +
-                                                    " fields, not 69: a \"|\" or a line break in its notes?"});
-        } else if (play && step && isPlayNumberText(*play)) {
-            findings.push_back({lineNumber, "step line of play " + utf8(*play) + ", which has no play header"});
-        } else if (line.empty()) {
-            findings.push_back({lineNumber, "empty line, skipped by every reader"});
-        } else {
-            findings.push_back({lineNumber, "line skipped by every reader: " + excerpt(line)});
+            if (next < count)
+                missing.emplace_back(next, count - 1);
+            if (!missing.empty())
+                findings.push_back({play.headerLine, "play " + std::to_string(play.playNumber) + " " +
+                                                         playName(play.name) + " counts " + std::to_string(count) +
+                                                         (count == 1 ? " step" : " steps") + "; no step line for step " +
+                                                         stepNumbers(missing)});
         }
     }
-    return steps;
-}
 
-// Steps below the step count of a play's first header that have no step line: the
-// window lists them and shows the design places for them.
-void findMissingSteps(const Headers& headers, const std::map<std::string, std::set<long>>& steps,
-                      std::vector<Finding>& findings)
-{
-    static const std::set<long> noSteps;
-    for (const auto& [key, header] : headers.byKey) {
-        // The step list always holds step 1; a header without a count leaves it at 1.
-        const double counted = header.stepCount ? std::floor(*header.stepCount) : 1;
-        const long count = static_cast<long>(std::clamp(counted, 1.0, 1e9));
-        const auto found = steps.find(trimmedNumber(header.playNumber));
-        const std::set<long>& present = found == steps.end() ? noSteps : found->second;
-
-        std::vector<std::pair<long, long>> missing;
-        long next = 0;
-        for (long s : present) {
-            if (s >= count)
-                break;
-            if (s > next)
-                missing.emplace_back(next, s - 1);
-            next = s + 1;
-        }
-        if (next < count)
-            missing.emplace_back(next, count - 1);
-        if (!missing.empty())
-            findings.push_back({header.line, "play " + std::to_string(header.playNumber) + " " +
-                                                 playName(header.name) + " counts " + std::to_string(count) +
-                                                 (count == 1 ? " step" : " steps") + "; no step line for step " +
-                                                 stepNumbers(missing)});
-    }
-}
+    const std::function<void(const Finding&)>& report_;
+    std::unordered_map<std::string, PlayState> plays_;
+    std::vector<LaterLine> later_;
+    long previousNumber_ = 0;
+    long count_ = 0;
+};
 
 } // namespace
 
-std::vector<Finding> checkPlaybook(const std::string& path)
+long checkPlaybook(const std::string& path, const std::function<void(const Finding&)>& report)
 {
-    std::vector<Finding> findings;
-    const Headers headers = readHeaders(path, findings);
-    const auto steps = readOtherLines(path, headers, findings);
-    findMissingSteps(headers, steps, findings);
-    std::stable_sort(findings.begin(), findings.end(),
-                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
-    return findings;
+    Check check(report);
+    check.read(path);
+    check.finish();
+    return check.count();
 }
 
 } // namespace velkaro

@@ -4,8 +4,8 @@
 // step lines of no play, second headers, steps missing below a header's step count,
 // and headers and step lines whose fields were cut up by a "|" or a line break.
 
+#include <functional>
 #include <string>
-#include <vector>
 
 namespace velkaro {
 
@@ -14,7 +14,10 @@ struct Finding {
     std::string text;  // UTF-8
 };
 
-// In line order. Throws FileError when the file cannot be read.
-std::vector<Finding> checkPlaybook(const std::string& path);
+// Hands each finding to `report` as the file is read, in line order, and then, in line
+// order again, those only the whole file tells (a line above its play's header, steps
+// missing below a header's count). Returns how many there were. Throws FileError when
+// the file cannot be read.
+long checkPlaybook(const std::string& path, const std::function<void(const Finding&)>& report);
 
 } // namespace velkaro

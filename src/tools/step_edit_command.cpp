@@ -6,15 +6,14 @@
 #include "tools/book_error.h"
 #include "tools/book_files.h"
 #include "tools/book_window.h"
+#include "tools/json_input.h"
 #include "tools/step_report.h"
 #include "tools/utf8.h"
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <set>
@@ -33,67 +32,62 @@ struct StepChanges {
     std::array<std::optional<std::string>, TokenCount> styles;
 };
 
+// A step line holds the notes and the play's name whole: longer ones would make lines no
+// coach reads and every rewrite of the playbook slow.
+constexpr std::size_t maxEditText = 32767;
+// Far above any step's JSON, so a wrong file given as input is refused before it is read whole.
+constexpr std::size_t maxJsonInput = 1 << 20;
+
 // The fields `show --json` prints that describe the load rather than the step: accepted
 // so that its output can be fed back, and left alone.
-const std::set<QString> reportOnly{"play", "step", "scale", "title", "playNotFound", "messages"};
+const std::set<std::string> reportOnly{"play", "step", "scale", "title", "playNotFound", "messages"};
 
-std::string cp1252(const QString& text)
+[[noreturn]] void badField(const std::string& field, const std::string& wanted)
 {
-    return toCp1252(text);
+    throw BookError("the JSON field " + field + " must be " + wanted);
 }
 
-[[noreturn]] void badField(const QString& field, const std::string& wanted)
+long wholeIn(const JsonValue& value, const std::string& field, long low, long high)
 {
-    throw BookError("the JSON field " + field.toStdString() + " must be " + wanted);
-}
-
-long wholeIn(const QJsonValue& value, const QString& field, long low, long high)
-{
-    const double number = value.toDouble(std::nan(""));
-    if (!value.isDouble() || number != std::floor(number) || number < static_cast<double>(low) ||
+    const double number = value.number;
+    if (value.type != JsonValue::Type::Number || number != std::floor(number) || number < static_cast<double>(low) ||
         number > static_cast<double>(high))
         badField(field, "a whole number from " + std::to_string(low) + " to " + std::to_string(high));
     return static_cast<long>(number);
 }
 
-bool flag(const QJsonValue& value, const QString& field)
+bool flag(const JsonValue& value, const std::string& field)
 {
-    if (!value.isBool())
+    if (value.type != JsonValue::Type::Bool)
         badField(field, "true, false or null");
-    return value.toBool();
+    return value.boolean;
 }
 
-std::string text(const QJsonValue& value, const QString& field)
+std::string text(const JsonValue& value, const std::string& field)
 {
-    if (!value.isString())
+    if (value.type != JsonValue::Type::String)
         badField(field, "a text or null");
-    return cp1252(value.toString());
+    std::string converted = cp1252FromUtf8(value.text);
+    if (converted.size() > maxEditText)
+        badField(field, "at most " + std::to_string(maxEditText) + " characters long");
+    return converted;
 }
 
 // A list of one entry per token.
-QJsonArray perToken(const QJsonValue& value, const QString& field)
+const std::vector<JsonValue>& perToken(const JsonValue& value, const std::string& field)
 {
-    if (!value.isArray() || value.toArray().size() != TokenCount)
+    if (value.type != JsonValue::Type::Array || value.items.size() != TokenCount)
         badField(field, "a list of " + std::to_string(TokenCount) + " entries or null");
-    return value.toArray();
+    return value.items;
 }
 
-StepChanges parseChanges(const QByteArray& bytes)
+StepChanges parseChanges(const std::string& bytes)
 {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError)
-        throw BookError("the JSON input is not valid: " + error.errorString().toStdString() + " at character " +
-                        std::to_string(error.offset));
-    if (!document.isObject())
+    const JsonValue document = parseJson(bytes);
+    if (document.type != JsonValue::Type::Object)
         throw BookError("the JSON input must be an object");
-    // Coordinates of a file line are whole numbers well inside this range.
-    constexpr long coordinateLimit = 1000000000;
     StepChanges changes;
-    const QJsonObject fields = document.object();
-    for (auto it = fields.begin(); it != fields.end(); ++it) {
-        const QString& field = it.key();
-        const QJsonValue value = it.value();
+    for (const auto& [field, value] : document.members) {
         if (value.isNull() || reportOnly.contains(field))
             continue;
         if (field == "name")
@@ -113,42 +107,47 @@ StepChanges parseChanges(const QByteArray& bytes)
         else if (field == "cones")
             changes.cones = static_cast<int>(wholeIn(value, field, 0, 10));
         else if (field == "positions") {
-            const QJsonArray places = perToken(value, field);
-            for (qsizetype i = 0; i < places.size(); ++i) {
+            const std::vector<JsonValue>& places = perToken(value, field);
+            for (std::size_t i = 0; i < places.size(); ++i) {
                 if (places[i].isNull())
                     continue;
-                const QJsonArray place = places[i].toArray();
-                if (!places[i].isArray() || place.size() != 2)
+                if (places[i].type != JsonValue::Type::Array || places[i].items.size() != 2)
                     badField(field, "a list of [x, y] pairs, each x, y or pair null");
-                for (qsizetype c = 0; c < 2; ++c) {
-                    if (!place[c].isNull())
-                        changes.coordinates[static_cast<std::size_t>(2 * i + c)] =
-                            wholeIn(place[c], field, -coordinateLimit, coordinateLimit);
+                for (std::size_t c = 0; c < 2; ++c) {
+                    if (!places[i].items[c].isNull())
+                        changes.coordinates[2 * i + c] =
+                            wholeIn(places[i].items[c], field, -maxFileCoordinate, maxFileCoordinate);
                 }
             }
         } else if (field == "styles") {
-            const QJsonArray styles = perToken(value, field);
-            for (qsizetype i = 0; i < styles.size(); ++i) {
+            const std::vector<JsonValue>& styles = perToken(value, field);
+            for (std::size_t i = 0; i < styles.size(); ++i) {
                 if (!styles[i].isNull())
-                    changes.styles[static_cast<std::size_t>(i)] = sanitizeNotes(text(styles[i], field));
+                    changes.styles[i] = sanitizeNotes(text(styles[i], field));
             }
         } else {
-            throw BookError("the JSON field " + field.toStdString() + " is not one edit can set");
+            throw BookError("the JSON field " + field + " is not one edit can set");
         }
     }
     return changes;
 }
 
-QByteArray readJsonInput(const std::string& source)
+std::string readJsonInput(const std::string& source)
 {
-    if (source == "-") {
-        const std::string all{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-        return QByteArray::fromStdString(all);
+    std::ifstream file;
+    if (source != "-") {
+        file.open(source, std::ios::binary);
+        if (!file)
+            throw BookError("cannot read " + source + ": " + std::strerror(errno));
     }
-    QFile file(QString::fromStdString(source));
-    if (!file.open(QIODevice::ReadOnly))
-        throw BookError("cannot read " + source + ": " + file.errorString().toStdString());
-    return file.readAll();
+    std::istream& in = source == "-" ? std::cin : file;
+    // One byte more than allowed tells a longer input apart without reading it all.
+    std::string bytes(maxJsonInput + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > maxJsonInput)
+        throw BookError("the JSON input is larger than " + std::to_string(maxJsonInput) + " bytes");
+    return bytes;
 }
 
 // Puts the changes into the window as a coach's clicks and drags would.

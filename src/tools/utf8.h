@@ -2,7 +2,7 @@
 
 // Playbook text is Windows-1252; everything the tool prints is UTF-8.
 
-#include "platform/qt/text_codec.h"
+#include "platform/cp1252.h"
 
 #include <string>
 #include <string_view>
@@ -11,7 +11,7 @@ namespace velkaro {
 
 inline std::string utf8(std::string_view cp1252)
 {
-    return fromCp1252(cp1252).toStdString();
+    return utf8FromCp1252(cp1252);
 }
 
 } // namespace velkaro

@@ -1,47 +1,50 @@
 // velkaro-book: the playbook files on the command line, through the window's own
-// reading, saving and drawing code, run on a window without a screen.
+// reading and saving code, run on a window without a screen.
 
+#include "platform/program_files.h"
+#include "platform/playbook_rewrite.h"
 #include "platform/work_files.h"
-#include "tools/animate_command.h"
 #include "tools/book_commands.h"
 #include "tools/book_error.h"
 #include "tools/command_line.h"
 #include "tools/edit_commands.h"
-#include "tools/playbook_print.h"
-#include "tools/render_command.h"
 #include "tools/step_edit_command.h"
 
-#include <QGuiApplication>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Standard error is for the tool's own lines; Qt's notes about the session it runs
-// in (no runtime folder, say) are not the user's business.
-void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& message)
+// The commands that draw need Qt and, for animations, the video encoders: they run in
+// a program of their own, so that every other command starts without loading either.
+const char* const pictureCommands[] = {"render", "print", "animate", "page"};
+constexpr char picturesProgram[] = "velkaro-book-pictures";
+
+bool isPictureCommand(const std::string& command)
 {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::cerr << "velkaro-book: " << message.toStdString() << "\n";
+    for (const char* picture : pictureCommands)
+        if (command == picture)
+            return true;
+    return false;
 }
 
-// Pictures need a GUI application but never a screen.
-int withGuiApplication(const char* program, int (*command)(const velkaro::CommandLine&, std::ostream&, std::ostream&),
-                       const velkaro::CommandLine& line)
+[[noreturn]] void runPictureCommand(char* argv[])
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(keepQtQuiet);
-    int argc = 1;
-    char* argv[] = {const_cast<char*>(program), nullptr};
-    QGuiApplication application(argc, argv);
-    return command(line, std::cout, std::cerr);
+    const std::string program = velkaro::programFile(picturesProgram);
+    if (program.empty())
+        throw velkaro::BookError(std::string("cannot draw: ") + picturesProgram + " is not installed beside velkaro-book");
+    argv[0] = const_cast<char*>(program.c_str());
+    execv(program.c_str(), argv);
+    throw velkaro::BookError("cannot run " + program + ": " + std::strerror(errno));
 }
 
-int run(const char* program, const std::vector<std::string>& arguments)
+int run(const std::vector<std::string>& arguments)
 {
     using namespace velkaro;
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "help")) {
@@ -67,12 +70,6 @@ int run(const char* program, const std::vector<std::string>& arguments)
         return checkCommand(line, std::cout);
     if (isEditCommand(line.command))
         return editCommand(line, std::cout);
-    if (line.command == "render")
-        return withGuiApplication(program, renderCommand, line);
-    if (line.command == "print")
-        return withGuiApplication(program, printCommand, line);
-    if (line.command == "animate")
-        return withGuiApplication(program, animateCommand, line);
     throw BookError("unknown command " + line.command + "; run velkaro-book --help for the commands");
 }
 
@@ -82,8 +79,11 @@ int main(int argc, char* argv[])
 {
     constexpr int Failed = 2;
     velkaro::ignoreFileSizeSignal();
+    velkaro::setRewriteNotice([](const std::string& text) { std::cerr << "velkaro-book: " << text << "\n"; });
     try {
-        return run(argv[0], std::vector<std::string>(argv + 1, argv + argc));
+        if (argc > 1 && isPictureCommand(argv[1]))
+            runPictureCommand(argv);
+        return run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& e) {
         // BookError and FileError say what went wrong in their own words.
         std::cerr << "velkaro-book: " << e.what() << "\n";

@@ -72,7 +72,7 @@ void applyLoadedPlayStep(MainWindow& w, const LoadedPlayStep& loaded)
     w.playNotFound = false;
     for (const std::string& message : loaded.messages)
         w.platform.messageBox(message);
-    if (!loaded.contents)
+    if (!loaded.contents || loaded.brokenOff)
         ++w.model.unreadLoads;
     if (!loaded.opened)
         return;
@@ -82,7 +82,7 @@ void applyLoadedPlayStep(MainWindow& w, const LoadedPlayStep& loaded)
         applyHeader(w, contents->header);
         if (contents->step)
             applyStep(w, *contents->step);
-        else
+        else if (!loaded.brokenOff)  // a read that broke off says nothing of the step
             applyStepNotFound(w);
     }
 

@@ -102,6 +102,7 @@ void MainWindow::createControls()
     place(courtPanel, 2970, -90, 6570, 5385);
     courtPanel.BackColor = colours::court;
     courtPanel.TabStop = true;  // the arrow keys move the selected token
+    courtPanel.takesTab = true;  // Tab steps through the tokens
 
     add(playList);
     place(playList, 10830, 0, 2115, 4560);
@@ -149,11 +150,11 @@ void MainWindow::createControls()
     for (int k = 1; k <= 5; ++k) {
         auto& label = add(uniformLabels.create(k), &courtPanel);
         const TokenDesign& d = TokenDesigns[static_cast<size_t>(k)];
-        place(label, d.left, d.top, 405, 375);
+        place(label, d.left, d.top, UniformLabelWidth, UniformLabelHeight);
         label.Caption = std::to_string(uniformNumbers[static_cast<size_t>(k)]);
         label.BackTransparent = true;
         label.alignment = Alignment::Centre;
-        label.font = sans(18, true);
+        label.font = sans(UniformLabelPoints, true);
         label.Visible = false;
     }
     add(screenPicture, &courtPanel);
@@ -175,6 +176,7 @@ void MainWindow::createControls()
     place(helpButton, 120, 405, 210, 255);
     helpButton.Picture = "question";
     helpButton.Stretch = true;
+    helpButton.TabStop = true;
     add(categoryLabel, p);
     place(categoryLabel, 420, 405, 1965, 255);
     categoryLabel.alignment = Alignment::Centre;
@@ -225,6 +227,7 @@ void MainWindow::createControls()
         b.Picture = picture;
         b.Stretch = true;
         b.ToolTip = tip;
+        b.TabStop = true;
     };
     imageButton(stepBackButton, 90, 1770, 600, 375, "stepBack", "1 Step Back");
     imageButton(stepForwardButton, 2010, 1770, 600, 375, "stepForward", "1 Step Forward");
@@ -274,6 +277,7 @@ void MainWindow::createControls()
         b.Stretch = true;
         b.ToolTip = o.tip;
         b.dragMode = DragMode::Automatic;
+        b.TabStop = true;
     }
     add(screenedPlayerLabel, p);
     place(screenedPlayerLabel, 2385, 3000, 240, 210);
@@ -318,6 +322,7 @@ void MainWindow::createControls()
     place(closeLineControlsButton, 2340, 150, 240, 210);
     closeLineControlsButton.Picture = "closeFrame";
     closeLineControlsButton.Stretch = true;
+    closeLineControlsButton.TabStop = true;
 
     add(playersLabel, p);
     place(playersLabel, 1095, 3405, 780, 255);
@@ -349,6 +354,7 @@ void MainWindow::createControls()
         tool.Picture = sketchTools[i].picture;
         tool.Stretch = true;
         tool.ToolTip = sketchTools[i].tip;
+        tool.TabStop = true;
     }
 
     const struct {
@@ -402,6 +408,7 @@ void MainWindow::createMenus()
     file.addSeparator();
     file.add(mnuExportPicture);
     file.add(mnuExportAnimation);
+    file.add(mnuExportWebPage);
     file.addSeparator();
     file.add(mnuPrintPlay);
     file.add(mnuPrintPlaybook);

@@ -127,6 +127,7 @@ public:
     MenuEntry mnuOpenPlaybook{"Open Playbook...", {"Ctrl+O"}};
     MenuEntry mnuExportPicture{"Export Picture..."};
     MenuEntry mnuExportAnimation{"Export Animation..."};
+    MenuEntry mnuExportWebPage{"Export Web Page..."};
     MenuEntry mnuPrintPlay{"Print Play...", {"Ctrl+P"}};
     MenuEntry mnuPrintPlaybook{"Print Playbook..."};
     MenuEntry mnuExit{"Exit", {"Ctrl+Q"}};

@@ -431,6 +431,58 @@ TEST_F(FormViewTest, KeysGoToTheFocusedControlThenToTheFormsButtons)
     EXPECT_EQ(take(), (Log{"keyDown cancelOpenButton 13", "click cancelOpenButton"}));
 }
 
+// Tab reaches image buttons, which show the focus and are pressed by Space or Enter as
+// a click would; a panel that takes Tab hears it (and Shift+Tab) and lets Ctrl+Tab go on.
+TEST_F(FormViewTest, TabReachesImageButtonsAndAPanelThatTakesTabKeepsIt)
+{
+    Form form("frmTest");
+    Button first("cmdFirst");
+    Image help("helpButton");
+    Image mark("markButton");
+    Image token("token");
+    PictureBox court("courtPanel");
+    Button last("cmdLast");
+    form.add(place(first, 0, 0, 1200, 450));
+    form.add(place(help, 1500, 0, 300, 300));
+    form.add(place(mark, 2100, 0, 300, 300));
+    form.add(place(token, 2700, 0, 300, 300));
+    form.add(place(court, 0, 900, 3000, 1500));
+    form.add(place(last, 3300, 0, 1200, 450));
+    help.TabStop = mark.TabStop = court.TabStop = true;
+    mark.dragMode = DragMode::Automatic;
+    court.takesTab = true;
+    for (Control* c : std::initializer_list<Control*>{&help, &mark, &token, &court})
+        record(*c);
+    Window window(platform, form);
+    window.view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window.view));
+
+    QWidget* helpWidget = window.view.widgetOf(help);
+    platform.setFocus(first);
+    QTest::keyClick(window.widget<QPushButton>(first), Qt::Key_Tab);
+    ASSERT_TRUE(helpWidget->hasFocus());
+    QTest::keyClick(helpWidget, Qt::Key_Space);
+    EXPECT_EQ(take(), Log{"click helpButton"});
+
+    QTest::keyClick(helpWidget, Qt::Key_Tab);
+    QWidget* markWidget = window.view.widgetOf(mark);
+    ASSERT_TRUE(markWidget->hasFocus());
+    QTest::keyClick(markWidget, Qt::Key_Return);
+    EXPECT_EQ(take(), Log{"dragDrop markButton 150 150 from markButton"});
+
+    // The token is no tab stop: the next is the court, which keeps Tab for itself.
+    QTest::keyClick(markWidget, Qt::Key_Tab);
+    QWidget* courtWidget = window.view.widgetOf(court);
+    ASSERT_TRUE(courtWidget->hasFocus());
+    QTest::keyClick(courtWidget, Qt::Key_Tab);
+    QTest::keyClick(courtWidget, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(take(), (Log{"keyDown courtPanel 9", "keyDown courtPanel " + std::to_string(keys::tab + keys::shift)}));
+    EXPECT_TRUE(courtWidget->hasFocus());
+    QTest::keyClick(courtWidget, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(window.widget<QPushButton>(last)->hasFocus());
+    EXPECT_TRUE(take().empty());
+}
+
 TEST_F(FormViewTest, MouseOnImagesAndLabelsGivesTwipsRelativeToTheControl)
 {
     Form form("frmTest");

@@ -113,6 +113,33 @@ TEST_F(HandoutsTest, ExportAnimationPlaysTheShownPlayWithProgress)
     EXPECT_EQ(w.tokens[1].Left, 880);
 }
 
+TEST_F(HandoutsTest, ExportWebPageWritesTheShownPlayAtTheSpeedBarsPace)
+{
+    platform.saveChoices = {SaveChoice{"play.html", 0}, SaveChoice{"no/such/folder/play.html", 0}};
+    exportWebPage(w, renderer);
+    ASSERT_EQ(platform.saveRequests.size(), 1u);
+    EXPECT_EQ(platform.saveRequests[0].title, "Export Web Page");
+    EXPECT_EQ(platform.saveRequests[0].suggestedName, "Motion.html");
+    const std::string page = fileBytes("play.html");
+    EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
+    EXPECT_NE(page.find("<title>Motion</title>"), std::string::npos);
+    // 4 frames a move at 50 frames a second; three steps.
+    EXPECT_NE(page.find("move: 0.08"), std::string::npos);
+    int steps = 0;
+    for (size_t at = page.find("{court: "); at != std::string::npos; at = page.find("{court: ", at + 1))
+        ++steps;
+    EXPECT_EQ(steps, 3);
+    // The window itself did not move.
+    EXPECT_EQ(w.stepList.listIndex(), 0);
+    EXPECT_EQ(w.tokens[1].Left, 880);
+
+    const auto before = listing();
+    exportWebPage(w, renderer);
+    EXPECT_EQ(listing(), before);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_TRUE(platform.messages[0].text.starts_with("The web page could not be written: ")) << platform.messages[0].text;
+}
+
 TEST_F(HandoutsTest, CancelledOrFailedExportLeavesNoFile)
 {
     const auto before = listing();
@@ -155,10 +182,11 @@ TEST_F(HandoutsTest, PrintGoesToThePdfOfThePrintDialog)
 TEST_F(HandoutsTest, FileMenuEntriesRunTheHandOuts)
 {
     wireHandouts(w, renderer);
-    platform.saveChoices = {std::nullopt, std::nullopt};
+    platform.saveChoices = {std::nullopt, std::nullopt, std::nullopt};
     w.menuBar.find("File", "Export Picture...")->choose();
     w.menuBar.find("File", "Export Animation...")->choose();
-    ASSERT_EQ(platform.saveRequests.size(), 2u);
+    w.menuBar.find("File", "Export Web Page...")->choose();
+    ASSERT_EQ(platform.saveRequests.size(), 3u);
     EXPECT_EQ(platform.saveRequests[1].title, "Export Animation");
     EXPECT_TRUE(w.menuBar.pressShortcut("Ctrl+P"));
     w.menuBar.find("File", "Print Playbook...")->choose();

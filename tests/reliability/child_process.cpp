@@ -47,19 +47,6 @@ void collect(int out, int err, ChildOutcome& outcome)
     }
 }
 
-const char* const Strace = "strace";
-
-std::vector<std::string> straced(const std::vector<std::string>& straceOptions, const std::vector<std::string>& command)
-{
-    // LeakSanitizer cannot work under ptrace; a sanitizer build checks the same programs
-    // for leaks where they run without strace.
-    std::vector<std::string> line{Strace, "-f", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0"};
-    line.insert(line.end(), straceOptions.begin(), straceOptions.end());
-    line.push_back("--");
-    line.insert(line.end(), command.begin(), command.end());
-    return line;
-}
-
 // The strace options that inject `faults`.
 std::vector<std::string> injections(const std::vector<InjectedFault>& faults)
 {
@@ -86,6 +73,18 @@ std::vector<std::string> withFaults(const std::vector<std::string>& command, con
 }
 
 } // namespace
+
+std::vector<std::string> straced(const std::vector<std::string>& straceOptions, const std::vector<std::string>& command)
+{
+    // LeakSanitizer cannot work under ptrace; a sanitizer build checks the same programs
+    // for leaks where they run without strace.
+    std::vector<std::string> line{"strace", "-f", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0"};
+    line.insert(line.end(), straceOptions.begin(), straceOptions.end());
+    line.push_back("--");
+    line.insert(line.end(), command.begin(), command.end());
+    return line;
+}
+
 
 ChildOutcome runChild(const std::vector<std::string>& command, const ChildOptions& options)
 {

@@ -39,6 +39,10 @@ struct ChildOutcome {
 
 ChildOutcome runChild(const std::vector<std::string>& command, const ChildOptions& options = {});
 
+// `command` run under strace with `straceOptions`, following its children; without leak
+// checks, which cannot work under ptrace.
+std::vector<std::string> straced(const std::vector<std::string>& straceOptions, const std::vector<std::string>& command);
+
 // Whether strace runs here and may trace its children.
 bool straceWorks();
 

@@ -118,6 +118,33 @@ TEST(ConcurrentWriters, EveryReportedEditLandsAndNoFileIsCut)
     EXPECT_EQ(reported, 2 * Rounds);
 }
 
+// Two names of one hard-linked playbook in two folders: the writers lock different
+// folders, and still every play a run reported lands.
+TEST(ConcurrentWriters, NewPlaysThroughTwoNamesInTwoFoldersBothLand)
+{
+    ScratchFolder first, second;
+    const std::string sit = first / "plays.sit";
+    PlaybookGenerator({.plays = 40, .steps = 4, .seed = 5}).write(sit);
+    ASSERT_EQ(link(sit.c_str(), (second / "other.sit").c_str()), 0);
+
+    int reported = 0;
+    for (int round = 0; round < 20; ++round) {
+        const std::string a = "A" + std::to_string(round), b = "B" + std::to_string(round);
+        const std::vector<int> codes = runTogether(
+            {{VELKARO_BOOK_PATH, "new-play", sit, a}, {VELKARO_BOOK_PATH, "new-play", second / "other.sit", b}});
+        const std::string bytes = fileBytes(sit);
+        EXPECT_TRUE(bytes == fileBytes(second / "other.sit")) << "round " << round;
+        if (codes[0] == 0) {
+            EXPECT_NE(bytes.find("|" + a + "|"), std::string::npos) << "round " << round << ": " << a << " was reported";
+        }
+        if (codes[1] == 0) {
+            EXPECT_NE(bytes.find("|" + b + "|"), std::string::npos) << "round " << round << ": " << b << " was reported";
+        }
+        reported += (codes[0] == 0) + (codes[1] == 0);
+    }
+    EXPECT_EQ(reported, 40);
+}
+
 struct SaveRun {
     int exitCode = -1;
     std::string err;
@@ -138,9 +165,8 @@ long procNumber(pid_t pid, const std::string& file)
 SaveRun saveAroundOutsideWriter(const std::string& folder, const std::vector<std::string>& saving,
                             const std::vector<std::string>& outside)
 {
-    std::vector<std::string> command{"strace", "-f", "-o", "/dev/null", "-e", "trace=flock",
-                                     "-e", "inject=flock:delay_enter=2000000:when=1"};
-    command.insert(command.end(), saving.begin(), saving.end());
+    const std::vector<std::string> command =
+        straced({"-o", "/dev/null", "-e", "trace=flock", "-e", "inject=flock:delay_enter=2000000:when=1"}, saving);
     const std::string errPath = folder + "/saving.err";
     const pid_t tracer = fork();
     if (tracer == 0) {

@@ -113,7 +113,7 @@ TEST_F(WithoutMetadata, WithoutFolderLocksALockFileBesideThePlaybookIsUsed)
     writeBytes(lockFile(), holder);
     const ChildOutcome refused = run(autoUpdateMoveCommand(sit()));
     EXPECT_EQ(refused.exitCode, 2);
-    EXPECT_NE(refused.err.find("is being saved by another program"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("another program is saving a playbook in its folder"), std::string::npos) << refused.err;
     EXPECT_TRUE(fileBytes(sit()) == playbook.bytes);
     EXPECT_EQ(fileBytes(lockFile()), holder);
 }

@@ -38,8 +38,6 @@ constexpr int MinimumCalls = 10;
 const char* const WriteErrorBox = "box [Write Error] ";
 const std::string SavedStatus = "Playbook file saved\n";
 const std::string AbortedStatus = "Playbook File Save Aborted\n";
-const std::string SaveFailedMessage =
-    "An error occured trying to save your playbook file.  Press <New> if you have not entered any plays yet";
 
 // Memory calls are no file-system calls (the program does not see their errors as such),
 // nor are pipes: the child prints into them, and a sanitizer's runtime uses them.
@@ -206,7 +204,8 @@ TEST_F(InjectedErrors, FileSizeLimitIsADiskFullError)
         restore(saved);
         const ChildOutcome outcome = run(autoUpdateMoveCommand(sit()), limit);
         EXPECT_EQ(outcome.exitCode, 2) << "limit " << limit;
-        EXPECT_NE(outcome.err.find("the step was not saved: " + SaveFailedMessage), std::string::npos)
+        EXPECT_EQ(outcome.err, "velkaro-book: the step was not saved: Cannot write \"" + folder / "plays.tmp" +
+                                   "\": the disk is full\n")
             << "limit " << limit << ": " << outcome.err;
         EXPECT_TRUE(fileBytes(sit()) == saved.bytes) << "limit " << limit;
         EXPECT_TRUE(fileBytes(bak()) == saved.backup) << "limit " << limit;

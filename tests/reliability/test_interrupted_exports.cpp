@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -26,13 +28,13 @@ protected:
     std::string sit() const { return folder / "plays.sit"; }
     std::string gif() const { return folder / "out.gif"; }
 
-    // Work files of out.gif: "out.gif." and six letters or digits.
+    // Work files of out.gif: "out.gif.velkaro-" and six letters or digits.
     std::vector<std::string> workFiles() const
     {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
             const std::string name = entry.path().filename().string();
-            if (name.starts_with("out.gif."))
+            if (name.starts_with("out.gif.velkaro-"))
                 names.push_back(name);
         }
         return names;
@@ -41,6 +43,7 @@ protected:
     // Starts an export slow enough to be interrupted and returns once its work file is there.
     pid_t startSlowExport() const
     {
+        const std::vector<std::string> before = workFiles();
         const pid_t child = fork();
         if (child == 0) {
             std::signal(SIGINT, SIG_DFL);
@@ -51,8 +54,15 @@ protected:
                   static_cast<char*>(nullptr));
             _exit(127);
         }
+        // Waits for this export's own work file: a killed one's may already be there.
+        const auto startedHere = [&] {
+            for (const std::string& file : workFiles())
+                if (std::find(before.begin(), before.end(), file) == before.end())
+                    return true;
+            return false;
+        };
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (workFiles().empty() && std::chrono::steady_clock::now() < giveUp)
+        while (!startedHere() && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return child;
     }
@@ -95,12 +105,17 @@ TEST_F(InterruptedExport, TheNextExportRemovesWhatAKillLeftButNotARunningExports
     const std::vector<std::string> left = workFiles();
     ASSERT_EQ(left.size(), 1u);
 
+    // A file of the coach's that merely starts with the target's name is not a work file.
+    const std::filesystem::path coachsCopy = folder / "out.gif.backup";
+    std::ofstream(coachsCopy) << "kept";
+
     const pid_t running = startSlowExport();
     const ChildOutcome quick = quickExport();
     EXPECT_EQ(quick.exitCode, 0) << quick.err;
     const std::vector<std::string> stillThere = workFiles();
     ASSERT_EQ(stillThere.size(), 1u) << "the running export's work file was removed, or the killed one's kept";
     EXPECT_NE(stillThere[0], left[0]);
+    EXPECT_TRUE(std::filesystem::exists(coachsCopy));
 
     kill(running, SIGTERM);
     EXPECT_EQ(endingSignal(running), SIGTERM);

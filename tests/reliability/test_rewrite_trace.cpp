@@ -86,7 +86,7 @@ TEST_F(RewriteTrace, EveryFileARewriteCreatesIsNewAndNotALink)
 }
 
 // In place, the playbook's own inode is rewritten: it reaches the disk before the synced
-// work file, its only other complete copy of the new version, is removed; the backup
+// work file, renamed ".swap", its only other complete copy of the new version, is removed; the backup
 // copy reaches the disk before it takes the name ".bak", and the folder after that.
 TEST_F(RewriteTrace, HardLinkedPlaybookIsSyncedBeforeItsWorkFileGoes)
 {
@@ -120,9 +120,11 @@ TEST_F(RewriteTrace, HardLinkedPlaybookIsSyncedBeforeItsWorkFileGoes)
             return static_cast<std::size_t>(std::find_if(calls.begin(), calls.end(), matches) - calls.begin());
         };
 
-        // The last unlink of the work file: the first one clears its name before it is created.
+        // The synced work file becomes ".swap" before the overwrite; its unlink removes the
+        // other complete copy of the new version.
+        const std::string swap = folder / "plays.swap";
         const auto removal = std::find_if(calls.rbegin(), calls.rend(), [&](const TracedCall& call) {
-            return isAny(call, {"unlink", "unlinkat"}) && call.text.find("\"" + c.work + "\"") != std::string::npos;
+            return isAny(call, {"unlink", "unlinkat"}) && call.text.find("\"" + swap + "\"") != std::string::npos;
         });
         const std::size_t workRemoved =
             removal == calls.rend() ? calls.size() : static_cast<std::size_t>(calls.rend() - removal - 1);

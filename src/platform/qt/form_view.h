@@ -48,6 +48,8 @@ public:
     // and the release of the mouse a drop.
     void beginDrag(Control& source);
     bool dragging() const { return drag_.has_value(); }
+    // Moves the keyboard focus to the next control in the tab order, or the one before.
+    void moveFocus(bool next) { focusNextPrevChild(next); }
 
     // Mouse input on a control's widget; false when the widget's parent should get it.
     bool mouseInput(Control& control, QWidget* widget, QMouseEvent* event);

@@ -132,6 +132,21 @@ protected:
             painter.setPen(Qt::black);
             painter.drawRect(rect().adjusted(0, 0, -1, -1));
         }
+        if (hasFocus()) {
+            painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+            painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
+    // The focus frame comes and goes.
+    void focusInEvent(QFocusEvent* event) override
+    {
+        update();
+        QWidget::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        update();
+        QWidget::focusOutEvent(event);
     }
 
 private:
@@ -297,7 +312,11 @@ private:
 
 class ImagePeer : public Peer {
 public:
-    ImagePeer(FormView& view, Control& control, ImageWidget* image) : Peer(view, control, image), image_(image) {}
+    ImagePeer(FormView& view, Control& control, ImageWidget* image) : Peer(view, control, image), image_(image)
+    {
+        if (control.TabStop)
+            image_->setFocusPolicy(Qt::StrongFocus);
+    }
 
 protected:
     void syncContent() override { image_->setPicture(control_.Picture, control_.Stretch, control_.BorderStyle == 1); }
@@ -822,7 +841,23 @@ bool Peer::eventFilter(QObject*, QEvent* event)
         // A key the focused control leaves alone travels on to its containers; only
         // the focused control gets the event.
         if (widget_->hasFocus()) {
-            const int key = keyCode(*static_cast<QKeyEvent*>(event));
+            const auto* press = static_cast<QKeyEvent*>(event);
+            const bool tab = press->key() == Qt::Key_Tab || press->key() == Qt::Key_Backtab;
+            if (tab && control_.takesTab) {
+                const bool back = press->key() == Qt::Key_Backtab;
+                if (press->modifiers() & Qt::ControlModifier)
+                    view_.moveFocus(!back);
+                else
+                    deliver([this, back] { control_.keyDown(keys::tab + (back ? keys::shift : 0)); });
+                return true;
+            }
+            const bool activates = press->key() == Qt::Key_Space || press->key() == Qt::Key_Return
+                || press->key() == Qt::Key_Enter;
+            if (activates && control_.kind() == ControlKind::Image && control_.TabStop && widget_->isEnabled()) {
+                deliver([this] { control_.press(); });
+                return true;
+            }
+            const int key = keyCode(*press);
             // Lists, boxes and bars keep the arrow keys to themselves; the court moves tokens with them.
             const bool arrow = (key & ~keys::shift) >= keys::left && (key & ~keys::shift) <= keys::down;
             if (key && (!arrow || control_.kind() == ControlKind::PictureBox))

@@ -1,21 +1,24 @@
 #include "platform/qt/picture_file.h"
 
+#include "platform/file_system.h"
 #include "platform/handout_error.h"
+#include "platform/text_file.h"
 #include "platform/qt/caption_band.h"
 #include "platform/qt/painter_canvas.h"
 #include "platform/qt/scene_painter.h"
 #include "platform/qt/text_codec.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 namespace velkaro {
 
@@ -25,9 +28,9 @@ namespace {
 constexpr qreal VectorPictureRatio = 4;
 constexpr double PointsPerPixel = 0.75;
 
-[[noreturn]] void cannotWrite(const QSaveFile& file)
+[[noreturn]] void cannotDraw(const std::string& path)
 {
-    throw HandoutError("cannot write " + file.fileName().toStdString() + ": " + file.errorString().toStdString());
+    throw HandoutError("cannot write " + path + ": the picture could not be drawn");
 }
 
 } // namespace
@@ -48,9 +51,10 @@ int writePictureFile(const std::string& path, const CourtScene& scene, int pixel
                      const std::string& title)
 {
     const PictureFormat format = pictureFormatOf(path);
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
-        cannotWrite(file);
+    // Drawn in memory and written by the program itself, so a failed write says why
+    // (Qt's file devices report a full disk as an unknown error).
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
     const int courtHeight = std::max(1, static_cast<int>(std::lround(pixelWidth * scene.height / scene.width)));
     std::optional<CaptionBand> caption;
     if (scene.caption)
@@ -76,7 +80,7 @@ int writePictureFile(const std::string& path, const CourtScene& scene, int pixel
         paint(pixels.width());
         painter.end();
         if (!image.save(&file, "PNG"))
-            cannotWrite(file);
+            cannotDraw(path);
         break;
     }
     case PictureFormat::Svg: {
@@ -86,7 +90,7 @@ int writePictureFile(const std::string& path, const CourtScene& scene, int pixel
         svg.setViewBox(QRect(QPoint(0, 0), pixels));
         svg.setTitle(fromCp1252(title));
         if (!painter.begin(&svg))
-            cannotWrite(file);
+            cannotDraw(path);
         paint(pixels.width());
         painter.end();
         break;
@@ -98,14 +102,18 @@ int writePictureFile(const std::string& path, const CourtScene& scene, int pixel
         pdf.setTitle(fromCp1252(title));
         pdf.setCreator(QStringLiteral("Velkaro"));
         if (!painter.begin(&pdf))
-            cannotWrite(file);
+            cannotDraw(path);
         paint(pdf.width());
         painter.end();
         break;
     }
     }
-    if (!file.commit())
-        cannotWrite(file);
+    file.close();
+    try {
+        replaceFile(path, std::string_view(file.data().constData(), static_cast<std::size_t>(file.data().size())));
+    } catch (const FileError& e) {
+        throw HandoutError(e.what());
+    }
     return pixels.height();
 }
 

@@ -465,6 +465,18 @@ QImage renderPicture(const std::string& name, QSize logicalSize, qreal devicePix
     return render(picture->size, logicalSize, devicePixelRatio, picture->paint);
 }
 
+void paintPicture(QPainter& painter, const std::string& name, const QRectF& box)
+{
+    const Picture* picture = findPicture(name);
+    if (!picture)
+        return;
+    painter.save();
+    painter.translate(box.topLeft());
+    painter.scale(box.width() / picture->size.width(), box.height() / picture->size.height());
+    picture->paint(painter);
+    painter.restore();
+}
+
 QCursor penCursor()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();

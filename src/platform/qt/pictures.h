@@ -15,6 +15,8 @@
 
 #include <QCursor>
 #include <QImage>
+#include <QPainter>
+#include <QRectF>
 #include <QSize>
 
 #include <string>
@@ -33,6 +35,10 @@ QSize pictureSize(const std::string& name);
 // the device pixel ratio set, so painting it at logicalSize is pixel-exact.
 // An unknown name gives a null image.
 QImage renderPicture(const std::string& name, QSize logicalSize = {}, qreal devicePixelRatio = 1.0);
+
+// Paints the picture stretched into `box`, in vectors: for drawings that are not pixels.
+// An unknown name paints nothing.
+void paintPicture(QPainter& painter, const std::string& name, const QRectF& box);
 
 // The pointer over the court: a pen with its hot spot at the nib.
 QCursor penCursor();

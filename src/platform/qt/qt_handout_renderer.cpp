@@ -1,6 +1,7 @@
 #include "platform/qt/qt_handout_renderer.h"
 
 #include "platform/qt/picture_file.h"
+#include "platform/qt/play_page_file.h"
 #include "platform/qt/printed_pages.h"
 #include "platform/qt/scene_painter.h"
 
@@ -40,6 +41,12 @@ std::unique_ptr<SceneFrames> QtHandoutRenderer::frames(double panelWidth, double
                                                        SceneStyle style, const std::vector<HandoutCaption>& captions)
 {
     return std::make_unique<QtSceneFrames>(panelWidth, panelHeight, width, style, captions);
+}
+
+std::unique_ptr<PlayPageWriter> QtHandoutRenderer::playPage(const std::string& path, const std::string& title,
+                                                            const PageTiming& timing)
+{
+    return openPlayPage(path, title, timing);
 }
 
 std::unique_ptr<PrintedPlaybook> QtHandoutRenderer::print(const PrinterChoice& printer, const std::string& title,

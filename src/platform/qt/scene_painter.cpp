@@ -37,17 +37,6 @@ Colour styled(Colour c, const CourtScene& scene, SceneStyle style)
     return c;
 }
 
-// An image control shows its picture stretched to the control, or at the picture's
-// own size; empty when it shows none.
-QSize shownSize(const Control& image)
-{
-    const QSize natural = pictureSize(image.Picture);
-    if (!natural.isValid() || !image.Stretch)
-        return natural;
-    return {static_cast<int>(std::lround(image.Width / twipsPerPixel)),
-            static_cast<int>(std::lround(image.Height / twipsPerPixel))};
-}
-
 // The picture from the control's top left.
 void paintImage(QPainter& painter, const Control& image, PictureCache& pictures)
 {
@@ -58,7 +47,17 @@ void paintImage(QPainter& painter, const Control& image, PictureCache& pictures)
     painter.drawImage(place, pictures.picture(image.Picture, logical));
 }
 
-// A transparent label: its caption centred in its box, in its font and colour.
+} // namespace
+
+QSize shownSize(const Control& image)
+{
+    const QSize natural = pictureSize(image.Picture);
+    if (!natural.isValid() || !image.Stretch)
+        return natural;
+    return {static_cast<int>(std::lround(image.Width / twipsPerPixel)),
+            static_cast<int>(std::lround(image.Height / twipsPerPixel))};
+}
+
 void paintLabel(QPainter& painter, const Control& label)
 {
     painter.save();
@@ -74,8 +73,6 @@ void paintLabel(QPainter& painter, const Control& label)
     painter.drawText(box, static_cast<int>(alignment | Qt::AlignTop), fromCp1252(label.Caption));
     painter.restore();
 }
-
-} // namespace
 
 const QImage& PictureCache::picture(const std::string& name, QSize logicalSize)
 {

@@ -33,6 +33,14 @@ private:
     std::map<std::tuple<std::string, int, int>, QImage> images_;
 };
 
+// An image control shows its picture stretched to the control, or at the picture's
+// own size; empty when it shows none. In logical pixels.
+QSize shownSize(const Control& image);
+
+// A transparent label: its caption in its box, in its font and colour, where it stands
+// in the painter's twips.
+void paintLabel(QPainter& painter, const Control& label);
+
 // Paints the scene scaled to `width` units of the painter's coordinates, with its top
 // left at `topLeft`; the height follows the panel's shape. Painting is clipped to it.
 void paintScene(QPainter& painter, QPointF topLeft, double width, const CourtScene& scene, PictureCache& pictures,
