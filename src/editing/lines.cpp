@@ -4,6 +4,7 @@
 #include "window/load_play_step.h"
 #include "court/court_view.h"
 #include "court/layout.h"
+#include "editing/edit_history.h"
 #include "editing/save_step.h"
 #include "model/tokens.h"
 #include "storage/playbook_format.h"
@@ -404,6 +405,33 @@ void hidePaths(MainWindow& w)
     redrawCourt(w);
 }
 
+// A window that only changed size draws again without telling the coach once more
+// that there is nothing to draw.
+enum class WhenNothingToDraw { Tell, StayQuiet };
+
+void drawPaths(MainWindow& w, WhenNothingToDraw tell)
+{
+    // Paths already on the court belong to an earlier drawing.
+    if (w.pathsState() != PathsState::Hidden)
+        redrawCourt(w);
+    loadStep(w, w.stepList.listIndex());
+    w.resetButton.Enabled = false;
+
+    int shownStep = w.stepList.listIndex();
+    const std::optional<StepRange> range = chooseRange(w, shownStep);
+    w.setPathsState(PathsState::Shown);
+    if (range && range->first == 1 && range->last == 1 && tell == WhenNothingToDraw::Tell)
+        tellNothingToDraw(w);
+    if (range) {
+        PathDrawing drawing(w, *range);
+        for (int s = range->first; s <= range->last; ++s)
+            drawing.walkStep(s);
+    }
+    returnToStep(w, shownStep);
+    if (!range)
+        w.setStatus(NoStepsSelectedStatus);
+}
+
 } // namespace
 
 void wireLines(MainWindow& w)
@@ -440,25 +468,28 @@ void linesCommand(MainWindow& w)
 
 void drawStepLines(MainWindow& w)
 {
-    // Paths already on the court belong to an earlier drawing.
-    if (w.pathsState() != PathsState::Hidden)
-        redrawCourt(w);
-    loadStep(w, w.stepList.listIndex());
-    w.resetButton.Enabled = false;
+    drawPaths(w, WhenNothingToDraw::Tell);
+}
 
-    int shownStep = w.stepList.listIndex();
-    const std::optional<StepRange> range = chooseRange(w, shownStep);
-    w.setPathsState(PathsState::Shown);
-    if (range && range->first == 1 && range->last == 1)
-        tellNothingToDraw(w);
-    if (range) {
-        PathDrawing drawing(w, *range);
-        for (int s = range->first; s <= range->last; ++s)
-            drawing.walkStep(s);
-    }
-    returnToStep(w, shownStep);
-    if (!range)
-        w.setStatus(NoStepsSelectedStatus);
+void redrawShownPaths(MainWindow& w)
+{
+    const PathsState state = w.pathsState();
+    if (state == PathsState::Hidden || w.playbackRunning)
+        return;
+    // The drawing walks the range through the file. The shown step comes back as it
+    // was, unsaved changes included, and the walk is no edit for the history.
+    const CourtState shown = captureCourt(w);
+    const bool changed = w.stepChanged();
+    const auto redraw = [&] {
+        drawPaths(w, WhenNothingToDraw::StayQuiet);
+        restoreCourt(w, shown);
+    };
+    if (w.history)
+        w.history->runUnrecorded(redraw);
+    else
+        redraw();
+    w.setStepChanged(changed);
+    w.setPathsState(state);
 }
 
 int ballHolder(MainWindow& w, int lastToken)
