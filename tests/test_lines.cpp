@@ -377,6 +377,12 @@ TEST_F(StepRangeTest, RangeOfStepOneOnlyAsksForMoreSteps)
     EXPECT_EQ(platform.messages[0].title, "Additional Steps Required");
     EXPECT_EQ(platform.messages[0].buttons, MessageButtons::Ok);
     EXPECT_EQ(linesButton().Caption, "Off");
+
+    // Drawing the paths again for a new window size does not ask once more.
+    w.Width = 16500;
+    w.Height = 12000;
+    w.onResize();
+    EXPECT_EQ(platform.messages.size(), 1u);
 }
 
 TEST_F(StepRangeTest, OneStepPlayDrawsNothingAndSaysNothing)
@@ -468,6 +474,53 @@ TEST_F(PathsTest, UnsavedMovesDroppedAtThePromptAreNotDrawn)
 
     expectDrawn(canvas.primitives(), MotionPaths);
     EXPECT_EQ(w.tokens[5].Left, 5000);
+}
+
+TEST_F(PathsTest, ResizeDrawsTheShownPathsAgainAtTheNewSize)
+{
+    startWith(playbookWith(MotionPlay));
+    pressLines();
+    w.Width = 16500;
+    w.Height = 12000;
+    w.onResize();
+    const std::vector<Primitive> afterResize = canvas.primitives();
+    EXPECT_EQ(linesButton().Caption, "Off");
+    EXPECT_NE(w.model.scaleX, 1.0);
+
+    // What turning the paths off and on again draws at this size ends the court's drawing.
+    linesButton().click();
+    pressLines();
+    const std::vector<Primitive> fresh = canvas.primitives();
+    ASSERT_FALSE(fresh.empty());
+    ASSERT_GT(afterResize.size(), fresh.size()) << listing(afterResize);
+    expectDrawn({afterResize.end() - static_cast<std::ptrdiff_t>(fresh.size()), afterResize.end()}, fresh);
+}
+
+TEST_F(PathsTest, ResizeWithPathsShownKeepsTheUnsavedChangesOfTheStepAndTheirUndo)
+{
+    startWith(playbookWith(MotionPlay));
+    pressLines();
+    const double left = w.tokens[4].Left;
+    w.courtPanel.keyDown('2');  // player number 2 is token 4
+    w.courtPanel.keyDown(keys::right);
+    w.notesBox.setText("Wait for the screen");
+
+    // A little wider: the scale stays, so the history's places still compare.
+    w.Width = 9700;
+    w.Height = 7100;
+    w.onResize();
+    ASSERT_EQ(w.model.scaleX, 1.0);
+
+    EXPECT_EQ(linesButton().Caption, "Off");
+    EXPECT_EQ(w.editSaveButton.Caption, "SAVE");
+    EXPECT_EQ(w.tokens[4].Left, left + 30);
+    EXPECT_EQ(w.notesBox.text(), "Wait for the screen");
+    // Walking the steps to draw them is no edit: both changes are still undone in turn.
+    w.mnuUndo.choose();
+    EXPECT_EQ(w.notesBox.text(), "");
+    w.mnuUndo.choose();
+    EXPECT_EQ(w.tokens[4].Left, left);
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
 }
 
 // Defender 6 (guarding token 1) moves 500 down in step 2.

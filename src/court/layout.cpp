@@ -3,6 +3,7 @@
 #include "window/main_window.h"
 #include "court/court_view.h"
 #include "court/play_selection.h"
+#include "editing/lines.h"
 #include "model/tokens.h"
 
 #include <array>
@@ -390,6 +391,8 @@ void layoutMainWindow(MainWindow& w)
     });
     skipOnFailure([&] { placeBench(w); });
     skipOnFailure([&] { placePlayList(w); });
+    // The court was drawn anew: paths the Lines button says are shown must be too.
+    skipOnFailure([&] { redrawShownPaths(w); });
 }
 
 } // namespace velkaro

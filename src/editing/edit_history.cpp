@@ -217,7 +217,7 @@ void EditHistory::recordFileChange(std::string text, std::optional<PlaybookEdit>
     updateMenu();
 }
 
-void EditHistory::runOwn(const std::function<void()>& change)
+void EditHistory::runUnrecorded(const std::function<void()>& change)
 {
     ++depth_;
     try {
@@ -258,7 +258,7 @@ void EditHistory::undo()
     if (!next)
         return;
     const bool onCourt = dynamic_cast<CourtCommand*>(next) != nullptr;
-    runOwn([&] {
+    runUnrecorded([&] {
         if (!stack_.undo())
             return;
         if (!onCourt)
@@ -280,7 +280,7 @@ void EditHistory::redo()
     if (!next)
         return;
     const bool onCourt = dynamic_cast<CourtCommand*>(next) != nullptr;
-    runOwn([&] {
+    runUnrecorded([&] {
         if (!stack_.redo())
             return;
         if (!onCourt)

@@ -57,10 +57,12 @@ public:
     // A new playbook starts a new history.
     void clear();
     const UndoStack& stack() const { return stack_; }
+    // Runs a change of the history's own, or work that leaves the shown step as it found
+    // it (a drawing that walks other steps): the handlers it raises record nothing and
+    // drop nothing.
+    void runUnrecorded(const std::function<void()>& change);
 
 private:
-    // Runs a change of the history's own: the handlers it raises record nothing.
-    void runOwn(const std::function<void()>& change);
     // After a step was loaded or saved: unsaved changes no longer on the court cannot
     // be undone there, and the clean mark moves to where the court shows the file.
     void settle();

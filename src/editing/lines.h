@@ -13,6 +13,9 @@ void wireLines(MainWindow& w);
 void linesCommand(MainWindow& w);
 // Draws the paths of the chosen range of steps and returns to the shown step.
 void drawStepLines(MainWindow& w);
+// Draws shown paths again on a court drawn anew (a new window size), keeping what the
+// coach changed on the shown step and has not saved.
+void redrawShownPaths(MainWindow& w);
 
 // The token among 0..lastToken standing within 250 file units of the ball in both
 // directions; 0 when no player is near. Token 8, once it holds, keeps the ball.
