@@ -47,7 +47,9 @@ bool ensureReadable(const std::string& path, const std::string& title, std::vect
     return false;
 }
 
-PlayStepContents contentsOf(PlayStepLines lines)
+} // namespace
+
+PlayStepContents playStepContents(PlayStepLines lines)
 {
     PlayStepContents contents;
     contents.title = std::move(lines.title);
@@ -57,11 +59,9 @@ PlayStepContents contentsOf(PlayStepLines lines)
     return contents;
 }
 
-} // namespace
-
 PlayStepContents readPlayStepContents(const std::string& path, long playNumber, long stepIndex)
 {
-    return contentsOf(readPlayStep(path, playNumber, stepIndex));
+    return playStepContents(readPlayStep(path, playNumber, stepIndex));
 }
 
 LoadedPlayStep loadPlayStepFile(const std::string& path, long playNumber, long stepIndex, const std::string& title)
@@ -77,7 +77,7 @@ LoadedPlayStep loadPlayStepFile(const std::string& path, long playNumber, long s
         PlayStepLines read = e.read;
         if (!e.titleRead)
             read.title = title;  // the title shown stays
-        loaded.contents = contentsOf(std::move(read));
+        loaded.contents = playStepContents(std::move(read));
         loaded.brokenOff = true;
         loaded.messages.push_back("Step not found");
     } catch (const FileError&) {

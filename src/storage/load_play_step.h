@@ -25,6 +25,9 @@ struct LoadedPlayStep {
     bool brokenOff = false;  // the read stopped at an error: contents hold what came before it
 };
 
+// The contents the lines give.
+PlayStepContents playStepContents(PlayStepLines lines);
+
 // The header of play `playNumber` and its step `stepIndex` (-1: the header only).
 // Throws FileError when the file cannot be opened, PlayStepReadError when it cannot be read.
 PlayStepContents readPlayStepContents(const std::string& path, long playNumber, long stepIndex);

@@ -11,28 +11,37 @@ namespace velkaro {
 PlayStepLines readPlayStep(const std::string& path, long playNumber, long stepIndex)
 {
     LineReader reader(path);
-    PlayStepLines result;
+    PlayStepScan scan(playNumber, stepIndex);
     bool titleRead = false;
     try {
-        if (!reader.readLine(result.title))
-            return result;
+        if (!reader.readLine(scan.lines.title))
+            return scan.lines;
         titleRead = true;
-        const std::string wantedHeader = headerKey(playNumber);
-        const std::string wantedStep = stepKey(stepIndex, playNumber);
         std::string line;
-        while (reader.readLine(line)) {
-            std::string_view key = lineKey(line);
-            if (key == wantedHeader)
-                result.headers.push_back(line);
-            if (key == wantedStep) {
-                result.step = std::move(line);
-                break;
-            }
-        }
+        bool found = false;
+        while (!found && reader.readLine(line))
+            found = scan.take(line);
     } catch (const FileError& e) {
-        throw PlayStepReadError(e, std::move(result), titleRead);
+        throw PlayStepReadError(e, std::move(scan.lines), titleRead);
     }
-    return result;
+    return scan.lines;
+}
+
+PlayStepScan::PlayStepScan(long playNumber, long stepIndex)
+    : wantedHeader_(headerKey(playNumber)), wantedStep_(stepKey(stepIndex, playNumber))
+{
+}
+
+bool PlayStepScan::take(const std::string& line)
+{
+    if (lines.step)
+        return true;
+    const std::string_view key = lineKey(line);
+    if (key == wantedHeader_)
+        lines.headers.push_back(line);
+    if (key == wantedStep_)
+        lines.step = line;
+    return lines.step.has_value();
 }
 
 PlayStepReadError::PlayStepReadError(const FileError& cause, PlayStepLines linesRead, bool titleWasRead)

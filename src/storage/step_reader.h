@@ -28,6 +28,19 @@ struct PlayStepReadError : FileError {
     bool titleRead;  // false: the error came with the first line
 };
 
+// Takes the lines below the title one by one, in file order, keeping what readPlayStep
+// returns; for a reader that needs more of the same pass.
+class PlayStepScan {
+public:
+    PlayStepScan(long playNumber, long stepIndex);
+    // True once the step line was taken: later lines change nothing.
+    bool take(const std::string& line);
+    PlayStepLines lines;
+
+private:
+    std::string wantedHeader_, wantedStep_;
+};
+
 // Streams `path` from its second line, collecting the lines with the header key and
 // stopping at the first line with the step key. Each header line read is applied in turn,
 // so a later duplicate overrides an earlier one field by field (parseHeader folds them).

@@ -13,17 +13,27 @@
 #include <cstdio>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 namespace velkaro {
 
 namespace {
 
-void requirePlay(const std::string& path, long play)
+// The play's header and step, read in the same pass as the play list that must list
+// the play: its header may come below its steps.
+PlayStepContents readListedPlayStep(const std::string& path, long play, long stepIndex)
 {
-    for (const PlayListEntry& entry : readPlayList(path, TitleLine::Skip).entries)
-        if (entry.number == play)
-            return;
-    throw BookError("there is no play number " + std::to_string(play) + " in " + path);
+    PlayStepScan scan(play, stepIndex);
+    bool title = true;
+    const PlayListFile list = readPlayList(path, TitleLine::Skip, [&](const std::string& line) {
+        if (std::exchange(title, false))
+            scan.lines.title = line;
+        else
+            scan.take(line);
+    });
+    if (std::none_of(list.entries.begin(), list.entries.end(), [&](const PlayListEntry& e) { return e.number == play; }))
+        throw BookError("there is no play number " + std::to_string(play) + " in " + path);
+    return playStepContents(std::move(scan.lines));
 }
 
 template <typename T>
@@ -77,8 +87,7 @@ StepReport loadStepReport(const std::string& path, long play, long step, double 
     requireReadable(path);
     PlayStepContents contents;
     try {
-        requirePlay(path, play);
-        contents = readPlayStepContents(path, play, step - 1);
+        contents = readListedPlayStep(path, play, step - 1);
     } catch (const FileError& e) {
         throw BookError(e.what());
     }
