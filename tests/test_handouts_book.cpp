@@ -93,7 +93,7 @@ TEST_F(HandoutsBook, AnimateWritesGifAndMp4WithEveryFrame)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options[1]);
         std::vector<std::string> arguments{"animate", "plays.sit", "1", "--width", "200", "--fps", "10",
-                                           "--frames-per-move", "4"};
+                                           "--frames-per-move", "4", "--no-caption"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         const Outcome run = book(arguments);
         ASSERT_EQ(run.status, 0) << run.err;
@@ -108,6 +108,30 @@ TEST_F(HandoutsBook, AnimateWritesGifAndMp4WithEveryFrame)
     }
 }
 
+TEST_F(HandoutsBook, FramesCarryTheCaptionOfTheStepBeingPlayed)
+{
+    const std::vector<std::string> gif{"animate", "plays.sit", "1", "--width", "200", "--fps", "10",
+                                       "--frames-per-move", "4", "-o", "play.gif"};
+    ASSERT_EQ(book(gif).status, 0);
+    const DecodedAnimation captioned = decodeAnimation("play.gif");
+    EXPECT_EQ(captioned.frames, 28);
+    EXPECT_GT(captioned.height, 165 + 20);  // the court is 165 high
+    // The band under the court changes with the step: the first frame shows step 1, the
+    // last step 3; the court part of the held frames is the same.
+    ASSERT_EQ(captioned.pictures.size(), 28u);
+    const auto band = [&](const std::vector<std::uint32_t>& picture) {
+        return std::vector<std::uint32_t>(picture.begin() + 170 * 200, picture.end());
+    };
+    EXPECT_NE(band(captioned.pictures.front()), band(captioned.pictures.back()));
+    EXPECT_EQ(band(captioned.pictures[0]), band(captioned.pictures[9]));
+
+    std::vector<std::string> player = gif;
+    player.insert(player.end(), {"--player", "4"});
+    const Outcome view = book(player);
+    ASSERT_EQ(view.status, 0) << view.err;
+    EXPECT_EQ(decodeAnimation("play.gif").frames, 28);
+}
+
 TEST_F(HandoutsBook, AnimateThatCannotFinishLeavesNoFile)
 {
     const std::vector<std::string> cases[] = {
@@ -116,6 +140,7 @@ TEST_F(HandoutsBook, AnimateThatCannotFinishLeavesNoFile)
         {"animate", "plays.sit", "1"},
         {"animate", "plays.sit", "1", "-o", "play.gif", "--paths", "1-3"},
         {"animate", "plays.sit", "1", "-o", "play.gif", "--fps", "0"},
+        {"animate", "plays.sit", "1", "-o", "play.gif", "--player", "6"},
         {"animate", "plays.sit", "1", "-o", "no/such/folder/play.mp4"},
         {"animate", "missing.sit", "1", "-o", "play.gif"},
     };

@@ -53,9 +53,10 @@ void showPlayOffscreen(MainWindow& w, OffscreenWindow& offscreen)
     }
 }
 
-void print(MainWindow& w, HandoutRenderer& renderer, const PlayListFile& list)
+// `documentName` names the printout and the PDF file the print dialog offers.
+void print(MainWindow& w, HandoutRenderer& renderer, const PlayListFile& list, const std::string& documentName)
 {
-    const std::optional<PrinterChoice> printer = w.platform.choosePrinter(w.playbookTitle());
+    const std::optional<PrinterChoice> printer = w.platform.choosePrinter(documentName);
     if (!printer)
         return;
     w.platform.beginProgress("Printing...", static_cast<int>(list.entries.size()));
@@ -63,7 +64,7 @@ void print(MainWindow& w, HandoutRenderer& renderer, const PlayListFile& list)
         const auto pages = renderer.print(*printer, list.title, SceneStyle::Paper);
         PrintProgress progress;
         progress.playPrinted = [&w](int plays) { return w.platform.progress(plays); };
-        if (printPlays(playbookPath(w), list, *pages, progress))
+        if (printPlays(playbookPath(w), list, *pages, printer->handout, progress))
             pages->finish();
     } catch (const std::exception& e) {
         w.platform.endProgress();
@@ -94,11 +95,11 @@ void exportPicture(MainWindow& w, HandoutRenderer& renderer)
     const std::string step = std::to_string(w.stepList.listIndex() + 1);
     const std::optional<SaveChoice> choice = w.platform.chooseSaveFile(
         {"Export Picture", play->name + " step " + step + ".png",
-         {"PNG picture (*.png)", "SVG picture (*.svg)", "PDF document (*.pdf)"}, PictureWidth});
+         {"PNG picture (*.png)", "SVG picture (*.svg)", "PDF document (*.pdf)"}, PictureWidth, true});
     if (!choice)
         return;
     try {
-        renderer.writePicture(choice->path, handoutScene(w, HandoutOptions{}), choice->width, SceneStyle::Court,
+        renderer.writePicture(choice->path, handoutScene(w, choice->handout), choice->width, SceneStyle::Court,
                               play->name + ", step " + step);
     } catch (const std::exception& e) {
         tellFailure(w, "The picture", e);
@@ -113,19 +114,21 @@ void exportAnimation(MainWindow& w, HandoutRenderer& renderer)
         return;
     }
     const std::optional<SaveChoice> choice = w.platform.chooseSaveFile(
-        {"Export Animation", play->name + ".gif", {"Animated GIF (*.gif)", "MP4 video (*.mp4)"}, AnimationWidth});
+        {"Export Animation", play->name + ".gif", {"Animated GIF (*.gif)", "MP4 video (*.mp4)"}, AnimationWidth, true});
     if (!choice)
         return;
 
     AnimationSettings settings;
     settings.framesPerMove = w.speedBar.value() > 0 ? w.speedBar.value() : 5;  // as the playback counts them
     settings.paths = w.pathsState() != PathsState::Hidden;
+    settings.handout = choice->handout;
     w.platform.beginProgress("Exporting the animation...", animationFrameCount(w.stepList.listCount(), settings));
     try {
         OffscreenWindow offscreen;
         showPlayOffscreen(w, offscreen);
         MainWindow& o = offscreen.w;
-        const auto frames = renderer.frames(o.courtPanel.Width, o.courtPanel.Height, choice->width, SceneStyle::Court);
+        const auto frames = renderer.frames(o.courtPanel.Width, o.courtPanel.Height, choice->width, SceneStyle::Court,
+                                            playCaptions(o, settings.handout));
         const auto file = openAnimationFile(choice->path, frames->width(), frames->height(), settings.framesPerSecond);
         int done = 0;
         const bool complete = animatePlay(o, offscreen.platform, settings, [&](const CourtScene& scene, int times) {
@@ -178,7 +181,7 @@ void printPlay(MainWindow& w, HandoutRenderer& renderer)
         w.platform.messageBox(NoPlayMessage, MessageButtons::Ok, "Velkaro");
         return;
     }
-    print(w, renderer, {w.playbookTitle(), {*play}});
+    print(w, renderer, {w.playbookTitle(), {*play}}, play->name);
 }
 
 void printPlaybook(MainWindow& w, HandoutRenderer& renderer)
@@ -188,7 +191,7 @@ void printPlaybook(MainWindow& w, HandoutRenderer& renderer)
         return;
     }
     try {
-        print(w, renderer, readPlayList(playbookPath(w), TitleLine::Skip));
+        print(w, renderer, readPlayList(playbookPath(w), TitleLine::Skip), w.playbookTitle());
     } catch (const FileError& e) {
         tellFailure(w, "The printout", e);
     }

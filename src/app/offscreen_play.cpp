@@ -1,5 +1,6 @@
 #include "app/offscreen_play.h"
 
+#include "app/player_moves.h"
 #include "app/startup.h"
 #include "court/court_view.h"
 #include "editing/lines.h"
@@ -50,12 +51,49 @@ HandoutCaption shownStepCaption(MainWindow& w)
     return caption;
 }
 
+void applyHandoutOptions(MainWindow& w, CourtScene& scene, const HandoutOptions& options)
+{
+    if (options.player > 0) {
+        const int token = playerToken(options.player);
+        scene.highlightedToken = token;
+        if (w.uniformLabels[token].Visible)
+            scene.highlightedControl = &w.uniformLabels[token];
+        else if (w.tokens[token].Visible)
+            scene.highlightedControl = &w.tokens[token];
+    }
+    if (options.caption) {
+        scene.caption = shownStepCaption(w);
+        if (options.player > 0)
+            scene.caption->playerMoves = playerMoves(w, scene.paths, options.player);
+    }
+}
+
 CourtScene handoutScene(MainWindow& w, const HandoutOptions& options)
 {
     CourtScene scene = courtScene(w);
-    if (options.caption)
-        scene.caption = shownStepCaption(w);
+    applyHandoutOptions(w, scene, options);
     return scene;
+}
+
+std::vector<HandoutCaption> playCaptions(MainWindow& w, const HandoutOptions& options)
+{
+    std::vector<HandoutCaption> captions;
+    if (!options.caption)
+        return captions;
+    ComboBox& steps = w.stepList;
+    for (int s = 0; s < steps.listCount(); ++s) {
+        steps.setListIndex(s);
+        // A player's moves are read from the paths into the step.
+        if (options.player > 0)
+            drawShownStep(w, s, s + 1);
+        captions.push_back(handoutScene(w, options).caption.value());
+    }
+    return captions;
+}
+
+bool animationShowsPaths(const AnimationSettings& settings)
+{
+    return settings.paths || settings.handout.player > 0;
 }
 
 int animationFrameCount(int steps, const AnimationSettings& settings)
@@ -70,15 +108,14 @@ bool animatePlay(MainWindow& w, HeadlessPlatform& platform, const AnimationSetti
 {
     ComboBox& steps = w.stepList;
     // The paths of the move into each step, drawn before the run: drawing them walks the steps.
-    std::map<int, std::vector<Primitive>> paths;
-    if (settings.paths) {
-        redrawCourt(w);
-        const size_t markings = w.court.drawn().size();
+    std::map<int, std::vector<PathMark>> paths;
+    if (animationShowsPaths(settings)) {
         for (int s = 2; s <= steps.listCount(); ++s) {
             steps.setListIndex(s - 1);
             drawShownStep(w, s - 1, s);
-            paths[s].assign(w.court.drawn().begin() + static_cast<std::ptrdiff_t>(markings), w.court.drawn().end());
+            paths[s] = w.court.pathMarks();
         }
+        redrawCourt(w);
     }
     if (steps.listCount() > 0)
         steps.setListIndex(0);
@@ -91,7 +128,8 @@ bool animatePlay(MainWindow& w, HeadlessPlatform& platform, const AnimationSetti
         CourtScene scene = courtScene(w);
         const auto movePaths = paths.find(steps.listIndex() + 1);
         if (movePaths != paths.end())
-            scene.drawing.insert(scene.drawing.end(), movePaths->second.begin(), movePaths->second.end());
+            scene.paths.insert(scene.paths.end(), movePaths->second.begin(), movePaths->second.end());
+        applyHandoutOptions(w, scene, settings.handout);
         return scene;
     };
     bool first = true;

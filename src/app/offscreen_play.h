@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 
 #include <functional>
+#include <vector>
 
 namespace velkaro {
 
@@ -35,6 +36,9 @@ void drawShownStep(MainWindow& w, int firstPathStep, int lastPathStep);
 // The shown step's caption: the play's name, "Step N of M" by the step list and the
 // step's notes.
 HandoutCaption shownStepCaption(MainWindow& w);
+// The caption and the highlighted player `options` ask for, set on a scene of `w`'s
+// court; the player's moves are read from the scene's paths.
+void applyHandoutOptions(MainWindow& w, CourtScene& scene, const HandoutOptions& options);
 // What the court panel shows now as a hand-out shows it with `options`.
 CourtScene handoutScene(MainWindow& w, const HandoutOptions& options);
 
@@ -42,7 +46,15 @@ struct AnimationSettings {
     int framesPerMove = 120;  // the speed bar's first value
     int framesPerSecond = 50;
     bool paths = false;       // each move with its paths, as "Lines" draws them
+    HandoutOptions handout;   // each frame captioned with the step being played
 };
+
+// Whether each move shows its paths: asked for, or to show a highlighted player's part.
+bool animationShowsPaths(const AnimationSettings& settings);
+
+// The captions the animation of the selected play shows, one a step; none when the
+// options leave the caption out. Walks the play's steps.
+std::vector<HandoutCaption> playCaptions(MainWindow& w, const HandoutOptions& options);
 
 // Frames of the selected play: the first step held a second, every move as the
 // playback glides it, the last step held a second.

@@ -104,7 +104,7 @@ void showOnlyPlay(MainWindow& w, const std::string& base, const std::string& tit
 } // namespace
 
 bool printPlays(const std::string& sitPath, const PlayListFile& list, PrintedPlaybook& out,
-                const PrintProgress& progress)
+                const HandoutOptions& options, const PrintProgress& progress)
 {
     const auto index = indexPlayLines(sitPath, list.entries);
     WorkFolder work;
@@ -122,7 +122,7 @@ bool printPlays(const std::string& sitPath, const PlayListFile& list, PrintedPla
                 w.stepList.setListIndex(step - 1);
             // The moves from the step before lead into this one.
             drawShownStep(w, step - 1, step);
-            out.step({entry.name, entry.number, steps, step, courtScene(w), w.notesBox.text(),
+            out.step({entry.name, entry.number, steps, step, handoutScene(w, options), w.notesBox.text(),
                       !w.playNotFound});
         }
         if (progress.messagesShown)

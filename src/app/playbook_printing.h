@@ -20,10 +20,11 @@ struct PrintProgress {
     std::function<void(const PlayListEntry&, const std::vector<std::string>&)> messagesShown;
 };
 
-// Prints the title page and the plays of the list. Returns false when
+// Prints the title page and the plays of the list, each step's scene as `options`
+// ask. Returns false when
 // stopped. Throws FileError when the playbook cannot be read, HandoutError when the
 // work files cannot be written.
 bool printPlays(const std::string& sitPath, const PlayListFile& list, PrintedPlaybook& out,
-                const PrintProgress& progress = {});
+                const HandoutOptions& options, const PrintProgress& progress = {});
 
 } // namespace velkaro

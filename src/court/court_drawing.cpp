@@ -143,3 +143,15 @@ void drawCourt(Canvas& canvas, double width, double height, bool fullCourt, doub
 }
 
 } // namespace velkaro
+
+namespace velkaro {
+
+std::vector<CourtPoint> rimCentres(double width, double height, bool fullCourt)
+{
+    // As drawHalfCourt and drawFullCourtEnd place them.
+    if (!fullCourt)
+        return {{width / 2, 0.05 * height + width / 50}};
+    return {{width / 2, 0.025 * height + width / 50}, {width / 2, 0.975 * height - width / 50}};
+}
+
+} // namespace velkaro

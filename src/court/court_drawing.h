@@ -6,6 +6,8 @@
 
 #include "platform/canvas.h"
 
+#include <vector>
+
 namespace velkaro {
 
 // Draws the half court (basket at the top edge) or the full court (upright in the
@@ -13,5 +15,11 @@ namespace velkaro {
 // there; the caller clears first. Leaves the pen 1 pixel wide and solid. Pens are
 // zoom times their pixel widths, for a court shown larger than its design size.
 void drawCourt(Canvas& canvas, double width, double height, bool fullCourt, double zoom = 1);
+
+struct CourtPoint {
+    double x = 0, y = 0;
+};
+// The centres of the rims drawCourt draws: one on the half court, two on the full.
+std::vector<CourtPoint> rimCentres(double width, double height, bool fullCourt);
 
 } // namespace velkaro

@@ -112,7 +112,16 @@ CourtScene courtScene(MainWindow& w)
     scene.width = w.courtPanel.Width;
     scene.height = w.courtPanel.Height;
     scene.back = w.court.backColour();
-    scene.drawing = w.court.drawn();
+    // The paths go to the hand-out drawing, which ends them at the tokens' edges.
+    const std::vector<Primitive>& drawn = w.court.drawn();
+    size_t next = 0;
+    for (const PathMark& mark : w.court.pathMarks()) {
+        scene.drawing.insert(scene.drawing.end(), drawn.begin() + static_cast<std::ptrdiff_t>(next),
+                             drawn.begin() + static_cast<std::ptrdiff_t>(mark.firstPrimitive));
+        next = mark.endPrimitive;
+    }
+    scene.drawing.insert(scene.drawing.end(), drawn.begin() + static_cast<std::ptrdiff_t>(next), drawn.end());
+    scene.paths = w.court.pathMarks();
     for (int i = 0; i <= TokenMax; ++i)
         if (w.tokens[i].Visible)
             scene.tokens.push_back(&w.tokens[i]);

@@ -15,7 +15,8 @@ void showCourtTokens(MainWindow& w, int which);
 // Puts every token and number label at the loaded step's places and shows the step's
 // own tokens, screens, pass-option balls and button borders.
 void showLoadedStep(MainWindow& w);
-// What the court panel shows now: its drawing, and the visible tokens and number labels.
+// What the court panel shows now: its drawing, its paths, and the visible tokens and
+// number labels.
 CourtScene courtScene(MainWindow& w);
 
 } // namespace velkaro

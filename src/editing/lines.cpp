@@ -255,30 +255,55 @@ private:
         if (court.penWidth() > 1)
             court.setPenStyle(PenStyle::Solid);
         court.setPenWidth(w_.thickBox.value() == Checked ? 2 : 1);
+        const size_t firstPrimitive = court.drawn().size();
+        PathMark mark;
+        mark.token = i;
+        mark.x1 = from.x, mark.y1 = from.y, mark.x2 = to.x, mark.y2 = to.y;
+        mark.colour = style.colour;
+        mark.thick = w_.thickBox.value() == Checked;
+        mark.zoom = zoom_;
+        mark.line = PathMark::Line::None;
+        mark.screen = style.end == ScreenBar;
 
         const bool drawsLine = style.line != NoLine;
         const bool pass = holderBefore != holderAfter;
         if (i == BallToken) {
             court.setPenStyle(PenStyle::Dot);
-            if (drawsLine && pass)
+            if (drawsLine && pass) {
                 court.line(from.x, from.y, to.x, to.y, style.colour);
+                mark.line = PathMark::Line::Pass;
+                mark.passer = holderBefore;
+                mark.receiver = holderAfter;
+            }
         } else if (isExtraBall(i)) {
             court.setPenStyle(PenStyle::Dot);
-            if (drawsLine)
+            if (drawsLine) {
                 court.line(from.x, from.y, to.x, to.y, style.colour);
+                mark.line = PathMark::Line::Pass;
+            }
         } else if (i == holderBefore && i == holderAfter) {
             dribbleWave(from, to, lastOfRange);
+            mark.line = PathMark::Line::Dribble;
         } else if (drawsLine) {
             court.line(from.x, from.y, to.x, to.y, style.colour);
+            mark.line = PathMark::Line::Move;
+            mark.style = penFor(style.line);
         }
 
-        if (!lastOfRange)
-            return;
-        // The symbol points along the token's last move; an extra ball's along the ball's.
-        const int mover = isExtraBall(i) ? BallToken : i;
-        const Point start = centreOf(moveStart_[row(mover)], w_.tokens[mover]);
-        if (length_[row(i)] > MinimumPathForEnd && !(i == BallToken && !pass) && drawsLine)
-            endSymbol(start, to, style.end, style.colour);
+        if (lastOfRange) {
+            // The symbol points along the token's last move; an extra ball's along the ball's.
+            const int mover = isExtraBall(i) ? BallToken : i;
+            const Point start = centreOf(moveStart_[row(mover)], w_.tokens[mover]);
+            if (length_[row(i)] > MinimumPathForEnd && !(i == BallToken && !pass) && drawsLine &&
+                endSymbol(start, to, style.end, style.colour)) {
+                mark.end = style.end == Arrowhead ? PathMark::End::Arrowhead : PathMark::End::ScreenBar;
+                mark.endFromX = start.x, mark.endFromY = start.y;
+            }
+        }
+        // A token that stood still this step has no move to show.
+        const bool moved = from.x != to.x || from.y != to.y;
+        if ((mark.line != PathMark::Line::None && moved) || mark.end != PathMark::End::None)
+            court.markPath(mark, firstPrimitive);
     }
 
     // Small arcs along the move, alternately flat and tall; at the end of the range
@@ -312,12 +337,13 @@ private:
         }
     }
 
-    // Arrowhead with its tip at `to`, or a bar across the move through `to`.
-    void endSymbol(Point from, Point to, int symbol, Colour colour)
+    // Arrowhead with its tip at `to`, or a bar across the move through `to`. Returns
+    // whether one was drawn.
+    bool endSymbol(Point from, Point to, int symbol, Colour colour)
     {
         const double dx = to.x - from.x, dy = to.y - from.y;
         if (dx == 0 && dy == 0)
-            return;
+            return false;
         const double angle = moveAngle(dx, dy);
         const double back = std::sqrt(dx * dx + dy * dy) - ArrowLength * zoom_;
         const double sense = to.x > from.x ? 1 : -1;
@@ -331,9 +357,13 @@ private:
             court.line(to.x, to.y, p1.x, p1.y, colour);
             court.line(to.x, to.y, p2.x, p2.y, colour);
             court.line(p2.x, p2.y, p1.x, p1.y, colour);
-        } else if (symbol == ScreenBar) {
-            court.line(to.x + 2 * hx, to.y - 2 * hy, to.x - 2 * hx, to.y + 2 * hy, colour);
+            return true;
         }
+        if (symbol == ScreenBar) {
+            court.line(to.x + 2 * hx, to.y - 2 * hy, to.x - 2 * hx, to.y + 2 * hy, colour);
+            return true;
+        }
+        return false;
     }
 
     MainWindow& w_;

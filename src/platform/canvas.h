@@ -6,6 +6,8 @@
 
 #include "platform/colour.h"
 
+#include <cstddef>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +33,27 @@ struct Primitive {
     friend bool operator==(const Primitive&, const Primitive&) = default;
 };
 
+// A token's move as the hand-outs draw it. On the court it shows as the primitives
+// from `firstPrimitive` up to `endPrimitive` of the canvas's drawing; hand-outs draw it
+// anew, ending at the edges of the tokens it leads to.
+struct PathMark {
+    enum class Line { Move, Pass, Dribble, None };
+    enum class End { None, Arrowhead, ScreenBar };
+    int token = 0;
+    Line line = Line::Move;
+    PenStyle style = PenStyle::Solid;  // of a move: the token's line style
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the token's centre before and after the move
+    End end = End::None;
+    bool screen = false;  // the token's style marks a screen in this step
+    double endFromX = 0, endFromY = 0;  // the end symbol points from here to (x2, y2)
+    Colour colour;
+    bool thick = false;
+    double zoom = 1;     // the court's size over its design size
+    int passer = 0, receiver = 0;  // of a pass: who held the ball before and after
+    size_t firstPrimitive = 0, endPrimitive = 0;
+    friend bool operator==(const PathMark&, const PathMark&) = default;
+};
+
 class Canvas {
 public:
     virtual ~Canvas() = default;
@@ -41,11 +64,21 @@ public:
     void clear()
     {
         drawn_.clear();
+        marks_.clear();
         wipe();
     }
     // Everything drawn since the last clear, in order: what the surface shows over its
     // back colour, for pictures of it.
     const std::vector<Primitive>& drawn() const { return drawn_; }
+    // The moves drawn since the last clear: the mark covers the primitives drawn since
+    // the drawing had `firstPrimitive` of them.
+    void markPath(PathMark mark, size_t firstPrimitive)
+    {
+        mark.firstPrimitive = firstPrimitive;
+        mark.endPrimitive = drawn_.size();
+        marks_.push_back(mark);
+    }
+    const std::vector<PathMark>& pathMarks() const { return marks_; }
 
     void setBackColour(Colour c) { back_ = c; }
     Colour backColour() const { return back_; }
@@ -73,12 +106,17 @@ protected:
     virtual void wipe() = 0;
     // Draws one primitive; the pen is already resolved (colour, width, style).
     virtual void draw(const Primitive& p) = 0;
-    void forgetDrawn() { drawn_.clear(); }
+    void forgetDrawn()
+    {
+        drawn_.clear();
+        marks_.clear();
+    }
 
 private:
     void add(const Primitive& p);
 
     std::vector<Primitive> drawn_;
+    std::vector<PathMark> marks_;
     Colour back_ = colours::court;
     Colour fore_ = colours::windowText;
     Colour fill_ = colours::black;

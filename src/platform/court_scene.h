@@ -20,6 +20,7 @@ struct HandoutCaption {
     int step = 0, steps = 0;  // "Step 2 of 4"; no step line when step is 0
     std::string notes;
     std::string playerMoves;  // the highlighted player's moves: "4: cut to the basket"
+    friend bool operator==(const HandoutCaption&, const HandoutCaption&) = default;
 };
 
 // What a hand-out shows beyond the court, as the command line and the export and
@@ -32,10 +33,14 @@ struct HandoutOptions {
 struct CourtScene {
     double width = 0, height = 0;  // the panel, in twips
     Colour back;
-    std::vector<Primitive> drawing;
+    std::vector<Primitive> drawing;  // the court and the ink, without the paths
+    std::vector<PathMark> paths;
     std::vector<const Control*> tokens;  // visible, back to front; they must outlive the scene
     std::optional<HandoutCaption> caption;  // none: the court alone
-    int highlightedPlayer = 0;              // uniform number, 0 for none
+    // The highlighted player: his token (1-5; 0 for none), and his token or number label
+    // on the court, which is ringed while every other token is dimmed.
+    int highlightedToken = 0;
+    const Control* highlightedControl = nullptr;
 };
 
 // Court: as the window shows it. Paper: for printing, a white court with dark

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace velkaro {
 
@@ -30,8 +31,9 @@ public:
     // A PNG, SVG or PDF file by the name, `width` pixels wide. Throws HandoutError.
     virtual void writePicture(const std::string& path, const CourtScene& scene, int width, SceneStyle style,
                               const std::string& title) = 0;
-    virtual std::unique_ptr<SceneFrames> frames(double panelWidth, double panelHeight, int width,
-                                                SceneStyle style) = 0;
+    // Frames with a caption band as tall as the tallest of `captions` needs; none when empty.
+    virtual std::unique_ptr<SceneFrames> frames(double panelWidth, double panelHeight, int width, SceneStyle style,
+                                                const std::vector<HandoutCaption>& captions) = 0;
     // The web page of plays by the name; written by its finish().
     virtual std::unique_ptr<PlayPageWriter> playPage(const std::string& path, const std::string& title,
                                                      const PageTiming& timing) = 0;

@@ -5,6 +5,8 @@
 // animation frames, keyboard focus and drags. The program uses the Qt
 // implementation; tests use HeadlessPlatform, which scripts the user's answers.
 
+#include "platform/court_scene.h"
+
 #include <deque>
 #include <functional>
 #include <optional>
@@ -20,23 +22,27 @@ enum class MessageButtons { Ok, YesNo, YesNoCancel };
 enum class MessageResult { Ok, Yes, No, Cancel };
 
 // A save-file dialog: where to write, with a picture width asked for alongside when
-// `width` is not 0.
+// `width` is not 0, and what a hand-out shows beyond the court when `handoutOptions`.
 struct SaveRequest {
     std::string title;
     std::string suggestedName;
     std::vector<std::string> filters;  // "PNG picture (*.png)"; the first is offered first
     int width = 0;                     // pixels, the width offered
+    bool handoutOptions = false;
 };
 struct SaveChoice {
     std::string path;
     int width = 0;
+    HandoutOptions handout{};
 };
 
-// Where the print dialog sends the pages: a printer by name, or else a PDF file.
+// Where the print dialog sends the pages: a printer by name, or else a PDF file; and
+// what the pages show beyond the courts.
 struct PrinterChoice {
     std::string printerName;
     std::string pdfPath;
     int copies = 1;
+    HandoutOptions handout{};
 };
 
 class Platform {

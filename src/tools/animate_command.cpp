@@ -45,7 +45,8 @@ private:
 int animateCommand(const CommandLine& line, std::ostream& out, std::ostream& notes)
 {
     expectArguments(line, {"FILE", "PLAY"},
-                    {"-o", "--width", "--fps", "--paths", "--uniform-numbers", "--frames-per-move", "--paper"});
+                    {"-o", "--width", "--fps", "--paths", "--uniform-numbers", "--frames-per-move", "--paper",
+                     "--no-caption", "--player"});
     const std::string& path = line.operands[0];
     const long play = wholeNumber(line.operands[1], "PLAY");
     if (!line.output || !isAnimationName(*line.output))
@@ -59,6 +60,7 @@ int animateCommand(const CommandLine& line, std::ostream& out, std::ostream& not
     if (line.framesPerMove)
         settings.framesPerMove = static_cast<int>(wholeNumberIn(*line.framesPerMove, "the frames a move", 1, 1000));
     settings.paths = line.paths.has_value();
+    settings.handout = handoutOptions(line);
 
     BookWindow book(1);
     MainWindow& w = book.w;
@@ -71,7 +73,7 @@ int animateCommand(const CommandLine& line, std::ostream& out, std::ostream& not
     }
 
     SceneImages images(w.courtPanel.Width, w.courtPanel.Height, static_cast<int>(width),
-                       line.paper ? SceneStyle::Paper : SceneStyle::Court);
+                       line.paper ? SceneStyle::Paper : SceneStyle::Court, playCaptions(w, settings.handout));
     const std::unique_ptr<AnimationFile> file =
         openAnimationFile(*line.output, images.size().width(), images.size().height(), settings.framesPerSecond);
     const int total = animationFrameCount(w.stepList.listCount(), settings);

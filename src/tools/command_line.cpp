@@ -175,17 +175,23 @@ const char* usageText()
   velkaro-book check FILE
       lines the readers skip or that would break; exit status 1 when there are any
   velkaro-book render FILE PLAY STEP -o OUT.png|.svg|.pdf [--paths FIRST-LAST] [--width PX]
-                      [--uniform-numbers] [--paper] [--no-caption]
+                      [--uniform-numbers] [--paper] [--no-caption] [--player N]
       a picture of the court with the tokens of the step, and the paths of a step range
       (N-N: the moves into step N); --paper: a white court with dark markings; under the
-      court a caption with the play's name, the step and its notes (--no-caption: none)
-  velkaro-book print FILE -o OUT.pdf [--court-colours]
+      court a caption with the play's name, the step and its notes (--no-caption: none);
+      --player N (1-5): player N's paths in red and his token ringed, the rest faded, his
+      moves in the caption (with the moves into the step when --paths is not given)
+  velkaro-book print FILE -o OUT.pdf [--court-colours] [--no-caption] [--player N]
       a printable playbook on white courts: a title page, then each play with a picture
-      of every step
+      of every step and under it the play's name, the step and its notes (--no-caption:
+      the pictures alone); --player N: player N's own printout, as render draws it
   velkaro-book animate FILE PLAY -o OUT.gif|OUT.mp4 [--width PX] [--fps N] [--paths]
-                       [--uniform-numbers] [--frames-per-move F] [--paper]
+                       [--uniform-numbers] [--frames-per-move F] [--paper] [--no-caption]
+                       [--player N]
       the play as the window animates it, the first step held a second before it starts
-      and the last held at the end; --paths draws each move's paths
+      and the last held at the end; --paths draws each move's paths; under the court the
+      play's name, the step being played and its notes (--no-caption: none); --player N:
+      each move's paths with player N's in red, as render draws them
   velkaro-book page FILE PLAY|all -o OUT.html [--uniform-numbers] [--frames-per-move F]
       one web page for phones and browsers that plays the play (all: every play, with
       an index) with the paths of each step, its notes, and buttons to step through it

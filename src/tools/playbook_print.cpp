@@ -16,7 +16,7 @@ namespace velkaro {
 
 int printCommand(const CommandLine& line, std::ostream& out, std::ostream& notes)
 {
-    expectArguments(line, {"FILE"}, {"-o", "--court-colours"});
+    expectArguments(line, {"FILE"}, {"-o", "--court-colours", "--no-caption", "--player"});
     const std::string& path = line.operands[0];
     if (!line.output)
         throw BookError("print needs -o OUT.pdf");
@@ -35,7 +35,7 @@ int printCommand(const CommandLine& line, std::ostream& out, std::ostream& notes
                 notes << "velkaro-book: play " << entry.number << " \"" << utf8(entry.name)
                       << "\": the window showed: " << utf8(message) << "\n";
     };
-    printPlays(path, list, *pages, progress);
+    printPlays(path, list, *pages, handoutOptions(line), progress);
     pages->finish();
     out << "Wrote " << output << ": " << list.entries.size() << (list.entries.size() == 1 ? " play" : " plays")
         << " on " << pages->pages() << " pages\n";

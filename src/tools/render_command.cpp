@@ -40,7 +40,7 @@ StepRange stepRangeOf(const std::string& text)
 int renderCommand(const CommandLine& line, std::ostream& out, std::ostream& notes)
 {
     expectArguments(line, {"FILE", "PLAY", "STEP"}, {"-o", "--paths", "--width", "--uniform-numbers", "--paper",
-                                                       "--no-caption"});
+                                                       "--no-caption", "--player"});
     const std::string& path = line.operands[0];
     const long play = wholeNumber(line.operands[1], "PLAY");
     const long step = wholeNumberIn(line.operands[2], "STEP", 1, 32767);
@@ -48,8 +48,11 @@ int renderCommand(const CommandLine& line, std::ostream& out, std::ostream& note
         throw BookError("render needs -o OUT.png, OUT.svg or OUT.pdf");
     pictureFormatOf(*line.output);
     const long width = line.width ? wholeNumberIn(*line.width, "the width", 16, 20000) : DefaultWidth;
-    const StepRange paths = line.paths ? stepRangeOf(*line.paths) : StepRange{};
     const HandoutOptions options = handoutOptions(line);
+    // A player's view shows the moves into the step unless other steps are asked for.
+    const StepRange paths = line.paths    ? stepRangeOf(*line.paths)
+                            : options.player ? StepRange{static_cast<int>(step) - 1, static_cast<int>(step)}
+                                             : StepRange{};
 
     // The court is drawn at the reference size, where the path rules measure their
     // distances, and scaled to the picture: every size shows the same paths.

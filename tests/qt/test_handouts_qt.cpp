@@ -80,6 +80,13 @@ TEST_F(HandoutsTest, ExportPictureWritesTheCourtAsItShowsAtTheChosenWidth)
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.width(), 500);
     EXPECT_GT(pixelsNear(picture, Floor), picture.width() * picture.height() / 2);
+    EXPECT_TRUE(platform.saveRequests[0].handoutOptions);
+
+    // Without the caption the picture is the court alone.
+    platform.saveChoices = {SaveChoice{"bare.png", 500, HandoutOptions{false, 0}}};
+    exportPicture(w, renderer);
+    EXPECT_EQ(QImage("bare.png").height(), std::lround(500 * w.courtPanel.Height / w.courtPanel.Width));
+    EXPECT_GT(picture.height(), QImage("bare.png").height());
 
     // Cancelling the dialog writes nothing.
     const auto before = listing();
@@ -162,6 +169,8 @@ TEST_F(HandoutsTest, PrintGoesToThePdfOfThePrintDialog)
     printPlaybook(w, renderer);
     EXPECT_TRUE(fileBytes("play.pdf").starts_with("%PDF-"));
     EXPECT_TRUE(fileBytes("book.pdf").starts_with("%PDF-"));
+    // The print dialog offers a play's printout under the play's name.
+    EXPECT_EQ(platform.printedDocuments, (std::vector<std::string>{"Motion", "Test Playbook"}));
     EXPECT_EQ(platform.progressCounts, std::vector<int>{1});
 
     const auto before = listing();

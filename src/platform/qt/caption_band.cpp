@@ -79,3 +79,31 @@ void CaptionBand::paint(QPainter& painter, QPointF topLeft) const
 }
 
 } // namespace velkaro
+
+namespace velkaro {
+
+double CaptionBand::paintPart(QPainter& painter, QPointF topLeft, double from, double room) const
+{
+    double next = height_;
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QPointF origin = topLeft - QPointF(0, from);
+    for (const Paragraph& paragraph : paragraphs_) {
+        painter.setPen(paragraph.colour);
+        for (int i = 0; i < paragraph.layout->lineCount(); ++i) {
+            const QTextLine line = paragraph.layout->lineAt(i);
+            const double top = line.y();
+            if (top < from - 0.01)
+                continue;
+            if (top + line.height() > from + room) {
+                next = std::min(next, top);
+                continue;
+            }
+            line.draw(&painter, origin);
+        }
+    }
+    painter.restore();
+    return next;
+}
+
+} // namespace velkaro

@@ -33,6 +33,10 @@ public:
     double height() const { return height_; }
     // White under the words; the band's top left at `topLeft`.
     void paint(QPainter& painter, QPointF topLeft) const;
+    // The lines that begin at `from` or below and end within `room` of it, with `from`
+    // at `topLeft`; returns where the first line left out begins, or height() when
+    // none is. For a band that goes on over several places.
+    double paintPart(QPainter& painter, QPointF topLeft, double from, double room) const;
 
 private:
     struct Paragraph {

@@ -2,6 +2,7 @@
 
 #include "platform/handout_error.h"
 #include "platform/platform.h"
+#include "platform/qt/caption_band.h"
 #include "platform/qt/scene_painter.h"
 #include "platform/qt/text_codec.h"
 
@@ -13,6 +14,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <optional>
 
 namespace velkaro {
 
@@ -27,6 +29,10 @@ constexpr double Gap = 14;
 constexpr double HeadingHeight = 46;
 constexpr double CaptionHeight = 13;
 constexpr double NotesHeight = 48;
+// Caption letters shrink from the first size to the second, in points, before a caption
+// goes on in the next cell.
+constexpr double CaptionPoints = 8;
+constexpr double MinimumCaptionPoints = 6;
 // Token pictures: sharp when the page is zoomed in.
 constexpr qreal PictureRatio = 3;
 
@@ -74,10 +80,49 @@ public:
 
     void step(const PrintedStep& step) override
     {
-        const int cell = (step.step - 1) % StepsPerPage;
-        if (cell == 0)
-            newPage(step);
-        stepCell(cell, step);
+        if (step.step == 1)
+            cell_ = 0;
+        nextCell(step);
+        const double left = cellLeft(), top = cellTop();
+        const double cellWidth = this->cellWidth(), cellHeight = this->cellHeight();
+
+        const double aspect = step.scene.height / step.scene.width;
+        const double pictureHeight = std::min(cellHeight - pt(CaptionHeight + NotesHeight), cellWidth * aspect);
+        const double pictureWidth = pictureHeight / aspect;
+        const QPointF pictureTop(left, top);
+        paintScene(painter_, pictureTop, pictureWidth, step.scene, pictures_, style_);
+        painter_.setPen(QPen(Grey, pt(0.5)));
+        painter_.setBrush(Qt::NoBrush);
+        painter_.drawRect(QRectF(pictureTop, QSizeF(pictureWidth, pictureHeight)));
+        if (!step.scene.caption)
+            return;
+
+        HandoutCaption caption = *step.scene.caption;
+        if (!step.inFile)
+            caption.notes = "Not in the file yet: the tokens stand at their design places.";
+        // The caption shrinks to its smallest size before it goes on in the next cell.
+        const double bandTop = top + pictureHeight + pt(2);
+        const double room = top + cellHeight - bandTop;
+        std::optional<CaptionBand> band;
+        for (double size = CaptionPoints; size >= MinimumCaptionPoints - 0.01; size -= 0.5) {
+            band.emplace(caption, cellWidth, pt(size));
+            if (band->height() <= room)
+                break;
+        }
+        double from = band->paintPart(painter_, QPointF(left, bandTop), 0, room);
+        while (from < band->height()) {
+            nextCell(step);
+            painter_.setPen(Grey);
+            painter_.setFont(font(8, false, true));
+            painter_.drawText(QRectF(cellLeft(), cellTop(), cellWidth, pt(CaptionHeight)), Qt::AlignLeft | Qt::AlignTop,
+                              QStringLiteral("Step %1, continued").arg(step.step));
+            const double next =
+                band->paintPart(painter_, QPointF(cellLeft(), cellTop() + pt(CaptionHeight)), from,
+                                cellHeight - pt(CaptionHeight));
+            if (next <= from)
+                break;  // a line taller than a whole cell cannot be placed anywhere
+            from = next;
+        }
     }
 
     int pages() const override { return pages_; }
@@ -92,14 +137,28 @@ protected:
 private:
     double pt(double points) const { return points * unit_; }
 
-    void newPage(const PrintedStep& step)
+    // The next cell of the play: a new page for its first step and after a full page.
+    void nextCell(const PrintedStep& step)
+    {
+        if (cell_ % StepsPerPage == 0)
+            newPage(step, cell_ > 0);
+        currentCell_ = cell_ % StepsPerPage;
+        ++cell_;
+    }
+
+    double cellWidth() const { return (device_.width() - pt(Gap) * (Columns - 1)) / Columns; }
+    double cellHeight() const { return (device_.height() - pt(HeadingHeight) - pt(Gap) * (Rows - 1)) / Rows; }
+    double cellLeft() const { return (currentCell_ % Columns) * (cellWidth() + pt(Gap)); }
+    double cellTop() const { return pt(HeadingHeight) + (currentCell_ / Columns) * (cellHeight() + pt(Gap)); }
+
+    void newPage(const PrintedStep& step, bool continued)
     {
         if (pages_ > 0)
             device_.newPage();
         ++pages_;
         painter_.setPen(Qt::black);
         painter_.setFont(font(16, true));
-        const QString name = fromCp1252(step.playName) + (step.step > 1 ? QStringLiteral(" (continued)") : QString());
+        const QString name = fromCp1252(step.playName) + (continued ? QStringLiteral(" (continued)") : QString());
         painter_.drawText(QRectF(0, 0, device_.width(), pt(24)), Qt::AlignLeft | Qt::AlignTop, name);
         painter_.setPen(Grey);
         painter_.setFont(font(9));
@@ -110,50 +169,14 @@ private:
                               .arg(step.playSteps == 1 ? "" : "s"));
     }
 
-    void stepCell(int cell, const PrintedStep& step)
-    {
-        const double cellWidth = (device_.width() - pt(Gap) * (Columns - 1)) / Columns;
-        const double cellHeight = (device_.height() - pt(HeadingHeight) - pt(Gap) * (Rows - 1)) / Rows;
-        const double left = (cell % Columns) * (cellWidth + pt(Gap));
-        const double top = pt(HeadingHeight) + (cell / Columns) * (cellHeight + pt(Gap));
-
-        painter_.setPen(Qt::black);
-        painter_.setFont(font(9, true));
-        const QRectF caption(left, top, cellWidth, pt(CaptionHeight));
-        painter_.drawText(caption, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Step %1").arg(step.step));
-
-        const double aspect = step.scene.height / step.scene.width;
-        const double pictureHeight = std::min(cellHeight - pt(CaptionHeight + NotesHeight), cellWidth * aspect);
-        const double pictureWidth = pictureHeight / aspect;
-        const QPointF pictureTop(left, top + pt(CaptionHeight));
-        paintScene(painter_, pictureTop, pictureWidth, step.scene, pictures_, style_);
-        painter_.setPen(QPen(Grey, pt(0.5)));
-        painter_.setBrush(Qt::NoBrush);
-        painter_.drawRect(QRectF(pictureTop, QSizeF(pictureWidth, pictureHeight)));
-
-        const QRectF notes(left, pictureTop.y() + pictureHeight + pt(4), cellWidth,
-                           top + cellHeight - (pictureTop.y() + pictureHeight + pt(4)));
-        painter_.save();
-        painter_.setClipRect(notes);
-        if (!step.inFile) {
-            painter_.setPen(Grey);
-            painter_.setFont(font(8, false, true));
-            painter_.drawText(notes, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                              QStringLiteral("Not in the file yet: the tokens stand at their design places."));
-        } else {
-            painter_.setPen(Qt::black);
-            painter_.setFont(font(8));
-            painter_.drawText(notes, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, fromCp1252(step.notes));
-        }
-        painter_.restore();
-    }
-
     QPagedPaintDevice& device_;
     QPainter painter_;
     double unit_;
     PictureCache pictures_;
     SceneStyle style_;
     int pages_ = 0;
+    int cell_ = 0;         // cells of the play used so far
+    int currentCell_ = 0;  // on the page
 };
 
 void setUpPages(QPagedPaintDevice& device)

@@ -5,6 +5,8 @@
 #include "platform/qt/text_codec.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -14,6 +16,7 @@
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 namespace velkaro {
 
@@ -26,6 +29,24 @@ QString extensionOf(const QString& filter)
 {
     const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("\\*(\\.\\w+)")).match(filter);
     return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// Whether a hand-out carries its caption band.
+QCheckBox* captionBox(QWidget* parent)
+{
+    auto* box = new QCheckBox(QStringLiteral("Caption: play name, step and notes"), parent);
+    box->setChecked(true);
+    return box;
+}
+
+// Whose paths stand out: none, or a uniform number; the index is the number.
+QComboBox* playerBox(QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->addItem(QStringLiteral("None"));
+    for (int number = 1; number <= 5; ++number)
+        box->addItem(QString::number(number));
+    return box;
 }
 
 } // namespace
@@ -55,6 +76,18 @@ std::optional<SaveChoice> QtPlatform::chooseSaveFile(const SaveRequest& request)
             grid->addWidget(width, row, 1);
         }
     }
+    QCheckBox* caption = nullptr;
+    QComboBox* player = nullptr;
+    if (request.handoutOptions) {
+        caption = captionBox(&dialog);
+        player = playerBox(&dialog);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+            const int row = grid->rowCount();
+            grid->addWidget(caption, row, 1);
+            grid->addWidget(new QLabel(QStringLiteral("Highlight player:"), &dialog), row + 1, 0);
+            grid->addWidget(player, row + 1, 1);
+        }
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     QString path = dialog.selectedFiles().first();
@@ -65,7 +98,10 @@ std::optional<SaveChoice> QtPlatform::chooseSaveFile(const SaveRequest& request)
         known = known || path.endsWith(extensionOf(filter), Qt::CaseInsensitive);
     if (!known)
         path += extension;
-    return SaveChoice{QFile::encodeName(path).toStdString(), width ? width->value() : 0};
+    SaveChoice choice{QFile::encodeName(path).toStdString(), width ? width->value() : 0};
+    if (caption)
+        choice.handout = {caption->isChecked(), player->currentIndex()};
+    return choice;
 }
 
 std::optional<PrinterChoice> QtPlatform::choosePrinter(const std::string& documentName)
@@ -74,11 +110,27 @@ std::optional<PrinterChoice> QtPlatform::choosePrinter(const std::string& docume
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(fromCp1252(documentName));
     QPrintDialog dialog(&printer, QApplication::activeWindow());
+    auto* options = new QWidget;
+    options->setWindowTitle(QStringLiteral("Hand-out"));
+    auto* layout = new QVBoxLayout(options);
+    QCheckBox* caption = captionBox(options);
+    layout->addWidget(caption);
+    layout->addWidget(new QLabel(QStringLiteral("Highlight player:"), options));
+    QComboBox* player = playerBox(options);
+    layout->addWidget(player);
+    layout->addStretch();
+    dialog.setOptionTabs({options});
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
+    PrinterChoice choice;
     if (printer.outputFormat() == QPrinter::PdfFormat)
-        return PrinterChoice{{}, QFile::encodeName(printer.outputFileName()).toStdString(), 1};
-    return PrinterChoice{printer.printerName().toStdString(), {}, printer.copyCount()};
+        choice.pdfPath = QFile::encodeName(printer.outputFileName()).toStdString();
+    else {
+        choice.printerName = printer.printerName().toStdString();
+        choice.copies = printer.copyCount();
+    }
+    choice.handout = {caption->isChecked(), player->currentIndex()};
+    return choice;
 }
 
 void QtPlatform::beginProgress(const std::string& text, int total)

@@ -11,8 +11,9 @@ namespace {
 
 class QtSceneFrames : public SceneFrames {
 public:
-    QtSceneFrames(double panelWidth, double panelHeight, int width, SceneStyle style)
-        : images_(panelWidth, panelHeight, width, style)
+    QtSceneFrames(double panelWidth, double panelHeight, int width, SceneStyle style,
+                  const std::vector<HandoutCaption>& captions)
+        : images_(panelWidth, panelHeight, width, style, captions)
     {
     }
     int width() const override { return images_.size().width(); }
@@ -37,9 +38,9 @@ void QtHandoutRenderer::writePicture(const std::string& path, const CourtScene& 
 }
 
 std::unique_ptr<SceneFrames> QtHandoutRenderer::frames(double panelWidth, double panelHeight, int width,
-                                                       SceneStyle style)
+                                                       SceneStyle style, const std::vector<HandoutCaption>& captions)
 {
-    return std::make_unique<QtSceneFrames>(panelWidth, panelHeight, width, style);
+    return std::make_unique<QtSceneFrames>(panelWidth, panelHeight, width, style, captions);
 }
 
 std::unique_ptr<PlayPageWriter> QtHandoutRenderer::playPage(const std::string& path, const std::string& title,

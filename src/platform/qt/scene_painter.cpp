@@ -1,5 +1,7 @@
 #include "platform/qt/scene_painter.h"
 
+#include "platform/qt/caption_band.h"
+#include "platform/qt/handout_paths.h"
 #include "platform/qt/painter_canvas.h"
 #include "platform/qt/peers.h"
 #include "platform/qt/pictures.h"
@@ -16,6 +18,7 @@ namespace velkaro {
 namespace {
 
 constexpr Colour PaperMarkings{70, 70, 70};
+constexpr double DimmedTokenOpacity = 0.35;
 
 QColor toQColor(Colour c)
 {
@@ -99,6 +102,13 @@ void paintDrawing(QPainter& painter, const CourtScene& scene, SceneStyle style)
         primitive.pen.colour = styled(primitive.pen.colour, scene, style);
         paintPrimitive(painter, primitive);
     }
+    paintHandoutPaths(painter, scene);
+}
+
+// While one player is highlighted the other tokens fade.
+void setTokenOpacity(QPainter& painter, const CourtScene& scene, const Control* token)
+{
+    painter.setOpacity(scene.highlightedControl && token != scene.highlightedControl ? DimmedTokenOpacity : 1.0);
 }
 
 void paintTokens(QPainter& painter, const CourtScene& scene, PictureCache& pictures)
@@ -106,11 +116,14 @@ void paintTokens(QPainter& painter, const CourtScene& scene, PictureCache& pictu
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::TextAntialiasing);
     for (const Control* token : scene.tokens) {
+        setTokenOpacity(painter, scene, token);
         if (token->kind() == ControlKind::Label)
             paintLabel(painter, *token);
         else
             paintImage(painter, *token, pictures);
     }
+    painter.setOpacity(1);
+    paintHighlightRing(painter, scene);
 }
 
 } // namespace
@@ -127,26 +140,50 @@ void paintScene(QPainter& painter, QPointF topLeft, double width, const CourtSce
     painter.restore();
 }
 
-SceneImages::SceneImages(double panelWidth, double panelHeight, int pixelWidth, SceneStyle style)
-    : size_(pixelWidth, std::max(1, static_cast<int>(std::lround(pixelWidth * panelHeight / panelWidth)))),
+namespace {
+
+int captionBandHeight(const std::vector<HandoutCaption>& captions, int pixelWidth)
+{
+    double tallest = 0;
+    for (const HandoutCaption& caption : captions)
+        tallest = std::max(tallest, CaptionBand::forPicture(caption, pixelWidth).height());
+    return static_cast<int>(std::ceil(tallest));
+}
+
+} // namespace
+
+SceneImages::SceneImages(double panelWidth, double panelHeight, int pixelWidth, SceneStyle style,
+                         const std::vector<HandoutCaption>& captions)
+    : courtHeight_(std::max(1, static_cast<int>(std::lround(pixelWidth * panelHeight / panelWidth)))),
       style_(style),
       pixelsPerTwip_(pixelWidth / panelWidth),
       // Pictures at the image's own density: each frame copies them unscaled.
       pictures_(pixelsPerTwip_ * twipsPerPixel)
 {
+    size_ = QSize(pixelWidth, courtHeight_ + captionBandHeight(captions, pixelWidth));
 }
 
 const QImage& SceneImages::render(const CourtScene& scene)
 {
     // Frames of a move share the drawing; it is painted once and the tokens over it.
-    const bool newDrawing = drawing_.isNull() || scene.drawing != drawn_ || scene.back != drawnBack_;
+    const bool newDrawing = drawing_.isNull() || scene.drawing != drawn_ || scene.paths != drawnPaths_ ||
+                            scene.back != drawnBack_ || scene.caption != drawnCaption_ ||
+                            scene.highlightedToken != drawnHighlight_;
     if (newDrawing) {
         drawing_ = QImage(size_, QImage::Format_RGB32);
+        drawing_.fill(Qt::white);
         QPainter painter(&drawing_);
+        painter.save();
         toPanel(painter, {0, 0}, size_.width(), scene);
         paintDrawing(painter, scene, style_);
+        painter.restore();
+        if (scene.caption && size_.height() > courtHeight_)
+            CaptionBand::forPicture(*scene.caption, size_.width()).paint(painter, QPointF(0, courtHeight_));
         drawn_ = scene.drawing;
+        drawnPaths_ = scene.paths;
+        drawnHighlight_ = scene.highlightedToken;
         drawnBack_ = scene.back;
+        drawnCaption_ = scene.caption;
     }
     // The last frame's tokens are wiped by copying back the drawing under them, into
     // the same image each frame: no new memory to fault in.
@@ -163,7 +200,11 @@ const QImage& SceneImages::render(const CourtScene& scene)
     // every picture of every frame cost more than encoding the frame.
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    // Tokens at the court's edge stay off the caption band.
+    const QRect court(0, 0, size_.width(), courtHeight_);
+    painter.setClipRect(court);
     for (const Control* token : scene.tokens) {
+        setTokenOpacity(painter, scene, token);
         QRect place;
         if (token->kind() == ControlKind::Label) {
             painter.save();
@@ -185,9 +226,25 @@ const QImage& SceneImages::render(const CourtScene& scene)
                           picture.size());
             painter.drawImage(place, picture);
         }
-        place = place.intersected(image_.rect());
+        place = place.intersected(court);
         if (!place.isEmpty())
             tokenPlaces_.push_back(place);
+    }
+    painter.setOpacity(1);
+    if (scene.highlightedControl) {
+        const Control& his = *scene.highlightedControl;
+        painter.save();
+        painter.scale(pixelsPerTwip_, pixelsPerTwip_);
+        paintHighlightRing(painter, scene);
+        painter.restore();
+        // The ring reaches a little beyond his token's box.
+        const double reach = std::max(his.Width, his.Height);
+        const QRect ring = QRectF((his.Left - reach / 2) * pixelsPerTwip_, (his.Top - reach / 2) * pixelsPerTwip_,
+                                  2 * reach * pixelsPerTwip_, 2 * reach * pixelsPerTwip_)
+                               .toAlignedRect()
+                               .intersected(court);
+        if (!ring.isEmpty())
+            tokenPlaces_.push_back(ring);
     }
     return image_;
 }

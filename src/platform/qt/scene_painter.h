@@ -11,6 +11,7 @@
 #include <QSize>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -45,23 +46,29 @@ void paintLabel(QPainter& painter, const Control& label);
 void paintScene(QPainter& painter, QPointF topLeft, double width, const CourtScene& scene, PictureCache& pictures,
                 SceneStyle style = SceneStyle::Court);
 
-// Scenes of one panel as images of one width (the height follows the panel's shape),
-// the token pictures kept from one image to the next.
+// Scenes of one panel as images of one width (the height follows the panel's shape,
+// plus a caption band as tall as the tallest of `captions` needs), the token pictures
+// kept from one image to the next.
 class SceneImages {
 public:
-    SceneImages(double panelWidth, double panelHeight, int pixelWidth, SceneStyle style = SceneStyle::Court);
+    SceneImages(double panelWidth, double panelHeight, int pixelWidth, SceneStyle style = SceneStyle::Court,
+                const std::vector<HandoutCaption>& captions = {});
     QSize size() const { return size_; }
     // The scene's image, valid until the next call.
     const QImage& render(const CourtScene& scene);
 
 private:
     QSize size_;
+    int courtHeight_;
     SceneStyle style_;
     double pixelsPerTwip_;
     PictureCache pictures_;
     // The last drawing painted, kept for the frames that share it.
     std::vector<Primitive> drawn_;
+    std::vector<PathMark> drawnPaths_;
+    int drawnHighlight_ = 0;
     Colour drawnBack_;
+    std::optional<HandoutCaption> drawnCaption_;
     QImage drawing_;
     QImage image_;
     std::vector<QRect> tokenPlaces_;  // where the last frame's tokens were painted
