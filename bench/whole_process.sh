@@ -76,9 +76,10 @@ pair() {
 }
 
 peak_kb() {  # COMMAND...: the maximum resident size in KB
-    local out
-    out=$( { /usr/bin/time -f 'peak %M' "$@" >/dev/null 2>/dev/null; } 2>&1 | awk '/^peak/ { print $2 }')
-    echo "${out:-0}"
+    # time's report goes to a file: the command's own error output is discarded, and a
+    # failed command puts a line of its own above the figure.
+    /usr/bin/time -f '%M' -o "$work/peak" "$@" >/dev/null 2>&1 || true
+    tail -n 1 "$work/peak"
 }
 
 playbook() {  # PLAYS [OPTIONS...]: the path of a generated playbook, written once
@@ -160,10 +161,28 @@ fresh_copy "$file" "$work/target.sit"
 echo "  compact: $(( ($(peak_kb "$book" compact "$work/target.sit") - start) / 1024 )) MB"
 fresh_copy "$(playbook "$plays" --shuffled)" "$work/target.sit"
 echo "  compact, shuffled: $(( ($(peak_kb "$book" compact "$work/target.sit") - start) / 1024 )) MB"
-fresh_copy "$(playbook "$plays" --long-play 20)" "$work/target.sit"
+long=$(playbook "$plays" --long-play 20)
+fresh_copy "$long" "$work/target.sit"
 echo "  move --auto-update: $(( ($(peak_kb "$book" move "$work/target.sit" "$number" 1 3 2000 2000 --auto-update) - start) / 1024 )) MB"
-fresh_copy "$file" "$work/target.sit"
-echo "  add-step: $(( ($(peak_kb "$book" add-step "$work/target.sit" "$number") - start) / 1024 )) MB"
-rm -f "$work/target.sit" "$work/target.bak" "$work/copy.sit" "$work/edit.json"
+fresh_copy "$long" "$work/target.sit"
+echo '{"cones": 2}' > "$work/edit.json"
+echo "  edit: $(( ($(peak_kb "$book" edit "$work/target.sit" "$number" 2 --json-in "$work/edit.json") - start) / 1024 )) MB"
+while read -r verb arguments; do
+    fresh_copy "$file" "$work/target.sit"
+    # shellcheck disable=SC2086  # the arguments are words
+    echo "  $verb: $(( ($(peak_kb "$book" "$verb" "$work/target.sit" $arguments) - start) / 1024 )) MB"
+done <<VERBS
+new-play Fast_break
+add-step $number
+insert-step $number 2
+delete-step $number 2
+move-step $number 2 5
+rename $number Renamed
+duplicate-play $number
+delete-play $number
+mirror $number
+move-play $number 1
+VERBS
+rm -f "$work/target.sit" "$work/target.bak" "$work/copy.sit" "$work/edit.json" "$work/peak"
 echo
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
