@@ -44,7 +44,7 @@ const testing::ScratchFolder& samplesFolder()
 {
     static testing::ScratchFolder folder;
     static const bool copied = (std::filesystem::copy(VELKARO_SOURCE_DIR "/examples", folder.path(),
-                                                      std::filesystem::copy_options::overwrite_existing),
+                                                      std::filesystem::copy_options::recursive),
                                 true);
     benchmark::DoNotOptimize(copied);
     return folder;

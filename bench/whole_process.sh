@@ -32,10 +32,11 @@ elapsed() {
     awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) * 1000 }'
 }
 
-# "median min max" of the numbers on standard input.
+# "median min max" of the numbers on standard input, as a line: read fails on text
+# without a line end, which would end the script.
 spread() {
     sort -g | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
-                                       printf "%.2f %.2f %.2f", m, v[1], v[NR] }'
+                                       printf "%.2f %.2f %.2f\n", m, v[1], v[NR] }'
 }
 
 durable_copy() {  # FROM TO
