@@ -122,12 +122,40 @@ TEST_F(LayoutTest, PlacesTheControlsForTheWindowSize)
     EXPECT_GT(w.playList.zOrder, w.controlPanel.zOrder);
     EXPECT_GT(w.lowerStepForwardButton.zOrder, w.statusLine.zOrder);
 
-    EXPECT_DOUBLE_EQ(w.watermark.Top, w.courtPanel.Height - 400);
-    EXPECT_DOUBLE_EQ(w.watermark.Left, w.courtPanel.Width / 2 - 1695.0 / 2 + 20);
-    EXPECT_DOUBLE_EQ(w.watermarkShadow.Left, w.watermark.Left + 10);
-    EXPECT_DOUBLE_EQ(w.watermarkShadow.Top, w.watermark.Top + 10);
     EXPECT_DOUBLE_EQ(w.benchLabel.Left, w.model.scaleX * 270);
     EXPECT_DOUBLE_EQ(w.benchLabel.Top, w.model.scaleY * 4350);
+}
+
+TEST_F(LayoutTest, WatermarkAndTitleGrowWithTheCourtAsTheTokensDo)
+{
+    const struct {
+        double W, H;
+        bool grows;
+    } sizes[] = {{9500, 6300, false}, {11000, 8000, false}, {24000, 17700, true}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(::testing::Message() << size.W << " x " << size.H);
+        resize(size.W, size.H);
+        // Up to the design size the design's boxes and fonts; above it, a player's growth.
+        const double growth = w.tokens[1].Width / TokenDesigns[1].width;
+        if (size.grows)
+            EXPECT_GT(growth, 1.5);
+        else
+            EXPECT_EQ(growth, 1);
+        for (const Label* mark : {&w.watermark, &w.watermarkShadow}) {
+            EXPECT_DOUBLE_EQ(mark->Width, 1695 * growth);
+            EXPECT_DOUBLE_EQ(mark->Height, 300 * growth);
+            EXPECT_DOUBLE_EQ(mark->font.points, 12 * growth);
+            EXPECT_LE(mark->Top + mark->Height, w.courtPanel.Height);
+        }
+        EXPECT_DOUBLE_EQ(w.watermark.Top, w.courtPanel.Height - 400 * growth);
+        EXPECT_DOUBLE_EQ(w.watermark.Left, w.courtPanel.Width / 2 - 1695 * growth / 2 + 20 * growth);
+        EXPECT_DOUBLE_EQ(w.watermarkShadow.Left, w.watermark.Left + 10 * growth);
+        EXPECT_DOUBLE_EQ(w.watermarkShadow.Top, w.watermark.Top + 10 * growth);
+        EXPECT_DOUBLE_EQ(w.titleLabel.Top, 30 * growth);
+        EXPECT_DOUBLE_EQ(w.titleLabel.Width, 2130 * growth);
+        EXPECT_DOUBLE_EQ(w.titleLabel.Height, 465 * growth);
+        EXPECT_DOUBLE_EQ(w.titleLabel.font.points, 9 * growth);
+    }
 }
 
 TEST_F(LayoutTest, NotesBoxTakesTheSpaceTheControlPanelLeaves)

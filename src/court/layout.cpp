@@ -222,12 +222,26 @@ void sizeCourt(MainWindow& w)
     }
 }
 
-void placeWatermark(MainWindow& w)
+// The watermark and the title grow with the court above the design size, as the
+// tokens do; the watermark keeps its place near the court's lower edge.
+void sizeCourtCaptions(MainWindow& w)
 {
+    const double zoom = courtZoom(w);
+    for (Label* mark : {&w.watermark, &w.watermarkShadow}) {
+        mark->Width = WatermarkWidth * zoom;
+        mark->Height = WatermarkHeight * zoom;
+        mark->font.points = WatermarkPoints * zoom;
+    }
+    Label& title = w.titleLabel;
+    title.Top = TitleTop * zoom;
+    title.Width = TitleWidth * zoom;
+    title.Height = TitleHeight * zoom;
+    title.font.points = TitlePoints * zoom;
+
     Label& mark = w.watermark;
-    mark.Top = w.courtPanel.Height - 400;
-    mark.Left = w.courtPanel.Width / 2 - mark.Width / 2 + 20;
-    w.watermarkShadow.move(mark.Left + 10, mark.Top + 10);
+    mark.Top = w.courtPanel.Height - 400 * zoom;
+    mark.Left = w.courtPanel.Width / 2 - mark.Width / 2 + 20 * zoom;
+    w.watermarkShadow.move(mark.Left + 10 * zoom, mark.Top + 10 * zoom);
 }
 
 // Tokens and their number labels keep their design size up to the design window and
@@ -380,7 +394,7 @@ void layoutMainWindow(MainWindow& w)
     skipOnFailure([&] { sizeCourt(w); });
     arrangeControlPanel(w);
     skipOnFailure([&] { redrawCourt(w); });
-    skipOnFailure([&] { placeWatermark(w); });
+    skipOnFailure([&] { sizeCourtCaptions(w); });
     skipOnFailure([&] { sizeTokens(w); });
     skipOnFailure([&] { putTokensHome(w); });
     skipOnFailure([&] {

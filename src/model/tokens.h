@@ -39,6 +39,16 @@ inline constexpr double UniformLabelWidth = 405;
 inline constexpr double UniformLabelHeight = 375;
 inline constexpr double UniformLabelPoints = 18;
 
+// The watermark "Velkaro" and the playbook's title on the court at the window's design
+// size: boxes and the title's top in twips, fonts in points.
+inline constexpr double WatermarkWidth = 1695;
+inline constexpr double WatermarkHeight = 300;
+inline constexpr double WatermarkPoints = 12;
+inline constexpr double TitleTop = 30;
+inline constexpr double TitleWidth = 2130;
+inline constexpr double TitleHeight = 465;
+inline constexpr double TitlePoints = 9;
+
 // Bench label: left and top in file units.
 inline constexpr double BenchLeft = 270;
 inline constexpr double BenchTop = 4350;

@@ -111,24 +111,24 @@ void MainWindow::createControls()
 
     // Court panel. The shadow watermark goes in first so it lies behind.
     add(watermarkShadow, &courtPanel);
-    place(watermarkShadow, 2445, 4935, 1695, 300);
+    place(watermarkShadow, 2445, 4935, WatermarkWidth, WatermarkHeight);
     watermarkShadow.Caption = "Velkaro";
     watermarkShadow.ForeColor = colours::black;
     add(watermark, &courtPanel);
-    place(watermark, 2460, 4920, 1695, 300);
+    place(watermark, 2460, 4920, WatermarkWidth, WatermarkHeight);
     watermark.Caption = "Velkaro";
     watermark.ForeColor = colours::grey;
     for (Label* mark : {&watermarkShadow, &watermark}) {
         mark->BackTransparent = true;
         mark->alignment = Alignment::Centre;
-        mark->font = sans(12, true, true);
+        mark->font = sans(WatermarkPoints, true, true);
     }
     add(titleLabel, &courtPanel);
-    place(titleLabel, 0, 30, 2130, 465);
+    place(titleLabel, 0, TitleTop, TitleWidth, TitleHeight);
     titleLabel.BackTransparent = true;
     titleLabel.alignment = Alignment::Centre;
     titleLabel.ForeColor = colours::grey;
-    titleLabel.font = {FontFace::Serif, 9, true, true};
+    titleLabel.font = {FontFace::Serif, TitlePoints, true, true};
 
     add(benchLabel, &courtPanel);
     place(benchLabel, BenchLeft, BenchTop, 1095, 735);

@@ -367,6 +367,38 @@ TEST_F(FormViewTest, UserInputOnListsTextAndScrollBarReachesTheModel)
                            "keyDown txtName 84", "change txtName", "change txtName", "change speedBar"}));
 }
 
+// A click on an entry of a multi-select list toggles it, also when the windows were
+// brought in line with the behaviour between press and release (the press activated
+// the window, say, which undoes the selection the press made in the widget).
+TEST_F(FormViewTest, AClickTogglesAMultiSelectEntryThoughTheWidgetWasSyncedMidClick)
+{
+    Form form("frmTest");
+    ListBox list("stepRangeList");
+    list.multiSelect = true;
+    form.add(place(list, 0, 0, 1500, 1500));
+    for (int i = 0; i < 3; ++i)
+        list.addItem(std::to_string(i + 1));
+    std::vector<std::vector<bool>> seen;
+    list.onClick = [&] { seen.push_back({list.selected(0), list.selected(1), list.selected(2)}); };
+    Window window(platform, form);
+    auto* listWidget = window.widget<QListWidget>(list);
+    const auto clickSyncingMidway = [&](int row) {
+        const QPoint centre = listWidget->visualItemRect(listWidget->item(row)).center();
+        QTest::mousePress(listWidget->viewport(), Qt::LeftButton, {}, centre);
+        platform.deliver([] {});
+        QTest::mouseRelease(listWidget->viewport(), Qt::LeftButton, {}, centre);
+    };
+    clickSyncingMidway(0);
+    clickSyncingMidway(1);
+    clickSyncingMidway(0);
+
+    // Leaving entry 1 for a selected entry 0 selects it with a Click, then clears it with another.
+    EXPECT_EQ(seen, (std::vector<std::vector<bool>>{
+                        {true, false, false}, {true, true, false}, {true, true, false}, {false, true, false}}));
+    EXPECT_FALSE(listWidget->item(0)->isSelected());
+    EXPECT_TRUE(listWidget->item(1)->isSelected());
+}
+
 TEST_F(FormViewTest, AnEditableComboTakesTypedTextAndReportsItsDropDown)
 {
     Form form("frmTest");

@@ -487,7 +487,7 @@ public:
         });
         connect(widget_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
             if (list_.multiSelect)
-                toggled(widget_->row(item), item->isSelected());
+                toggled(widget_->row(item));
         });
         connect(widget_, &QListWidget::itemDoubleClicked, this,
                 [this] { deliver([this] { control_.dblClick(); }); });
@@ -519,16 +519,19 @@ protected:
     }
 
 private:
-    // A click on an entry of a multi-select list: it becomes the list's index and
-    // takes the selection the widget gave it; the last Click sees that selection.
-    void toggled(int row, bool selected)
+    // A click on an entry of a multi-select list toggles it in the list, whatever the
+    // widget shows by now: a sync between press and release (the press activated the
+    // window) has put back the selection the press changed. The entry becomes the
+    // list's index; the last Click sees the selection the user left.
+    void toggled(int row)
     {
-        deliver([this, row, selected] {
+        deliver([this, row] {
+            const bool selected = !list_.selected(row);
             if (list_.listIndex() != row) {
                 list_.setListIndex(row);  // selects the row, with a Click
                 if (!selected) {
                     list_.setSelected(row, false);
-                    list_.click();  // the handler sees the selection the user left
+                    list_.click();
                 }
             } else {
                 list_.setSelected(row, selected);
