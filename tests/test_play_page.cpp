@@ -413,7 +413,7 @@ TEST_F(PlayPage, TappingANumberShowsThatPlayersViewAndTappingAgainTheWholeTeams)
         // whole, every other one faded.
         EXPECT_EQ(his["groups"], "1 marks some highlighted some");
         EXPECT_EQ(his["full"], "t1");
-        EXPECT_EQ(his["faded"], "t0@0.35,t3@0.35,t4@0.35,t5@0.35");
+        EXPECT_EQ(his["faded"], "t0@0.35,t2@0.35,t3@0.35,t4@0.35,t5@0.35");
         EXPECT_EQ(his["ring"], "t1");
         EXPECT_TRUE(his["moves"].starts_with("1: ")) << his["moves"];
     }
@@ -424,7 +424,7 @@ TEST_F(PlayPage, TappingANumberShowsThatPlayersViewAndTappingAgainTheWholeTeams)
         EXPECT_EQ(team["player"], "0");
         EXPECT_EQ(team["pressed"], "Whole team");
         EXPECT_EQ(team["groups"], "1 marks some highlighted none");
-        EXPECT_EQ(team["full"], "t0,t1,t3,t4,t5");
+        EXPECT_EQ(team["full"], "t0,t1,t2,t3,t4,t5");
         EXPECT_EQ(team["faded"], "");
         EXPECT_EQ(team["ring"], "none");
         EXPECT_EQ(team["moves"], "");

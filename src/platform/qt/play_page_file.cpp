@@ -317,8 +317,8 @@ private:
     {
         std::string data = "const page = {hold: " + std::to_string(1.0) + ", move: " +
                            std::to_string(static_cast<double>(settings_.framesPerMove) / settings_.framesPerSecond) +
-                           ", player: " + std::to_string(settings_.player) + ", dim: " + number(DimmedTokenOpacity) +
-                           ", plays: [";
+                           ", player: " + std::to_string(settings_.player) +
+                           ", dim: " + std::to_string(DimmedTokenOpacity) + ", plays: [";
         for (const PagePlay& play : plays_) {
             data += "\n{steps: [";
             for (const PageStepData& step : play.steps) {
