@@ -366,9 +366,16 @@ void reloadStep(MainWindow& w, int index)
         steps.click();  // selecting the selected entry again still reloads it
 }
 
+void reportStepNotSaved(MainWindow& w, const std::string& why)
+{
+    w.stepNotSavedReason = why;
+    w.setStatus("Step not saved: " + why);
+}
+
 // The save of steps `cur` to `last` and what it shows after; `written` gets what it wrote.
 void saveShownSteps(MainWindow& w, int cur, int last, const EditedStep& edited, std::optional<PlaybookEdit>& written)
 {
+    w.stepNotSavedReason.clear();
     bool changedOutside = false;
     try {
         changedOutside = writeSteps(w, cur, last, written);
@@ -377,7 +384,7 @@ void saveShownSteps(MainWindow& w, int cur, int last, const EditedStep& edited, 
         const std::string what = e.what();
         w.platform.messageBox("The playbook was changed outside Velkaro: " + what +
                               ".  The step was not saved and stays on the court as edited.");
-        w.setStatus("Step not saved: " + what);
+        reportStepNotSaved(w, what);
         return;
     } catch (const StepRewriteError& e) {
         if (e.phase == SaveFailure::Refused) {
@@ -389,7 +396,7 @@ void saveShownSteps(MainWindow& w, int cur, int last, const EditedStep& edited, 
             if (answer == MessageResult::Yes)
                 saveCurrentStep(w);
             else
-                w.setStatus(std::string("Step not saved: ") + e.what());
+                reportStepNotSaved(w, e.what());
             return;
         }
         if (e.phase == SaveFailure::WriteWork)

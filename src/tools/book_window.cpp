@@ -61,18 +61,14 @@ std::string BookWindow::saveShownStep(bool autoUpdate)
 {
     w.autoUpdateBox.setValue(autoUpdate ? 1 : 0);
     const size_t before = platform.messages.size();
-    const std::string statusBefore = w.statusLine.Caption;
     commandButtonClicked(w, Command::SaveStep);
     std::string shown;
     for (const std::string& message : messagesFrom(before))
         shown += (shown.empty() ? "" : "; ") + utf8(message);
-    // A save that fails keeps the step unsaved on the court; the status line then says why,
-    // where the save set it.
+    // A save that fails keeps the step unsaved on the court: the reason it gives, or else
+    // the messages it showed, say why.
     if (w.stepChanged()) {
-        std::string why = w.statusLine.Caption != statusBefore ? utf8(w.statusLine.Caption) : shown;
-        // The window's own "Step not saved: " would say it twice.
-        if (const std::string_view prefix = "Step not saved: "; why.starts_with(prefix))
-            why.erase(0, prefix.size());
+        const std::string why = w.stepNotSavedReason.empty() ? shown : utf8(w.stepNotSavedReason);
         throw BookError("the step was not saved" + (why.empty() ? std::string() : ": " + why));
     }
     return shown;

@@ -193,6 +193,8 @@ public:
     bool formationHintShown = false;
 
     void setStatus(std::string text) { statusLine.Caption = std::move(text); }
+    // Why the last save wrote nothing, when only the status line said so; empty otherwise.
+    std::string stepNotSavedReason;
 
     // The secondary window (the dialogs' StyleHolder), loaded on demand.
     std::unique_ptr<Form> styleHolder;

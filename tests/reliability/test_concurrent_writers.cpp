@@ -7,11 +7,14 @@
 #include "../file_test_support.h"
 #include "child_process.h"
 #include "reference_lines.h"
+#include "model/play_model.h"
+#include "model/tokens.h"
 #include "storage/playbook_format.h"
 #include "storage/step_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -28,6 +31,20 @@ namespace {
 constexpr long Play = 21;  // a play number the generator writes
 constexpr int Rounds = 25;
 
+// In a forked child: runs `command` (found on the PATH), its standard output discarded and
+// its standard error to `err`.
+[[noreturn]] void execWithOutputs(const std::vector<std::string>& command, int err)
+{
+    dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& argument : command)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
 // Starts every command at once (each child waits on a pipe the parent then closes) and
 // returns their exit codes.
 std::vector<int> runTogether(const std::vector<std::vector<std::string>>& commands)
@@ -43,15 +60,7 @@ std::vector<int> runTogether(const std::vector<std::vector<std::string>>& comman
             char byte;
             while (read(gate[0], &byte, 1) > 0) {
             }
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, STDOUT_FILENO);
-            dup2(quiet, STDERR_FILENO);
-            std::vector<char*> argv;
-            for (const std::string& argument : command)
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
+            execWithOutputs(command, open("/dev/null", O_WRONLY));
         }
         children.push_back(child);
     }
@@ -170,16 +179,7 @@ SaveRun saveAroundOutsideWriter(const std::string& folder, const std::vector<std
     const std::string errPath = folder + "/saving.err";
     const pid_t tracer = fork();
     if (tracer == 0) {
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(err, STDERR_FILENO);
-        dup2(quiet, STDOUT_FILENO);
-        std::vector<char*> argv;
-        for (const std::string& argument : command)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+        execWithOutputs(command, open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
     }
     bool held = false;
     for (int tries = 0; tries < 400 && !held; ++tries) {
@@ -264,6 +264,134 @@ TEST(ConcurrentWriters, ASaveHeldBeforeItsLockKeepsWhatAnotherWriterDidMeanwhile
         }
         c.check();
     }
+}
+
+// Sixteen plays of four steps: play n is "Play n", its step s has the notes "s<s>" and
+// the ball at x 1000 + 100 s.
+std::string sixteenPlays()
+{
+    std::string bytes = "Mixed\r\n";
+    for (int play = 1; play <= 16; ++play) {
+        const std::string n = std::to_string(play);
+        bytes += "-1:0:" + n + "|4| 1| 0|Play " + n + "| 5| 0|\r\n";
+        for (int step = 0; step < 4; ++step)
+            bytes += std::to_string(step) + ":0:" + n + "|" + std::to_string(step + 1) + "|0|Play " + n + "|s" +
+                     std::to_string(step) + "|" + std::to_string(1000 + 100 * step) + "|2000|1500|2500|\r\n";
+    }
+    return bytes;
+}
+
+// The playbook as the checks read it.
+struct PlaybookLines {
+    std::vector<std::string> lines;
+
+    std::vector<std::string> ofPlay(long play) const
+    {
+        std::vector<std::string> kept;
+        for (const std::string& line : lines) {
+            if (belongsToPlay(lineKey(line), play))
+                kept.push_back(line);
+        }
+        return kept;
+    }
+    // Field `field` of the first line with `key`; "" when there is none.
+    std::string field(const std::string& key, int field) const
+    {
+        for (const std::string& line : lines) {
+            if (lineKey(line) != key)
+                continue;
+            FieldCursor fields(line);
+            std::optional<std::string_view> value;
+            for (int i = 0; i <= field; ++i)
+                value = fields.next();
+            return value ? std::string(*value) : std::string();
+        }
+        return {};
+    }
+    double x(long play, long step, int token) const
+    {
+        for (const std::string& line : lines) {
+            if (lineKey(line) == stepKey(step, play))
+                return parseStep(line).coords[static_cast<std::size_t>(2 * token)].value_or(-1);
+        }
+        return -1;
+    }
+    bool everyLineOfPlayNamed(long play, const std::string& name) const
+    {
+        const std::vector<std::string> kept = ofPlay(play);
+        return !kept.empty() && std::all_of(kept.begin(), kept.end(), [&](const std::string& line) {
+                   return line.find("|" + name + "|") != std::string::npos;
+               });
+    }
+    bool hasHeaderNamed(const std::string& name) const
+    {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.starts_with("-1:") && line.find("|" + name + "|") != std::string::npos;
+        });
+    }
+};
+
+TEST(ConcurrentWriters, SeventeenMixedWritersLoseNoReportedEdit)
+{
+    ScratchFolder folder;
+    const std::string sit = folder / "plays.sit";
+    const std::string book = VELKARO_BOOK_PATH;
+    int reported = 0;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        writeBytes(sit, sixteenPlays());
+        const std::string r = std::to_string(round);
+        writeBytes(folder / "notes.json", R"({"notes": "Edited )" + r + R"("})");
+        writeBytes(folder / "name.json", R"({"name": "Named )" + r + R"("})");
+        const double mirroredBall = ReferenceCourtWidth - 1000 - TokenDesigns[0].width;
+        const struct {
+            std::vector<std::string> command;
+            std::function<bool(const PlaybookLines&)> landed;
+        } writers[] = {
+            {{book, "rename", sit, "1", "Renamed " + r}, [&](const PlaybookLines& f) { return f.everyLineOfPlayNamed(1, "Renamed " + r); }},
+            {{book, "move", sit, "1", "2", "1", std::to_string(3000 + round), "2000"},
+             [&](const PlaybookLines& f) { return f.x(1, 1, 1) == 3000 + round; }},
+            {{book, "delete-step", sit, "2", "4"},
+             [](const PlaybookLines& f) { return f.field("-1:0:2", 1) == "3" && f.field("3:0:2", 0).empty(); }},
+            {{book, "move", sit, "2", "1", "1", std::to_string(3100 + round), "2000", "--auto-update"},
+             [&](const PlaybookLines& f) { return f.x(2, 0, 1) == 3100 + round; }},
+            {{book, "delete-play", sit, "3"}, [](const PlaybookLines& f) { return f.ofPlay(3).empty(); }},
+            {{book, "edit", sit, "4", "1", "--json-in", folder / "notes.json"},
+             [&](const PlaybookLines& f) { return f.field("0:0:4", 4) == "Edited " + r; }},
+            {{book, "edit", sit, "5", "2", "--json-in", folder / "name.json"},
+             [&](const PlaybookLines& f) { return f.everyLineOfPlayNamed(5, "Named " + r); }},
+            {{book, "new-play", sit, "Fresh " + r}, [&](const PlaybookLines& f) { return f.hasHeaderNamed("Fresh " + r); }},
+            {{book, "compact", sit}, [](const PlaybookLines& f) { return !f.ofPlay(16).empty(); }},
+            {{book, "add-step", sit, "6"}, [](const PlaybookLines& f) { return f.field("-1:0:6", 1) == "5"; }},
+            {{book, "insert-step", sit, "7", "1"}, [](const PlaybookLines& f) { return f.field("-1:0:7", 1) == "5"; }},
+            {{book, "move-step", sit, "8", "1", "2"},
+             [](const PlaybookLines& f) { return f.field("0:0:8", 4) == "s1" && f.field("1:0:8", 4) == "s0"; }},
+            {{book, "duplicate-play", sit, "9", "Copy " + r}, [&](const PlaybookLines& f) { return f.hasHeaderNamed("Copy " + r); }},
+            {{book, "mirror", sit, "10"}, [&](const PlaybookLines& f) { return f.x(10, 0, 0) == mirroredBall; }},
+            {{book, "move-play", sit, "11", "1"},
+             [](const PlaybookLines& f) {
+                 const auto first = std::find_if(f.lines.begin(), f.lines.end(), [](const std::string& l) { return l.starts_with("-1:"); });
+                 return first != f.lines.end() && first->starts_with("-1:0:11|");
+             }},
+            {{book, "move", sit, "12", "1", "0", std::to_string(3200 + round), "2000"},
+             [&](const PlaybookLines& f) { return f.x(12, 0, 0) == 3200 + round; }},
+            {{book, "rename", sit, "12", "Moved " + r}, [&](const PlaybookLines& f) { return f.everyLineOfPlayNamed(12, "Moved " + r); }},
+        };
+        std::vector<std::vector<std::string>> commands;
+        for (const auto& writer : writers)
+            commands.push_back(writer.command);
+        const std::vector<int> codes = runTogether(commands);
+        const PlaybookLines file{splitLines(fileBytes(sit))};
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            if (codes[i] != 0)
+                continue;
+            ++reported;
+            EXPECT_TRUE(writers[i].landed(file)) << writers[i].command[1] << " " << writers[i].command[3]
+                                                 << " reported success but is not in the file";
+        }
+    }
+    // Waiting for the lock, not giving up, is what happens at this pace.
+    EXPECT_GT(reported, 4 * 17 / 2);
 }
 
 } // namespace
