@@ -33,7 +33,8 @@ svg.defs { position: absolute; width: 0; height: 0; overflow: hidden; }
 .bar button:active { background: #ddd; }
 .players { flex-wrap: wrap; gap: 4px; }
 .players button { min-width: 38px; padding: 0 6px; }
-.players button[aria-pressed="true"] { background: #d62814; border-color: #d62814; color: #fff; font-weight: bold; }
+.players button[aria-pressed="true"] { background: #d62814; border-color: #d62814; color: #fff; }
+.players button[data-player="0"][aria-pressed="true"] { background: #444; border-color: #444; }
 .moves { margin: 6px 4px 0; color: #b02010; font-weight: bold; overflow-wrap: anywhere; }
 .moves:empty { display: none; }
 .notes { margin: 6px 4px; white-space: pre-wrap; overflow-wrap: anywhere; }
