@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
-#include <regex>
+#include <set>
 #include <sstream>
 
 namespace velkaro::testing {
@@ -43,20 +45,45 @@ struct SvgMarks {
     int dottedLines = 0;
 };
 
+// Plain scanning rather than std::regex, whose matcher recurses once per character and
+// overflows the stack on an image's inline data.
 std::string attribute(const std::string& element, const std::string& name)
 {
-    const std::regex pattern("\\s" + name + "=\"([^\"]*)\"");
-    std::smatch found;
-    return std::regex_search(element, found, pattern) ? found[1].str() : std::string();
+    for (size_t at = element.find(name + "=\""); at != std::string::npos; at = element.find(name + "=\"", at + 1)) {
+        if (at == 0 || !std::isspace(static_cast<unsigned char>(element[at - 1])))
+            continue;
+        const size_t start = at + name.size() + 2;
+        return element.substr(start, element.find('"', start) - start);
+    }
+    return {};
 }
 
 std::vector<double> numbers(const std::string& text)
 {
     std::vector<double> values;
-    const std::regex number("-?[0-9.]+(e-?[0-9]+)?");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it)
-        values.push_back(std::stod(it->str()));
+    for (const char* at = text.c_str(); *at != '\0';) {
+        if (std::isdigit(static_cast<unsigned char>(*at)) || *at == '-' || *at == '.') {
+            char* end = nullptr;
+            values.push_back(std::strtod(at, &end));
+            at = end > at ? end : at + 1;
+        } else {
+            ++at;
+        }
+    }
     return values;
+}
+
+// The elements of `kinds` in the SVG, in order: each one's name and its text up to its '>'.
+std::vector<std::pair<std::string, std::string>> elements(const std::string& svg, const std::set<std::string>& kinds)
+{
+    std::vector<std::pair<std::string, std::string>> found;
+    for (size_t at = svg.find('<'); at != std::string::npos; at = svg.find('<', at + 1)) {
+        const size_t nameEnd = svg.find_first_of(" \t\r\n/>", at + 1);
+        const std::string name = svg.substr(at + 1, nameEnd - at - 1);
+        if (kinds.contains(name))
+            found.emplace_back(name, svg.substr(at, svg.find('>', at) + 1 - at));
+    }
+    return found;
 }
 
 SvgMarks readMarks(const std::string& path)
@@ -70,10 +97,7 @@ SvgMarks readMarks(const std::string& path)
     const auto map = [&matrix](double x, double y) {
         return Point{matrix[0] * x + matrix[2] * y + matrix[4], matrix[1] * x + matrix[3] * y + matrix[5]};
     };
-    const std::regex element("<(g|image|path|polyline)\\b[^>]*>");
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), element); it != std::sregex_iterator(); ++it) {
-        const std::string text = it->str();
-        const std::string kind = (*it)[1].str();
+    for (const auto& [kind, text] : elements(svg, {"g", "image", "path", "polyline"})) {
         if (kind == "g") {
             group = text;
             const std::vector<double> m = numbers(attribute(text, "transform"));
