@@ -344,5 +344,30 @@ TEST_F(LayoutTest, ResizeKeepsAStepWithUnsavedChanges)
     EXPECT_DOUBLE_EQ(w.tokens[2].Left, w.model.scaleX * fileX(2));
 }
 
+TEST_F(LayoutTest, MovesAreStillUndoneOntoTheCourtAfterItsScaleChanged)
+{
+    w.courtPanel.keyDown('2');  // player number 2 is token 4
+    w.courtPanel.keyDown(keys::right + keys::shift);
+    const long movedLeft = toFileUnits(w.tokens[4].Left, w.model.scaleX);
+    ASSERT_NE(movedLeft, fileX(4));
+
+    // An unsaved move.
+    resize(20000, 12000);
+    EXPECT_EQ(w.mnuUndo.Caption, "Undo Move of Player 2");
+    w.mnuUndo.choose();
+    EXPECT_DOUBLE_EQ(w.tokens[4].Left, w.model.scaleX * fileX(4));
+    EXPECT_EQ(w.editSaveButton.Caption, "EDIT");
+    w.mnuRedo.choose();
+    EXPECT_DOUBLE_EQ(w.tokens[4].Left, w.model.scaleX * movedLeft);
+
+    // A move saved since: undoing the save and then the move puts the player back in place.
+    w.mnuSaveStep.choose();
+    resize(13035, 9150);
+    w.mnuUndo.choose();
+    w.mnuUndo.choose();
+    EXPECT_DOUBLE_EQ(w.tokens[4].Left, w.model.scaleX * fileX(4));
+    EXPECT_DOUBLE_EQ(w.tokens[4].Top, w.model.scaleY * fileY(4));
+}
+
 } // namespace
 } // namespace velkaro::testing

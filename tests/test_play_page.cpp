@@ -131,6 +131,65 @@ const char* const Probe = R"(<script>
 })();
 </script>)";
 
+// One player's view: what the court and caption show, read at moments of the play
+// of a page that opens on player 1's view, then as the player buttons are tapped.
+const char* const ViewProbe = R"(<script>
+(async function () {
+  const lines = [];
+  const court = document.querySelector("svg.court");
+  const centre = (element) => { const r = element.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; };
+  function look(label) {
+    const say = (what) => lines.push(label + " " + what);
+    const shown = Array.from(court.querySelectorAll(".paths > g")).filter((g) => g.style.display !== "none");
+    const marks = shown.flatMap((g) => Array.from(g.querySelectorAll("polyline, path, line")));
+    const red = marks.filter((e) => (e.closest("[stroke]").getAttribute("stroke") || "").toLowerCase() === "#d62814");
+    say("player " + velkaroPage.state().player);
+    say("pressed " + Array.from(document.querySelectorAll("button.view[aria-pressed=true]")).map((b) => b.textContent).join(","));
+    say("groups " + shown.length + " marks " + (marks.length > 0 ? "some" : "none") + " highlighted " + (red.length > 0 ? "some" : "none"));
+    const faded = [], full = [];
+    court.querySelectorAll("g.token").forEach((g) => {
+      const opacity = g.getAttribute("opacity");
+      (opacity === null ? full : faded).push(g.dataset.token + (opacity === null ? "" : "@" + opacity));
+    });
+    say("full " + full.sort().join(","));
+    say("faded " + faded.sort().join(","));
+    const ring = court.querySelector(".ring");
+    let around = "none";
+    if (ring.style.display !== "none") {
+      const [rx, ry] = centre(ring);
+      around = "nothing";
+      court.querySelectorAll("g.token").forEach((g) => {
+        const [x, y] = centre(g.querySelector("rect.box"));
+        if (Math.abs(x - rx) < 1 && Math.abs(y - ry) < 1)
+          around = g.dataset.token;
+      });
+    }
+    say("ring " + around);
+    say("moves " + document.querySelector(".moves").textContent);
+  }
+  const tap = (player) => document.querySelector("button.view[data-player='" + player + "']").click();
+  const stepTime = STEP_TIME, moveTime = MOVE_TIME;
+  velkaroPage.seek(0);
+  look("opened");
+  velkaroPage.seek(stepTime);
+  look("his");
+  velkaroPage.seek(stepTime - moveTime / 2);
+  look("moving");
+  velkaroPage.seek(stepTime);
+  tap(1);
+  look("again");
+  tap(1);
+  tap(0);
+  look("team");
+  for (const e of seen)
+    lines.push("seen " + e);
+  const out = document.createElement("pre");
+  out.id = "results";
+  out.textContent = lines.join("\n");
+  document.body.append(out);
+})();
+</script>)";
+
 std::string fileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -139,18 +198,12 @@ std::string fileText(const std::string& path)
     return text.str();
 }
 
-// The page opened in headless Chromium at `width` x `height` with the probe added; the
+// The page opened in headless Chromium at `width` x `height` with `probe` added; the
 // probe's lines. Timers run on the browser's virtual clock, so seconds of play take
 // none. Host names resolve nowhere: a request could not leave the machine.
-std::vector<std::string> probePage(const std::string& page, const std::vector<double>& seekTimes, int width,
-                                   int height)
+std::vector<std::string> runProbe(const std::string& page, const std::string& probe, int width, int height)
 {
     std::string html = fileText(page);
-    std::string times;
-    for (double time : seekTimes)
-        times += (times.empty() ? "" : ", ") + std::to_string(time);
-    std::string probe = Probe;
-    probe.replace(probe.find("SEEK_TIMES"), 10, "[" + times + "]");
     html.insert(html.find("<head>") + 6, ErrorWatch);
     html.insert(html.rfind("</body>"), probe);
     const std::string probed = std::filesystem::absolute("probed.html").string();
@@ -177,6 +230,18 @@ std::vector<std::string> probePage(const std::string& page, const std::vector<do
     for (std::string line; std::getline(text, line);)
         lines.push_back(line);
     return lines;
+}
+
+// The motion probe's lines, the tokens' centres taken at `seekTimes`.
+std::vector<std::string> probePage(const std::string& page, const std::vector<double>& seekTimes, int width,
+                                   int height)
+{
+    std::string times;
+    for (double time : seekTimes)
+        times += (times.empty() ? "" : ", ") + std::to_string(time);
+    std::string probe = Probe;
+    probe.replace(probe.find("SEEK_TIMES"), 10, "[" + times + "]");
+    return runProbe(page, probe, width, height);
 }
 
 bool chromiumInstalled()
@@ -316,6 +381,55 @@ TEST_F(PlayPage, ButtonsAndKeysStepAndPlayWithoutErrorsOrRequests)
 
     EXPECT_EQ(after("resources"), "0");
     EXPECT_EQ(afterEach("seen"), std::vector<std::string>{});
+}
+
+TEST_F(PlayPage, TappingANumberShowsThatPlayersViewAndTappingAgainTheWholeTeams)
+{
+    const Outcome made = book({"page", "plays.sit", "1", "-o", "player.html", "--player", "1"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    // Step 4, where player 1 (token 1) cuts and others move too.
+    const double moveSeconds = static_cast<double>(FramesPerMove) / FramesPerSecond;
+    std::string probe = ViewProbe;
+    probe.replace(probe.find("STEP_TIME"), 9, std::to_string(1 + 3 * moveSeconds));
+    probe.replace(probe.find("MOVE_TIME"), 9, std::to_string(moveSeconds));
+    const std::vector<std::string> lines = runProbe("player.html", probe, 360, 740);
+    ASSERT_FALSE(lines.empty());
+    const auto at = [&](const std::string& moment) {
+        std::map<std::string, std::string> seen;
+        for (const std::string& line : linesStartingWith(lines, moment + " ")) {
+            const size_t space = line.find(' ');
+            seen[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
+        }
+        return seen;
+    };
+    // --player 1 opens on his view.
+    EXPECT_EQ(at("opened")["player"], "1");
+    EXPECT_EQ(at("opened")["pressed"], "1");
+    EXPECT_EQ(at("opened")["ring"], "t1");
+    for (const std::string moment : {"his", "moving"}) {
+        SCOPED_TRACE(moment);
+        std::map<std::string, std::string> his = at(moment);
+        // His paths in the highlight colour among the others; his token ringed and
+        // whole, every other one faded.
+        EXPECT_EQ(his["groups"], "1 marks some highlighted some");
+        EXPECT_EQ(his["full"], "t1");
+        EXPECT_EQ(his["faded"], "t0@0.35,t2@0.35,t3@0.35,t4@0.35,t5@0.35");
+        EXPECT_EQ(his["ring"], "t1");
+        EXPECT_TRUE(his["moves"].starts_with("1: ")) << his["moves"];
+    }
+    // Tapping his number again, or Whole team, goes back: every path in its own colour.
+    for (const std::string moment : {"again", "team"}) {
+        SCOPED_TRACE(moment);
+        std::map<std::string, std::string> team = at(moment);
+        EXPECT_EQ(team["player"], "0");
+        EXPECT_EQ(team["pressed"], "Whole team");
+        EXPECT_EQ(team["groups"], "1 marks some highlighted none");
+        EXPECT_EQ(team["full"], "t0,t1,t2,t3,t4,t5");
+        EXPECT_EQ(team["faded"], "");
+        EXPECT_EQ(team["ring"], "none");
+        EXPECT_EQ(team["moves"], "");
+    }
+    EXPECT_EQ(linesStartingWith(lines, "seen "), std::vector<std::string>{});
 }
 
 TEST_F(PlayPage, EightStepsFitInOneSmallFileThatNeedsNothingElse)

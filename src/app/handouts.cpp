@@ -157,16 +157,18 @@ void exportWebPage(MainWindow& w, HandoutRenderer& renderer)
         w.platform.messageBox(NoPlayMessage, MessageButtons::Ok, "Velkaro");
         return;
     }
+    // The page writes its own captions; only whose view it opens on is asked.
     const std::optional<SaveChoice> choice =
-        w.platform.chooseSaveFile({"Export Web Page", play->name + ".html", {"Web page (*.html)"}, 0});
+        w.platform.chooseSaveFile({"Export Web Page", play->name + ".html", {"Web page (*.html)"}, 0, true, false});
     if (!choice)
         return;
-    PageTiming timing;
-    timing.framesPerMove = w.speedBar.value() > 0 ? w.speedBar.value() : 5;  // as the playback counts them
+    PageSettings settings;
+    settings.framesPerMove = w.speedBar.value() > 0 ? w.speedBar.value() : 5;  // as the playback counts them
+    settings.player = choice->handout.player;
     try {
         OffscreenWindow offscreen;
         showPlayOffscreen(w, offscreen);
-        const auto page = renderer.playPage(choice->path, play->name, timing);
+        const auto page = renderer.playPage(choice->path, play->name, settings);
         addShownPlay(offscreen.w, offscreen.platform, play->name, *page);
         page->finish();
     } catch (const std::exception& e) {

@@ -71,7 +71,16 @@ void addShownPlay(MainWindow& w, HeadlessPlatform& platform, const std::string& 
         // The moves from the step before lead into this one.
         drawShownStep(w, step - 1, step);
         const CourtScene scene = courtScene(w);
-        PageStep shown{scene, courtPrimitives, {}, {}, w.notesBox.text()};
+        PageStep shown{scene, courtPrimitives, {}, {}, w.notesBox.text(), {}};
+        // Each player's view as a picture with --player shows it: the same scene, his
+        // paths and token singled out, his moves in the caption.
+        for (int player = 1; player <= 5; ++player) {
+            HandoutOptions options;
+            options.player = player;
+            CourtScene view = scene;
+            applyHandoutOptions(w, view, options);
+            shown.playerViews.push_back(std::move(view));
+        }
         const auto movesIn = halfWay.find(step - 1);
         for (const Control* token : scene.tokens) {
             shown.tokenNames.push_back(tokenName(w, token));

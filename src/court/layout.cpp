@@ -3,6 +3,7 @@
 #include "window/main_window.h"
 #include "court/court_view.h"
 #include "court/play_selection.h"
+#include "editing/edit_history.h"
 #include "editing/lines.h"
 #include "model/tokens.h"
 
@@ -311,6 +312,18 @@ void restoreEditedStep(MainWindow& w, const EditedStep& step)
     moveNumberLabelsOntoPlayers(w);
 }
 
+// Places the history keeps for undo go to the new scale the way the shown step's did.
+void rescaleHistory(MainWindow& w, double oldScaleX, double oldScaleY)
+{
+    const double sx = w.model.scaleX, sy = w.model.scaleY;
+    if (!w.history || oldScaleX <= 0 || oldScaleY <= 0 || (sx == oldScaleX && sy == oldScaleY))
+        return;
+    w.history->rescale([=](const Place& p) {
+        return Place{sx * static_cast<double>(toFileUnits(p.left, oldScaleX)),
+                     sy * static_cast<double>(toFileUnits(p.top, oldScaleY))};
+    });
+}
+
 void placeBench(MainWindow& w)
 {
     w.benchLabel.move(w.model.scaleX * w.model.benchHome.left, w.model.scaleY * w.model.benchHome.top);
@@ -385,6 +398,7 @@ void arrangeControlPanel(MainWindow& w)
 
 void layoutMainWindow(MainWindow& w)
 {
+    const double oldScaleX = w.model.scaleX, oldScaleY = w.model.scaleY;
     std::optional<EditedStep> edited;
     if (w.stepChanged())
         skipOnFailure([&] { edited = captureEditedStep(w); });
@@ -403,6 +417,7 @@ void layoutMainWindow(MainWindow& w)
         else if (w.controlPanel.Visible)
             stepListClicked(w);  // reloads the shown step at the new scale
     });
+    skipOnFailure([&] { rescaleHistory(w, oldScaleX, oldScaleY); });
     skipOnFailure([&] { placeBench(w); });
     skipOnFailure([&] { placePlayList(w); });
     // The court was drawn anew: paths the Lines button says are shown must be too.

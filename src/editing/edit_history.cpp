@@ -69,6 +69,15 @@ public:
     const CourtState& after() const { return after_; }
     // Typing goes on: one command for the whole stretch.
     void extend(CourtState after) { after_ = std::move(after); }
+    void moveTo(const std::function<Place(const Place&)>& move)
+    {
+        for (CourtState* state : {&before_, &after_}) {
+            for (Place& place : state->places)
+                place = move(place);
+            for (Place& place : state->stepPlaces)
+                place = move(place);
+        }
+    }
 
 private:
     MainWindow& w_;
@@ -242,6 +251,13 @@ void EditHistory::settle()
     if (!w_.stepChanged())
         stack_.setClean();
     updateMenu();
+}
+
+void EditHistory::rescale(const std::function<Place(const Place&)>& move)
+{
+    for (std::size_t i = 0; i < stack_.count(); ++i)
+        if (auto* court = dynamic_cast<CourtCommand*>(&stack_.command(i)))
+            court->moveTo(move);
 }
 
 void EditHistory::markStepChanged()

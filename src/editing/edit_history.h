@@ -52,6 +52,10 @@ public:
     // and the window before and after.
     void recordFileChange(std::string text, std::optional<PlaybookEdit> edit, CourtState before, CourtState after);
 
+    // The court's scale changed: every place the history holds moves as the shown
+    // step's places did, so it still compares with the court and undoes onto it.
+    void rescale(const std::function<Place(const Place&)>& move);
+
     void undo();
     void redo();
     // A new playbook starts a new history.

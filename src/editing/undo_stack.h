@@ -56,6 +56,7 @@ public:
     // Commands below the index are done, from it on undone.
     std::size_t index() const { return index_; }
     const UndoCommand& command(std::size_t i) const { return *commands_.at(i); }
+    UndoCommand& command(std::size_t i) { return *commands_.at(i); }
 
     // The clean mark: the place in the history where what is shown matches what is
     // stored. Lost when the commands that led there are dropped.

@@ -36,7 +36,7 @@ public:
                                                 const std::vector<HandoutCaption>& captions) = 0;
     // The web page of plays by the name; written by its finish().
     virtual std::unique_ptr<PlayPageWriter> playPage(const std::string& path, const std::string& title,
-                                                     const PageTiming& timing) = 0;
+                                                     const PageSettings& settings) = 0;
     // Pages for the printer or PDF file of the print dialog. Throws HandoutError.
     virtual std::unique_ptr<PrintedPlaybook> print(const PrinterChoice& printer, const std::string& title,
                                                    SceneStyle style) = 0;

@@ -22,13 +22,15 @@ enum class MessageButtons { Ok, YesNo, YesNoCancel };
 enum class MessageResult { Ok, Yes, No, Cancel };
 
 // A save-file dialog: where to write, with a picture width asked for alongside when
-// `width` is not 0, and what a hand-out shows beyond the court when `handoutOptions`.
+// `width` is not 0, and what a hand-out shows beyond the court when `handoutOptions`:
+// the player to highlight, and whether to caption it when `captionOption`.
 struct SaveRequest {
     std::string title;
     std::string suggestedName;
     std::vector<std::string> filters;  // "PNG picture (*.png)"; the first is offered first
     int width = 0;                     // pixels, the width offered
     bool handoutOptions = false;
+    bool captionOption = true;
 };
 struct SaveChoice {
     std::string path;

@@ -12,10 +12,12 @@
 namespace velkaro {
 
 // The playback's pace: a move takes framesPerMove frames, and the first and last steps
-// are held framesPerSecond frames (one second), as in an exported animation.
-struct PageTiming {
+// are held framesPerSecond frames (one second), as in an exported animation. The page
+// opens on the view of the player with this uniform number (1-5), or of the whole team.
+struct PageSettings {
     int framesPerMove = 120;
     int framesPerSecond = 50;
+    int player = 0;
 };
 
 struct PagePoint {
@@ -32,6 +34,9 @@ struct PageStep {
     std::vector<std::string> tokenNames;
     std::vector<PagePoint> moveStarts;
     std::string notes;
+    // The step as a hand-out highlights each player, 1 to 5 in order: his paths, his
+    // ringed token and his moves in the caption.
+    std::vector<CourtScene> playerViews;
 };
 
 class PlayPageWriter {

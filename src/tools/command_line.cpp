@@ -193,8 +193,11 @@ const char* usageText()
       play's name, the step being played and its notes (--no-caption: none); --player N:
       each move's paths with player N's in red, as render draws them
   velkaro-book page FILE PLAY|all -o OUT.html [--uniform-numbers] [--frames-per-move F]
+                    [--player N]
       one web page for phones and browsers that plays the play (all: every play, with
-      an index) with the paths of each step, its notes, and buttons to step through it
+      an index) with the paths of each step, its notes, and buttons to step through it;
+      a tap on a number shows that player's view as render --player draws it (--player N:
+      the page opens on player N's view)
 
 Changing plays (each is one rewrite of FILE, the previous file kept as FILE.bak):
   velkaro-book new-play FILE NAME          a play of one step, the tokens at their start places

@@ -8,34 +8,44 @@
 #include "window/main_window.h"
 #include "court/court_view.h"
 
-#include <QString>
-
+#include <algorithm>
+#include <cctype>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace velkaro {
 
 namespace {
 
+bool endsWithIgnoringCase(std::string_view name, std::string_view ending)
+{
+    return name.size() >= ending.size() &&
+           std::equal(ending.begin(), ending.end(), name.end() - static_cast<std::ptrdiff_t>(ending.size()),
+                      [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                      });
+}
+
 bool isPageName(const std::string& path)
 {
-    const QString name = QString::fromStdString(path).toLower();
-    return name.endsWith(".html") || name.endsWith(".htm");
+    return endsWithIgnoringCase(path, ".html") || endsWithIgnoringCase(path, ".htm");
 }
 
 } // namespace
 
 int pageCommand(const CommandLine& line, std::ostream& out, std::ostream& notes)
 {
-    expectArguments(line, {"FILE", "PLAY"}, {"-o", "--uniform-numbers", "--frames-per-move"});
+    expectArguments(line, {"FILE", "PLAY"}, {"-o", "--uniform-numbers", "--frames-per-move", "--player"});
     const std::string& path = line.operands[0];
     const bool wholePlaybook = line.operands[1] == "all";
     const long play = wholePlaybook ? 0 : wholeNumber(line.operands[1], "PLAY");
     if (!line.output || !isPageName(*line.output))
         throw BookError("page needs -o OUT.html");
-    PageTiming timing;
+    PageSettings settings;
     if (line.framesPerMove)
-        timing.framesPerMove = static_cast<int>(wholeNumberIn(*line.framesPerMove, "the frames a move", 1, 1000));
+        settings.framesPerMove = static_cast<int>(wholeNumberIn(*line.framesPerMove, "the frames a move", 1, 1000));
+    settings.player = handoutOptions(line).player;
 
     BookWindow book(1);
     MainWindow& w = book.w;
@@ -55,7 +65,7 @@ int pageCommand(const CommandLine& line, std::ostream& out, std::ostream& notes)
     if (!wholePlaybook)
         chosen.resize(1);
     const std::unique_ptr<PlayPageWriter> page =
-        openPlayPage(*line.output, wholePlaybook ? w.playbookTitle() : plays.item(chosen[0]), timing);
+        openPlayPage(*line.output, wholePlaybook ? w.playbookTitle() : plays.item(chosen[0]), settings);
     for (const int i : chosen) {
         if (plays.listIndex() != i)
             plays.setListIndex(i);

@@ -115,16 +115,21 @@ TEST_F(HandoutsTest, ExportAnimationPlaysTheShownPlayWithProgress)
 
 TEST_F(HandoutsTest, ExportWebPageWritesTheShownPlayAtTheSpeedBarsPace)
 {
-    platform.saveChoices = {SaveChoice{"play.html", 0}, SaveChoice{"no/such/folder/play.html", 0}};
+    platform.saveChoices = {SaveChoice{"play.html", 0, HandoutOptions{true, 4}},
+                            SaveChoice{"no/such/folder/play.html", 0}};
     exportWebPage(w, renderer);
     ASSERT_EQ(platform.saveRequests.size(), 1u);
     EXPECT_EQ(platform.saveRequests[0].title, "Export Web Page");
     EXPECT_EQ(platform.saveRequests[0].suggestedName, "Motion.html");
+    // The page captions itself: only the player to highlight is asked.
+    EXPECT_TRUE(platform.saveRequests[0].handoutOptions);
+    EXPECT_FALSE(platform.saveRequests[0].captionOption);
     const std::string page = fileBytes("play.html");
     EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
     EXPECT_NE(page.find("<title>Motion</title>"), std::string::npos);
-    // 4 frames a move at 50 frames a second; three steps.
+    // 4 frames a move at 50 frames a second; three steps; opened on player 4's view.
     EXPECT_NE(page.find("move: 0.08"), std::string::npos);
+    EXPECT_NE(page.find("player: 4,"), std::string::npos);
     int steps = 0;
     for (size_t at = page.find("{court: "); at != std::string::npos; at = page.find("{court: ", at + 1))
         ++steps;

@@ -208,12 +208,12 @@ void paintMark(QPainter& painter, const PathMark& mark, const MarkStyle& style, 
     painter.restore();
 }
 
+} // namespace
+
 bool isHighlighted(const PathMark& mark, int token)
 {
     return mark.token == token || (mark.line == PathMark::Line::Pass && mark.passer == token && mark.token == 0);
 }
-
-} // namespace
 
 std::optional<TokenDisc> discOf(const Control& token)
 {
@@ -265,7 +265,7 @@ void paintHandoutPaths(QPainter& painter, const CourtScene& scene)
     painter.restore();
 }
 
-void paintHighlightRing(QPainter& painter, const CourtScene& scene)
+void paintHighlightRing(QPainter& painter, const CourtScene& scene, QPointF origin)
 {
     if (!scene.highlightedControl)
         return;
@@ -278,7 +278,7 @@ void paintHighlightRing(QPainter& painter, const CourtScene& scene)
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor(HighlightColour.r, HighlightColour.g, HighlightColour.b), ThickLine * 1.5 * zoom));
     const double radius = disc->radius + ThickLine * 2 * zoom;
-    painter.drawEllipse(disc->centre, radius, radius);
+    painter.drawEllipse(disc->centre - origin, radius, radius);
     painter.restore();
 }
 

@@ -27,10 +27,15 @@ std::optional<TokenDisc> discOf(const Control& token);
 // The discs of the scene's tokens.
 std::vector<TokenDisc> tokenDiscs(const CourtScene& scene);
 
+// Whether the mark is one of the moves of `token` (a move of his, or a pass he throws)
+// that his highlighted view singles out.
+bool isHighlighted(const PathMark& mark, int token);
+
 // Paints the scene's paths; the painter's coordinates are the scene's twips.
 void paintHandoutPaths(QPainter& painter, const CourtScene& scene);
 
-// A ring around the highlighted token, in the painter's twips.
-void paintHighlightRing(QPainter& painter, const CourtScene& scene);
+// A ring around the highlighted token, in the painter's twips with their (0, 0) at
+// `origin` on the court: the token's top left gives the ring that moves with it.
+void paintHighlightRing(QPainter& painter, const CourtScene& scene, QPointF origin = {});
 
 } // namespace velkaro

@@ -1,6 +1,7 @@
 #include "platform/qt/play_page_file.h"
 
 #include "platform/handout_error.h"
+#include "platform/qt/handout_paths.h"
 #include "platform/qt/painter_canvas.h"
 #include "platform/qt/peers.h"
 #include "platform/qt/pictures.h"
@@ -16,7 +17,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace velkaro {
@@ -131,27 +134,38 @@ struct PageToken {
     PagePoint start;
 };
 
+// One player's view of a step: which token is his (none when he is off the court), the
+// ring drawn round it, and his moves in words (UTF-8).
+struct PagePlayerView {
+    std::string token;
+    std::optional<size_t> ring;
+    std::string moves;
+};
+
 struct PageStepData {
     double width = 0, height = 0;  // the court panel: a full court is taller
     size_t court = 0;
-    std::string paths;  // SVG elements
+    // The play's path drawings this step shows: the whole team's, then each player's.
+    std::vector<size_t> paths;
     std::vector<PageToken> tokens;
     std::string notes;  // UTF-8
+    std::vector<PagePlayerView> players;
 };
 
 struct PagePlay {
     std::string name;  // UTF-8
     std::vector<PageStepData> steps;
+    std::vector<std::string> paths;  // SVG elements, each drawing once
 };
 
 class PlayPageFile : public PlayPageWriter {
 public:
-    PlayPageFile(std::string path, std::string title, PageTiming timing)
-        : path_(std::move(path)), title_(utf8Of(title)), timing_(timing)
+    PlayPageFile(std::string path, std::string title, PageSettings settings)
+        : path_(std::move(path)), title_(utf8Of(title)), settings_(settings)
     {
     }
 
-    void beginPlay(const std::string& name, int) override { plays_.push_back({utf8Of(name), {}}); }
+    void beginPlay(const std::string& name, int) override { plays_.push_back({utf8Of(name), {}, {}}); }
 
     void addStep(const PageStep& step) override
     {
@@ -160,12 +174,27 @@ public:
         shown.width = scene.width;
         shown.height = scene.height;
         shown.court = courtOf(scene, step.courtPrimitives);
-        shown.paths = svgElements(
-            [&](QPainter& painter) {
-                for (size_t i = step.courtPrimitives; i < scene.drawing.size(); ++i)
-                    paintPrimitive(painter, scene.drawing[i]);
-            },
-            QSizeF(scene.width, scene.height), "p" + std::to_string(++pieces_) + "_");
+        shown.paths.push_back(pathsOf(scene, step.courtPrimitives));
+        // Views that single out the same marks draw the same paths: every player without
+        // a move in the step sees all of them faded.
+        std::map<std::vector<bool>, size_t> drawnViews;
+        for (const CourtScene& view : step.playerViews) {
+            std::vector<bool> his;
+            for (const PathMark& mark : view.paths)
+                his.push_back(isHighlighted(mark, view.highlightedToken));
+            const auto drawn = drawnViews.find(his);
+            shown.paths.push_back(drawn != drawnViews.end() ? drawn->second
+                                                            : drawnViews[his] = pathsOf(view, step.courtPrimitives));
+            PagePlayerView player;
+            for (size_t i = 0; i < scene.tokens.size(); ++i)
+                if (scene.tokens[i] == view.highlightedControl)
+                    player.token = step.tokenNames[i];
+            if (!player.token.empty())
+                player.ring = ringDrawing(view);
+            if (view.caption)
+                player.moves = utf8Of(view.caption->playerMoves);
+            shown.players.push_back(player);
+        }
         for (size_t i = 0; i < scene.tokens.size(); ++i) {
             const Control& token = *scene.tokens[i];
             PageToken placed{step.tokenNames[i], 0, token.Left, token.Top, token.Width, token.Height,
@@ -216,6 +245,40 @@ private:
         return courts_.size() - 1;
     }
 
+    // The ink and paths drawn on the court, as the scene's hand-out paints them.
+    size_t pathsOf(const CourtScene& scene, size_t courtPrimitives)
+    {
+        const bool empty = scene.paths.empty() && scene.drawing.size() == courtPrimitives;
+        const std::string svg = empty ? std::string() : svgElements(
+            [&](QPainter& painter) {
+                for (size_t i = courtPrimitives; i < scene.drawing.size(); ++i)
+                    paintPrimitive(painter, scene.drawing[i]);
+                paintHandoutPaths(painter, scene);
+            },
+            QSizeF(scene.width, scene.height), "p" + std::to_string(++pieces_) + "_");
+        // Steps that draw the same share one drawing.
+        std::vector<std::string>& drawn = plays_.back().paths;
+        const auto found = std::find(drawn.begin(), drawn.end(), svg);
+        if (found != drawn.end())
+            return static_cast<size_t>(found - drawn.begin());
+        drawn.push_back(svg);
+        return drawn.size() - 1;
+    }
+
+    // The ring round the highlighted token, from the token's top left.
+    size_t ringDrawing(const CourtScene& view)
+    {
+        const Control& his = *view.highlightedControl;
+        const std::string svg = svgElements(
+            [&](QPainter& painter) { paintHighlightRing(painter, view, QPointF(his.Left, his.Top)); },
+            QSizeF(his.Width, his.Height), "d" + std::to_string(++pieces_) + "_");
+        const auto found = std::find(drawings_.begin(), drawings_.end(), svg);
+        if (found != drawings_.end())
+            return static_cast<size_t>(found - drawings_.begin());
+        drawings_.push_back(svg);
+        return drawings_.size() - 1;
+    }
+
     // A token's drawing from its top left, shared by every token that looks the same.
     size_t drawingOf(const std::string& key, QSizeF size, const std::function<void(QPainter&)>& paint)
     {
@@ -253,8 +316,9 @@ private:
     std::string pageData() const
     {
         std::string data = "const page = {hold: " + std::to_string(1.0) + ", move: " +
-                           std::to_string(static_cast<double>(timing_.framesPerMove) / timing_.framesPerSecond) +
-                           ", plays: [";
+                           std::to_string(static_cast<double>(settings_.framesPerMove) / settings_.framesPerSecond) +
+                           ", player: " + std::to_string(settings_.player) +
+                           ", dim: " + std::to_string(DimmedTokenOpacity) + ", plays: [";
         for (const PagePlay& play : plays_) {
             data += "\n{steps: [";
             for (const PageStepData& step : play.steps) {
@@ -265,6 +329,13 @@ private:
                     data += "[\"" + token.name + "\"," + std::to_string(token.drawing) + "," + number(token.left) +
                             "," + number(token.top) + "," + number(token.width) + "," + number(token.height) + "," +
                             number(token.start.left) + "," + number(token.start.top) + "],";
+                data += "], paths: [";
+                for (const size_t paths : step.paths)
+                    data += std::to_string(paths) + ",";
+                data += "], players: [";
+                for (const PagePlayerView& player : step.players)
+                    data += "[\"" + player.token + "\"," + (player.ring ? std::to_string(*player.ring) : "-1") + "," +
+                            scriptString(player.moves) + "],";
                 data += "]},";
             }
             data += "]},";
@@ -307,13 +378,18 @@ private:
                     "</h2>\n<p class=\"caption\"></p>\n<svg class=\"court\" viewBox=\"" + viewBox +
                     "\" xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" aria-label=\"" + htmlText(play.name) +
                     "\">\n<use class=\"floor\" href=\"#court0\"/>\n<g class=\"paths\">\n";
-            for (const PageStepData& step : play.steps)
-                html += "<g style=\"display:none\">\n" + step.paths + "\n</g>\n";
-            html += "</g>\n<g class=\"tokens\"></g>\n</svg>\n"
+            for (const std::string& paths : play.paths)
+                html += "<g style=\"display:none\">\n" + paths + "\n</g>\n";
+            html += "</g>\n<g class=\"tokens\"></g>\n<use class=\"ring\" style=\"display:none\"/>\n</svg>\n"
                     "<div class=\"bar\"><button class=\"back\" aria-label=\"Step back\">&#9664;</button>"
                     "<button class=\"play\">Play</button>"
                     "<button class=\"forward\" aria-label=\"Step forward\">&#9654;</button></div>\n"
-                    "<p class=\"notes\"></p>\n</section>\n";
+                    "<div class=\"bar players\" role=\"group\" aria-label=\"Whose view\">"
+                    "<button class=\"view\" data-player=\"0\">Whole team</button>";
+            for (int number = 1; number <= 5; ++number)
+                html += "<button class=\"view\" data-player=\"" + std::to_string(number) + "\" aria-label=\"Player " +
+                        std::to_string(number) + "\">" + std::to_string(number) + "</button>";
+            html += "</div>\n<p class=\"moves\"></p>\n<p class=\"notes\"></p>\n</section>\n";
         }
         html += "</main>\n<div class=\"printout\"></div>\n<script>\n" + pageData() + PlayPageScript + "</script>\n</body>\n</html>\n";
         return html;
@@ -327,7 +403,7 @@ private:
 
     std::string path_;
     std::string title_;
-    PageTiming timing_;
+    PageSettings settings_;
     std::vector<PagePlay> plays_;
     std::vector<Court> courts_;
     std::vector<std::string> drawings_;
@@ -338,9 +414,9 @@ private:
 } // namespace
 
 std::unique_ptr<PlayPageWriter> openPlayPage(const std::string& path, const std::string& title,
-                                             const PageTiming& timing)
+                                             const PageSettings& settings)
 {
-    return std::make_unique<PlayPageFile>(path, title, timing);
+    return std::make_unique<PlayPageFile>(path, title, settings);
 }
 
 } // namespace velkaro

@@ -13,6 +13,6 @@ namespace velkaro {
 
 // `title` names the page; a page of more than one play lists them first.
 std::unique_ptr<PlayPageWriter> openPlayPage(const std::string& path, const std::string& title,
-                                             const PageTiming& timing);
+                                             const PageSettings& settings);
 
 } // namespace velkaro

@@ -2,9 +2,14 @@
 
 // The style sheet and script of the web page of plays. The script reads `page`:
 //   {hold: seconds the first and last steps are held, move: seconds a move takes,
+//    player: the uniform number whose view shows first (0: the whole team),
+//    dim: the opacity of the other tokens in a player's view,
 //    plays: [{steps: [{court: n, size: [width, height], notes: "…",
-//                      tokens: [[name, drawing, left, top, width, height, startLeft, startTop], …]}]}]}
-// with places in the court's twips, back to front; drawings are "#s<n>", courts "#court<n>".
+//                      tokens: [[name, drawing, left, top, width, height, startLeft, startTop], …],
+//                      paths: [whole team's, player 1's, …, player 5's],
+//                      players: [[his token's name or "", his ring's drawing or -1, "his moves"], …]}]}]}
+// with places in the court's twips, back to front; drawings are "#s<n>", courts "#court<n>",
+// paths the n-th group of the court's paths.
 
 namespace velkaro {
 
@@ -26,6 +31,12 @@ svg.defs { position: absolute; width: 0; height: 0; overflow: hidden; }
 .bar button { min-width: 64px; height: 44px; font: inherit; border: 1px solid #888; border-radius: 6px;
               background: #f7f7f7; color: #1b1b1b; }
 .bar button:active { background: #ddd; }
+.players { flex-wrap: wrap; gap: 4px; }
+.players button { min-width: 38px; padding: 0 6px; }
+.players button[aria-pressed="true"] { background: #d62814; border-color: #d62814; color: #fff; }
+.players button[data-player="0"][aria-pressed="true"] { background: #444; border-color: #444; }
+.moves { margin: 6px 4px 0; color: #b02010; font-weight: bold; overflow-wrap: anywhere; }
+.moves:empty { display: none; }
 .notes { margin: 6px 4px; white-space: pre-wrap; overflow-wrap: anywhere; }
 .printout { display: none; }
 @media print {
@@ -43,7 +54,7 @@ inline constexpr const char* PlayPageScript = R"js(
 "use strict";
 (function () {
   const NS = "http://www.w3.org/2000/svg";
-  const players = [];
+  const playbacks = [];
   let active = null;
 
   // Which step shows at `time` and how far the move into it has come, 0 to 1: the
@@ -70,7 +81,7 @@ inline constexpr const char* PlayPageScript = R"js(
     const layer = svg.querySelector(".tokens");
     layer.replaceChildren();
     return { svg: svg, floor: svg.querySelector(".floor"), paths: Array.from(svg.querySelector(".paths").children),
-             layer: layer, tokens: new Map(), shown: -1 };
+             layer: layer, ring: svg.querySelector(".ring"), tokens: new Map(), shown: -1, player: -1 };
   }
 
   function tokenOf(view, name) {
@@ -91,49 +102,72 @@ inline constexpr const char* PlayPageScript = R"js(
     return token;
   }
 
-  // Step `k` of the play on the court of `view`, its move `t` of the way along.
-  function draw(view, play, k, t) {
+  // Step `k` of the play on the court of `view`, its move `t` of the way along, as the
+  // player with uniform number `player` sees it (0: the whole team).
+  function draw(view, play, k, t, player) {
     const step = play.steps[k];
-    if (view.shown !== k) {
+    const his = player > 0 ? step.players[player - 1] : ["", -1, ""];
+    if (view.shown !== k || view.player !== player) {
       view.shown = k;
+      view.player = player;
       view.svg.setAttribute("viewBox", "0 0 " + step.size[0] + " " + step.size[1]);
       view.floor.setAttribute("href", "#court" + step.court);
-      view.paths.forEach((paths, i) => { paths.style.display = i === k ? "" : "none"; });
+      const paths = step.paths[player];
+      view.paths.forEach((group, i) => { group.style.display = i === paths ? "" : "none"; });
       const shown = new Set();
       for (const [name, drawing, , , width, height] of step.tokens) {
         const token = tokenOf(view, name);
         token.drawing.setAttribute("href", "#s" + drawing);
         token.box.setAttribute("width", width);
         token.box.setAttribute("height", height);
+        // His view fades the others only while he is on the court.
+        if (his[0] !== "" && name !== his[0])
+          token.g.setAttribute("opacity", page.dim);
+        else
+          token.g.removeAttribute("opacity");
         view.layer.appendChild(token.g);
         shown.add(name);
       }
       for (const [name, token] of view.tokens)
         if (!shown.has(name))
           token.g.remove();
+      if (his[1] >= 0)
+        view.ring.setAttribute("href", "#s" + his[1]);
+      view.ring.style.display = his[1] >= 0 ? "" : "none";
     }
     for (const [name, , left, top, , , startLeft, startTop] of step.tokens) {
       const x = startLeft + (left - startLeft) * t;
       const y = startTop + (top - startTop) * t;
-      view.tokens.get(name).g.setAttribute("transform", "translate(" + x.toFixed(2) + " " + y.toFixed(2) + ")");
+      const place = "translate(" + x.toFixed(2) + " " + y.toFixed(2) + ")";
+      view.tokens.get(name).g.setAttribute("transform", place);
+      if (name === his[0])
+        view.ring.setAttribute("transform", place);
     }
   }
 
-  function Player(section, play) {
+  function Playback(section, play) {
     this.play = play;
     this.view = courtView(section.querySelector("svg.court"));
     this.caption = section.querySelector(".caption");
     this.notes = section.querySelector(".notes");
     this.playButton = section.querySelector("button.play");
+    this.moves = section.querySelector(".moves");
+    this.viewButtons = Array.from(section.querySelectorAll("button.view"));
+    this.player = page.player;
     this.times = stepTimes(play);
     this.end = this.times[this.times.length - 1] + page.hold;
     this.time = this.times[play.steps.length > 1 ? 0 : 1];
     this.target = null;
     this.last = null;
-    this.captioned = -1;
+    this.captioned = "";
     section.querySelector("button.back").addEventListener("click", () => this.back());
     section.querySelector("button.forward").addEventListener("click", () => this.forward());
     this.playButton.addEventListener("click", () => this.toggle());
+    // A second tap on his number goes back to the whole team.
+    for (const button of this.viewButtons) {
+      const number = Number(button.dataset.player);
+      button.addEventListener("click", () => this.show(number === this.player ? 0 : number));
+    }
     const mark = () => { active = this; };
     section.addEventListener("pointerdown", mark);
     section.addEventListener("focusin", mark);
@@ -159,13 +193,18 @@ inline constexpr const char* PlayPageScript = R"js(
     this.render();
   }
 
-  Player.prototype.render = function () {
+  Playback.prototype.render = function () {
     const frame = frameAt(this.play, this.time);
-    draw(this.view, this.play, frame.step, frame.t);
-    if (this.captioned !== frame.step) {
-      this.captioned = frame.step;
+    draw(this.view, this.play, frame.step, frame.t, this.player);
+    const captioned = frame.step + " " + this.player;
+    if (this.captioned !== captioned) {
+      this.captioned = captioned;
+      const step = this.play.steps[frame.step];
       this.caption.textContent = "Step " + (frame.step + 1) + " of " + this.play.steps.length;
-      this.notes.textContent = this.play.steps[frame.step].notes;
+      this.moves.textContent = this.player > 0 ? step.players[this.player - 1][2] : "";
+      this.notes.textContent = step.notes;
+      for (const button of this.viewButtons)
+        button.setAttribute("aria-pressed", Number(button.dataset.player) === this.player ? "true" : "false");
     }
     const running = this.target !== null;
     this.playButton.textContent = running ? "Pause" : "Play";
@@ -173,7 +212,7 @@ inline constexpr const char* PlayPageScript = R"js(
   };
 
   // Moves the time to `target` at the pace of the clock, then stops there.
-  Player.prototype.run = function (target) {
+  Playback.prototype.run = function (target) {
     const starting = this.target === null;
     this.target = target;
     if (starting) {
@@ -185,7 +224,7 @@ inline constexpr const char* PlayPageScript = R"js(
 
   // The next frame when the browser draws one; a timer keeps the time going where it
   // draws none (a headless browser).
-  Player.prototype.schedule = function () {
+  Playback.prototype.schedule = function () {
     let due = true;
     const next = () => {
       if (due) {
@@ -197,7 +236,7 @@ inline constexpr const char* PlayPageScript = R"js(
     setTimeout(next, 50);
   };
 
-  Player.prototype.tick = function (now) {
+  Playback.prototype.tick = function (now) {
     if (this.target === null)
       return;
     if (this.last !== null) {
@@ -213,12 +252,12 @@ inline constexpr const char* PlayPageScript = R"js(
       this.schedule();
   };
 
-  Player.prototype.stop = function () {
+  Playback.prototype.stop = function () {
     this.target = null;
     this.render();
   };
 
-  Player.prototype.toggle = function () {
+  Playback.prototype.toggle = function () {
     if (this.target !== null) {
       this.stop();
       return;
@@ -228,7 +267,7 @@ inline constexpr const char* PlayPageScript = R"js(
     this.run(this.end);
   };
 
-  Player.prototype.forward = function () {
+  Playback.prototype.forward = function () {
     // The first step's hold is the first step.
     const from = Math.max(this.time, this.times[0]);
     const next = this.times.find((time) => time > from + 1e-6);
@@ -236,13 +275,19 @@ inline constexpr const char* PlayPageScript = R"js(
       this.run(next);
   };
 
-  Player.prototype.back = function () {
+  Playback.prototype.back = function () {
     const earlier = this.times.filter((time) => time < this.time - 1e-6);
     if (earlier.length > 0)
       this.run(earlier[earlier.length - 1]);
   };
 
-  Player.prototype.seek = function (time) {
+  // The view of the player with this uniform number, or of the whole team (0).
+  Playback.prototype.show = function (player) {
+    this.player = player;
+    this.render();
+  };
+
+  Playback.prototype.seek = function (time) {
     this.target = null;
     this.time = Math.max(0, Math.min(this.end, time));
     this.render();
@@ -268,6 +313,7 @@ inline constexpr const char* PlayPageScript = R"js(
     printout.replaceChildren();
     document.querySelectorAll("section.play").forEach((section, p) => {
       const play = page.plays[p];
+      const player = playbacks[p].player;
       play.steps.forEach((step, k) => {
         const sheet = document.createElement("div");
         sheet.className = "sheet";
@@ -277,26 +323,30 @@ inline constexpr const char* PlayPageScript = R"js(
         caption.className = "caption";
         caption.textContent = "Step " + (k + 1) + " of " + play.steps.length;
         const court = section.querySelector("svg.court").cloneNode(true);
-        draw(courtView(court), play, k, 1);
+        draw(courtView(court), play, k, 1, player);
+        const moves = document.createElement("p");
+        moves.className = "moves";
+        moves.textContent = player > 0 ? step.players[player - 1][2] : "";
         const notes = document.createElement("p");
         notes.className = "notes";
         notes.textContent = step.notes;
-        sheet.append(name, caption, court, notes);
+        sheet.append(name, caption, court, moves, notes);
         printout.appendChild(sheet);
       });
     });
   });
   window.addEventListener("afterprint", () => document.querySelector(".printout").replaceChildren());
 
-  document.querySelectorAll("section.play").forEach((section, p) => players.push(new Player(section, page.plays[p])));
-  active = players[0] || null;
+  document.querySelectorAll("section.play").forEach((section, p) => playbacks.push(new Playback(section, page.plays[p])));
+  active = playbacks[0] || null;
 
   // For tests and scripts: show play `p` at `time` seconds, paused.
   window.velkaroPage = {
-    seek: (time, p) => players[p || 0].seek(time),
+    seek: (time, p) => playbacks[p || 0].seek(time),
     state: (p) => {
-      const player = players[p || 0];
-      return { time: player.time, step: frameAt(player.play, player.time).step + 1, playing: player.target !== null };
+      const playback = playbacks[p || 0];
+      return { time: playback.time, step: frameAt(playback.play, playback.time).step + 1,
+               playing: playback.target !== null, player: playback.player };
     },
   };
 })();

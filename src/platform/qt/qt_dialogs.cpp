@@ -79,13 +79,15 @@ std::optional<SaveChoice> QtPlatform::chooseSaveFile(const SaveRequest& request)
     QCheckBox* caption = nullptr;
     QComboBox* player = nullptr;
     if (request.handoutOptions) {
-        caption = captionBox(&dialog);
+        if (request.captionOption)
+            caption = captionBox(&dialog);
         player = playerBox(&dialog);
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-            const int row = grid->rowCount();
-            grid->addWidget(caption, row, 1);
-            grid->addWidget(new QLabel(QStringLiteral("Highlight player:"), &dialog), row + 1, 0);
-            grid->addWidget(player, row + 1, 1);
+            int row = grid->rowCount();
+            if (caption)
+                grid->addWidget(caption, row++, 1);
+            grid->addWidget(new QLabel(QStringLiteral("Highlight player:"), &dialog), row, 0);
+            grid->addWidget(player, row, 1);
         }
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -99,8 +101,8 @@ std::optional<SaveChoice> QtPlatform::chooseSaveFile(const SaveRequest& request)
     if (!known)
         path += extension;
     SaveChoice choice{QFile::encodeName(path).toStdString(), width ? width->value() : 0};
-    if (caption)
-        choice.handout = {caption->isChecked(), player->currentIndex()};
+    if (player)
+        choice.handout = {!caption || caption->isChecked(), player->currentIndex()};
     return choice;
 }
 

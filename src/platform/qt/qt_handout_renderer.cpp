@@ -44,9 +44,9 @@ std::unique_ptr<SceneFrames> QtHandoutRenderer::frames(double panelWidth, double
 }
 
 std::unique_ptr<PlayPageWriter> QtHandoutRenderer::playPage(const std::string& path, const std::string& title,
-                                                            const PageTiming& timing)
+                                                            const PageSettings& settings)
 {
-    return openPlayPage(path, title, timing);
+    return openPlayPage(path, title, settings);
 }
 
 std::unique_ptr<PrintedPlaybook> QtHandoutRenderer::print(const PrinterChoice& printer, const std::string& title,

@@ -13,7 +13,7 @@ public:
     std::unique_ptr<SceneFrames> frames(double panelWidth, double panelHeight, int width, SceneStyle style,
                                         const std::vector<HandoutCaption>& captions) override;
     std::unique_ptr<PlayPageWriter> playPage(const std::string& path, const std::string& title,
-                                             const PageTiming& timing) override;
+                                             const PageSettings& settings) override;
     std::unique_ptr<PrintedPlaybook> print(const PrinterChoice& printer, const std::string& title,
                                            SceneStyle style) override;
 };

@@ -18,7 +18,6 @@ namespace velkaro {
 namespace {
 
 constexpr Colour PaperMarkings{70, 70, 70};
-constexpr double DimmedTokenOpacity = 0.35;
 
 QColor toQColor(Colour c)
 {

@@ -20,6 +20,9 @@ class QPainter;
 
 namespace velkaro {
 
+// While one player is highlighted every other token fades to this opacity.
+inline constexpr double DimmedTokenOpacity = 0.35;
+
 // Token pictures rendered once per name and size, so a file that shows a picture
 // many times holds it once.
 class PictureCache {
