@@ -1,4 +1,4 @@
-// The window on a playbook of 200,000 plays (about 445 MB), as the coach uses it: the
+// The window on a playbook of 200,000 plays (about 580 MB), as the coach uses it: the
 // first drop-down of the play combo, then End and Enter in it to switch to the last
 // play, which loads that play's first step. Each repetition opens a new window, so every
 // drop-down measured is the first. And the window's start to its drawn court, on the
