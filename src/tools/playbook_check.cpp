@@ -7,8 +7,9 @@
 #include "tools/utf8.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -21,18 +22,34 @@ constexpr long StepLineFields = 69;
 constexpr long HeaderSeparatorsBeforeSettings = 5;
 constexpr size_t ExcerptLength = 40;
 
-// What the check keeps of a play number, by the number as a key ends with it ("7").
+// What the check keeps of a play number. Step lines mostly come in order, so only the
+// indexes that break the run from 0 are kept one by one: memory stays small.
 struct PlayState {
     bool listed = false;       // a header line gave the play list this number
     long headerLine = 0;       // the first header with the key its loads look for; 0 for none
-    long playNumber = 0;
     std::string name;
     std::optional<double> stepCount;
-    std::vector<std::uint32_t> steps;  // step indexes of its step lines, as they come
+    std::uint32_t stepsInOrder = 0;          // step lines 0 .. stepsInOrder - 1 were read
+    std::vector<std::uint32_t> otherSteps;  // indexes of the other step lines, as they come
+
+    void addStep(std::uint32_t index)
+    {
+        if (index == stepsInOrder)
+            ++stepsInOrder;
+        else
+            otherSteps.push_back(index);
+    }
 };
 
-// A line of a play number no header had listed yet when it was read: what it is depends
-// on a header further down.
+// A step line of a play no header had listed yet when it was read: a header further
+// down decides what it is. Small, as files that grew by appending hold many.
+struct LaterStep {
+    long line;
+    long play;
+    long fields;
+};
+
+// Any other line of a play number no header had listed yet when it was read.
 struct LaterLine {
     long line;
     std::string play;
@@ -48,11 +65,13 @@ bool isDigits(std::string_view text)
 }
 
 // A step index as the step save writes it: "0", "12"; never "012" or "-1".
-std::optional<long> stepIndexOf(std::string_view text)
+std::optional<std::uint32_t> stepIndexOf(std::string_view text)
 {
     if (!isDigits(text) || (text.size() > 1 && text[0] == '0') || text.size() > 9)
         return std::nullopt;
-    return std::stol(std::string(text));
+    std::uint32_t index = 0;
+    std::from_chars(text.data(), text.data() + text.size(), index);
+    return index;
 }
 
 // A play number as a key ends with it: "7", "-3"; never "07" or "-0".
@@ -62,9 +81,21 @@ bool isPlayNumberText(std::string_view text)
     return isDigits(digits) && (digits.size() == 1 || digits[0] != '0') && text != "-0";
 }
 
+// Sixteen bytes at a time, a loop the compiler turns into vector instructions: every
+// line of the file is counted, which is most of a check's work.
 long separatorCount(std::string_view line)
 {
-    return static_cast<long>(std::count(line.begin(), line.end(), '|'));
+    long count = 0;
+    std::size_t i = 0;
+    for (; i + 16 <= line.size(); i += 16) {
+        unsigned char bars = 0;
+        for (std::size_t j = 0; j < 16; ++j)
+            bars += line[i + j] == '|';
+        count += bars;
+    }
+    for (; i < line.size(); ++i)
+        count += line[i] == '|';
+    return count;
 }
 
 // Fields of a line: each ends with "|"; text after the last one counts as one more.
@@ -125,8 +156,16 @@ public:
     void finish()
     {
         std::vector<Finding> findings;
+        for (const LaterStep& later : laterSteps_) {
+            const auto found = plays_.find(later.play);
+            if (found == plays_.end() || !found->second.listed)
+                findings.push_back({later.line, "step line of play " + trimmedNumber(later.play) + ", which has no play header"});
+            else if (later.fields != StepLineFields)
+                findings.push_back(cutStepLine(later.line, later.fields));
+        }
         for (const LaterLine& later : later_) {
-            auto found = plays_.find(later.play);
+            const std::optional<long> number = trimmedKeyNumber(later.play);
+            const auto found = number ? plays_.find(*number) : plays_.end();
             if (found != plays_.end() && found->second.listed)
                 lineOfListedPlay(later, &findings);
             else
@@ -148,6 +187,16 @@ private:
         report_(finding);
     }
 
+    PlayState& playState(long number)
+    {
+        // A play's lines mostly follow each other.
+        if (!lastPlay_ || number != lastNumber_) {
+            lastNumber_ = number;
+            lastPlay_ = &plays_[number];
+        }
+        return *lastPlay_;
+    }
+
     // A play header line: the play list's reading of it, second headers, cut headers.
     void header(const std::string& line, long lineNumber)
     {
@@ -159,7 +208,7 @@ private:
             return;
         }
         previousNumber_ = entry.number;
-        PlayState& play = plays_[trimmedNumber(entry.number)];
+        PlayState& play = plays_[entry.number];
         play.listed = true;
 
         const long separators = separatorCount(line);
@@ -168,7 +217,7 @@ private:
                                  " separators, fewer than 5: the play list takes the rest of the "
                                  "line as the name, " + playName(entry.name)});
 
-        const std::string key(lineKey(line));
+        const std::string_view key = lineKey(line);
         if (key != headerKey(entry.number)) {
             say({lineNumber, "play header " + excerpt(key) + " is listed as play " + std::to_string(entry.number) +
                                  ", whose loads look for the header key " + headerKey(entry.number)});
@@ -181,30 +230,41 @@ private:
             return;
         }
         play.headerLine = lineNumber;
-        play.playNumber = entry.number;
-        play.name = entry.name;
-        play.stepCount = parseHeader({line}).stepCount;
+        play.name = std::move(entry.name);
+        ParsedHeader settings;
+        applyHeaderLine(line, settings);
+        play.stepCount = settings.stepCount;
     }
 
     // Every other line: stray lines, step lines of no play, cut step lines.
     void otherLine(const std::string& line, long lineNumber)
     {
         const std::string_view key = lineKey(line);
-        const std::optional<std::string_view> play = keyPlayNumber(key);
-        const std::optional<long> step = play ? stepIndexOf(key.substr(0, key.size() - play->size() - 3)) : std::nullopt;
-        const LaterLine read{lineNumber,   play ? std::string(*play) : std::string(), step.has_value(), fieldCount(line),
-                             excerpt(key), excerpt(line),                          line.empty()};
-        if (step)
-            plays_[read.play].steps.push_back(static_cast<std::uint32_t>(*step));
-        if (!play) {
-            lineOfNoPlay(read, nullptr);
+        const std::optional<std::string_view> playText = keyPlayNumber(key);
+        const std::optional<std::uint32_t> step =
+            playText ? stepIndexOf(key.substr(0, key.size() - playText->size() - 3)) : std::nullopt;
+        // Only a number written the way header keys write it can be listed ("07" never is).
+        const std::optional<long> number = playText ? trimmedKeyNumber(*playText) : std::nullopt;
+        PlayState* play = number ? &playState(*number) : nullptr;
+        const bool listed = play && play->listed;
+        if (play && step) {
+            play->addStep(*step);
+            const long fields = fieldCount(line);
+            if (!listed)
+                laterSteps_.push_back({lineNumber, *number, fields});
+            else if (fields != StepLineFields)
+                say(cutStepLine(lineNumber, fields));
             return;
         }
-        auto found = plays_.find(read.play);
-        if (found != plays_.end() && found->second.listed)
+
+        LaterLine read{lineNumber,    playText ? std::string(*playText) : std::string(), step.has_value(), fieldCount(line),
+                       excerpt(key), excerpt(line), line.empty()};
+        if (!playText)
+            lineOfNoPlay(read, nullptr);
+        else if (listed)
             lineOfListedPlay(read, nullptr);
         else
-            later_.push_back(read);
+            later_.push_back(std::move(read));
     }
 
     // Findings go to `findings` when given, else straight out.
@@ -222,9 +282,12 @@ private:
             put({line.line, "line of play " + utf8(line.play) + " that no step load reads: its key is " + line.keyExcerpt},
                 findings);
         else if (line.fields != StepLineFields)
-            put({line.line, "step line with " + std::to_string(line.fields) +
-                                " fields, not 69: a \"|\" or a line break in its notes?"},
-                findings);
+            put(cutStepLine(line.line, line.fields), findings);
+    }
+
+    static Finding cutStepLine(long line, long fields)
+    {
+        return {line, "step line with " + std::to_string(fields) + " fields, not 69: a \"|\" or a line break in its notes?"};
     }
 
     void lineOfNoPlay(const LaterLine& line, std::vector<Finding>* findings)
@@ -247,11 +310,11 @@ private:
             // The step list always holds step 1; a header without a count leaves it at 1.
             const double counted = play.stepCount ? std::floor(*play.stepCount) : 1;
             const long count = static_cast<long>(std::clamp(counted, 1.0, 1e9));
-            std::sort(play.steps.begin(), play.steps.end());
+            std::sort(play.otherSteps.begin(), play.otherSteps.end());
 
             std::vector<std::pair<long, long>> missing;
-            long next = 0;
-            for (const long s : play.steps) {
+            long next = play.stepsInOrder;
+            for (const long s : play.otherSteps) {
                 if (s >= count)
                     break;
                 if (s > next)
@@ -261,15 +324,18 @@ private:
             if (next < count)
                 missing.emplace_back(next, count - 1);
             if (!missing.empty())
-                findings.push_back({play.headerLine, "play " + std::to_string(play.playNumber) + " " +
-                                                         playName(play.name) + " counts " + std::to_string(count) +
+                findings.push_back({play.headerLine, "play " + std::to_string(number) + " " + playName(play.name) +
+                                                         " counts " + std::to_string(count) +
                                                          (count == 1 ? " step" : " steps") + "; no step line for step " +
                                                          stepNumbers(missing)});
         }
     }
 
     const std::function<void(const Finding&)>& report_;
-    std::unordered_map<std::string, PlayState> plays_;
+    std::unordered_map<long, PlayState> plays_;
+    PlayState* lastPlay_ = nullptr;
+    long lastNumber_ = 0;
+    std::vector<LaterStep> laterSteps_;
     std::vector<LaterLine> later_;
     long previousNumber_ = 0;
     long count_ = 0;
