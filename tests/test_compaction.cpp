@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace velkaro {
@@ -66,22 +68,34 @@ TEST(Compaction, GroupsPlaysInListOrder)
 TEST(Compaction, SameBytesAsRegroupingPlayByPlay)
 {
     for (const char* lineEnd : {"\r\n", "\n", "\r"}) {
-        for (unsigned seed = 1; seed <= 6; ++seed) {
+        // Seed 7 adds a play of over a megabyte, more than one piece read ahead, and
+        // lists the plays backwards, so that most runs are read apart; without odd lines,
+        // which could drop that play's lines from a second header on.
+        for (unsigned seed = 1; seed <= 7; ++seed) {
             ScratchFolder fast, counted, reference;
-            testing::PlaybookGenerator generator({.plays = 40, .steps = 5, .seed = seed, .lineEnd = lineEnd, .oddRate = 0.25});
+            const bool large = seed == 7;
+            testing::PlaybookGenerator generator({.plays = 40,
+                                                  .steps = 5,
+                                                  .seed = seed,
+                                                  .lineEnd = lineEnd,
+                                                  .oddRate = large ? 0.0 : 0.25,
+                                                  .longPlaySteps = large ? 4000 : 0});
             testing::GeneratedPlaybook playbook = generator.write(fast / "plays.sit");
+            if (large)
+                std::reverse(playbook.playList.begin(), playbook.playList.end());
             const std::string original = fileBytes(fast / "plays.sit");
             writeBytes(counted / "plays.sit", original);
             writeBytes(reference / "plays.sit", original);
 
             compactPlaybook(fast / "plays", "Regrouped", playbook.playList);
             testing::compactPlaybookPlayByPlay(reference / "plays", "Regrouped", playbook.playList);
-            // As velkaro-book compact does it: every number's lines counted while the list is read.
+            // As velkaro-book compact does it: every number's lines found while the list is read.
             {
                 PlaybookRewrite rewrite(counted / "plays", ".idb");
-                CompactionSizes sizes;
-                readPlayList(rewrite.playbookPath(), TitleLine::Skip, [&](const std::string& line) { sizes.add(line); });
-                compactPlaybook(rewrite, "Regrouped", playbook.playList, &sizes);
+                CompactionRuns runs;
+                readPlayList(rewrite.playbookPath(), TitleLine::Skip,
+                             [&](const std::string& line, std::uint64_t offset) { runs.add(line, offset); });
+                compactPlaybook(rewrite, "Regrouped", playbook.playList, &runs);
             }
 
             const std::string compacted = fileBytes(fast / "plays.sit");
@@ -90,6 +104,25 @@ TEST(Compaction, SameBytesAsRegroupingPlayByPlay)
             EXPECT_EQ(fileBytes(fast / "plays.bak"), original);
             EXPECT_GT(compacted.size(), original.size() / 2) << "seed " << seed;
         }
+    }
+}
+
+TEST(Compaction, AFileChangedBetweenThePassesIsAnErrorNotAWrongFile)
+{
+    ScratchFolder folder;
+    const std::string base = folder / "plays";
+    const std::string original = "Title\r\n-1:0:1|1| 1| 0|One| 5| 0|\r\n0:0:1|1|0|One|x|\r\n-1:0:2|1| 1| 0|Two| 5| 0|\r\n";
+    std::string otherPlay = original;
+    otherPlay.replace(otherPlay.find("0:0:1|"), 6, "0:0:2|");  // same size, another play's line
+    for (const std::string& changed : {otherPlay, original.substr(0, original.size() - 10)}) {
+        writeBytes(base + ".sit", original);
+        PlaybookRewrite rewrite(base, ".idb");
+        CompactionRuns runs;
+        readPlayList(rewrite.playbookPath(), TitleLine::Skip,
+                     [&](const std::string& line, std::uint64_t offset) { runs.add(line, offset); });
+        writeBytes(base + ".sit", changed);
+        EXPECT_THROW(compactPlaybook(rewrite, "Title", {{2, "Two", false}, {1, "One", false}}, &runs), FileError);
+        EXPECT_EQ(fileBytes(base + ".sit"), changed);
     }
 }
 

@@ -262,22 +262,6 @@ void LineWriter::writeBytes(std::string_view bytes)
         flush();
 }
 
-void LineWriter::writeAt(std::uint64_t offset, std::string_view bytes)
-{
-    flush();
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0)
-            throwFileError(errno, "Cannot write", path_);
-        if (put == 0)
-            throwFileError(ENOSPC, "Cannot write", path_);
-        done += static_cast<std::size_t>(put);
-    }
-}
-
 void LineWriter::flush()
 {
     std::size_t done = 0;

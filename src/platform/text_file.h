@@ -112,9 +112,6 @@ public:
     void writeLine(std::string_view line);
     // Writes `bytes` as they are; throws FileError on failure.
     void writeBytes(std::string_view bytes);
-    // Writes `bytes` at byte `offset` of the file, after what is buffered is out; where the
-    // other calls write next does not move. Throws FileError on failure.
-    void writeAt(std::uint64_t offset, std::string_view bytes);
     // Flushes, syncs to disk and closes; throws FileError on any failure. Once it
     // succeeded, another call does nothing.
     void commit();

@@ -4,6 +4,7 @@
 #include "storage/playbook_format.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <utility>
@@ -12,11 +13,15 @@ namespace velkaro {
 
 namespace {
 
-// Past this many distinct play numbers the counts would outgrow the memory a command may
-// take; a playbook of 200,000 plays stays well below it.
+// Past this many distinct play numbers the collection would outgrow the memory a command
+// may take; a playbook of 200,000 plays stays well below it.
 constexpr std::size_t maxCountedNumbers = 500000;
-// Lines bound for consecutive places of the new file are written together up to this size.
-constexpr std::size_t writeBytes = 1 << 20;
+// A run is closed at a line end past this size, so that reading one takes bounded memory.
+constexpr std::uint64_t maxRunBytes = 1 << 20;
+// Runs that follow each other in the file are read ahead in pieces of this size, also over
+// a gap of dropped lines up to the second size.
+constexpr std::uint64_t readAheadBytes = 1 << 20;
+constexpr std::uint64_t aheadGapBytes = 64 << 10;
 
 std::optional<long> playNumberOf(std::string_view line)
 {
@@ -64,127 +69,163 @@ void assignWithPlayName(std::string_view line, std::string_view name, std::strin
     out += line.substr(field->end);
 }
 
-// Writes pieces at their places in the work file, joining those that follow each other.
-class PlacedWriter {
-public:
-    explicit PlacedWriter(LineWriter& work) : work_(work) {}
-
-    void put(std::uint64_t at, std::string_view bytes)
-    {
-        if (!pending_.empty() && (at != pendingAt_ + pending_.size() || pending_.size() + bytes.size() > writeBytes))
-            flush();
-        if (pending_.empty())
-            pendingAt_ = at;
-        pending_ += bytes;
-    }
-
-    void flush()
-    {
-        if (!pending_.empty())
-            work_.writeAt(pendingAt_, pending_);
-        pending_.clear();
-    }
-
-private:
-    LineWriter& work_;
-    std::uint64_t pendingAt_ = 0;
-    std::string pending_;
-};
-
 [[noreturn]] void changedWhileRead(const std::string& path)
 {
     throw FileError(errors::inputPastEnd, "\"" + path + "\" changed while being compacted");
 }
 
-void writePlays(const std::string& playbook, LineWriter& work, const std::string& title,
-                const std::vector<PlayListEntry>& plays, const CompactionSizes& sizes)
-{
-    // Each entry's stretch of the new file, in list order after the title.
-    struct Stretch {
-        std::uint64_t next, end;
-    };
-    std::vector<Stretch> stretches(plays.size());
-    std::uint64_t at = title.size() + 2;
-    for (std::size_t i = 0; i < plays.size(); ++i) {
-        const CompactionSizes::PlayLines lines = sizes.linesOf(plays[i].number);
-        const std::uint64_t size = lines.bytesBesideNames + lines.namedLines * plays[i].name.size();
-        stretches[i] = {at, at + size};
-        at += size;
+// The bytes of runs, read where they lie: ahead in large pieces while each run starts
+// inside or shortly after the last piece read ahead, and exactly where a run lies apart.
+class RunReader {
+public:
+    RunReader(const std::string& path, std::uint64_t fileSize) : path_(path), file_(path), fileSize_(fileSize) {}
+
+    std::string_view bytes(std::uint64_t start, std::uint64_t end)
+    {
+        const std::uint64_t aheadEnd = aheadStart_ + ahead_.size();
+        if (start >= aheadStart_ && end <= aheadEnd)
+            return std::string_view(ahead_).substr(start - aheadStart_, end - start);
+        if (end > fileSize_)
+            changedWhileRead(path_);
+        if (start >= aheadStart_ && start <= aheadEnd + aheadGapBytes) {
+            aheadStart_ = start;
+            file_.readAt(start, std::min(std::max(end - start, readAheadBytes), fileSize_ - start), ahead_);
+            return std::string_view(ahead_).substr(0, end - start);
+        }
+        file_.readAt(start, end - start, apart_);
+        return apart_;
     }
-    // A play listed twice gets its lines twice, under each entry's name.
-    struct Listed {
-        std::vector<std::size_t> entries;
-        int headers = 0;
-    };
-    std::unordered_map<long, Listed> byNumber;
+
+private:
+    const std::string& path_;
+    PositionedReader file_;
+    std::uint64_t fileSize_;
+    std::uint64_t aheadStart_ = 0;
+    std::string ahead_, apart_;
+};
+
+// Hands each line of `bytes` to `line`, split at the line ends the line reader takes:
+// CR LF, LF or CR; the last line may have none.
+template <typename EachLine>
+void forEachLine(std::string_view bytes, EachLine line)
+{
+    std::size_t start = 0;
+    std::size_t nextLf = bytes.find('\n');
+    while (start < bytes.size()) {
+        // The next LF is kept while lines end before it, so that text without LF is not
+        // searched to its end once per line.
+        if (nextLf != std::string_view::npos && nextLf < start)
+            nextLf = bytes.find('\n', start);
+        const std::size_t limit = std::min(nextLf, bytes.size());
+        const std::size_t end = std::min(bytes.substr(0, limit).find('\r', start), limit);
+        line(bytes.substr(start, end - start));
+        if (end == bytes.size())
+            return;
+        const bool crLf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+        start = end + (crLf ? 2 : 1);
+    }
+}
+
+std::uint64_t fileSizeOf(const std::string& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        throwFileError(error.value(), "Cannot read", path);
+    return size;
+}
+
+void writePlays(const std::string& playbook, LineWriter& work, const std::string& title,
+                const std::vector<PlayListEntry>& plays, const CompactionRuns& collected)
+{
+    const std::vector<CompactionRuns::Run>& runs = collected.runs();
+    // The runs of the listed numbers, grouped by number and in file order within each.
+    std::unordered_map<long, std::pair<std::size_t, std::size_t>> byNumber;  // first, end in `order`
     byNumber.reserve(plays.size());
-    for (std::size_t i = 0; i < plays.size(); ++i)
-        byNumber[plays[i].number].entries.push_back(i);
+    for (const PlayListEntry& play : plays)
+        byNumber.try_emplace(play.number, 0, 0);
+    std::vector<std::uint32_t> order;
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        if (byNumber.contains(runs[i].number))
+            order.push_back(static_cast<std::uint32_t>(i));
+    std::stable_sort(order.begin(), order.end(),
+                     [&runs](std::uint32_t a, std::uint32_t b) { return runs[a].number < runs[b].number; });
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        auto& [first, end] = byNumber[runs[order[i]].number];
+        if (end == 0)
+            first = i;
+        end = i + 1;
+    }
 
     work.writeLine(title);
-    PlacedWriter out(work);
-    LineReader reader(playbook);
-    std::string line, named;
-    while (reader.readLine(line)) {
-        const std::optional<long> number = playNumberOf(line);
-        if (!number)
-            continue;
-        auto found = byNumber.find(*number);
-        if (found == byNumber.end() || !keptLine(line, found->second.headers))
-            continue;
-        for (std::size_t entry : found->second.entries) {
-            assignWithPlayName(line, plays[entry].name, named);
-            named += "\r\n";
-            Stretch& stretch = stretches[entry];
-            if (stretch.next + named.size() > stretch.end)
+    RunReader reader(playbook, fileSizeOf(playbook));
+    std::string named;
+    // A play listed twice gets its lines twice, under each entry's name.
+    for (const PlayListEntry& play : plays) {
+        const auto [first, end] = byNumber[play.number];
+        for (std::size_t i = first; i < end; ++i) {
+            const CompactionRuns::Run& run = runs[order[i]];
+            std::uint32_t lines = 0;
+            forEachLine(reader.bytes(run.start, run.end), [&](std::string_view line) {
+                if (++lines > run.lines || playNumberOf(line) != play.number)
+                    changedWhileRead(playbook);
+                assignWithPlayName(line, play.name, named);
+                work.writeLine(named);
+            });
+            if (lines != run.lines)
                 changedWhileRead(playbook);
-            out.put(stretch.next, named);
-            stretch.next += named.size();
         }
     }
-    out.flush();
-    for (const Stretch& stretch : stretches)
-        if (stretch.next != stretch.end)
-            changedWhileRead(playbook);
 }
 
 } // namespace
 
-CompactionSizes::CompactionSizes(const std::vector<PlayListEntry>& plays) : listedOnly_(true)
+CompactionRuns::CompactionRuns(const std::vector<PlayListEntry>& plays) : listedOnly_(true)
 {
-    byNumber_.reserve(plays.size());
+    headersByNumber_.reserve(plays.size());
     for (const PlayListEntry& play : plays)
-        byNumber_.try_emplace(play.number);
+        headersByNumber_.try_emplace(play.number, 0);
 }
 
-void CompactionSizes::add(std::string_view line)
+void CompactionRuns::add(std::string_view line, std::uint64_t offset)
 {
+    if (open_) {
+        runs_.back().end = offset;
+        open_ = false;
+    }
     const std::optional<long> number = playNumberOf(line);
     if (!number || !complete_)
         return;
-    auto found = byNumber_.find(*number);
-    if (found == byNumber_.end()) {
-        if (listedOnly_)
-            return;
-        if (byNumber_.size() == maxCountedNumbers) {
-            complete_ = false;
-            byNumber_ = {};
-            return;
+    // A play's lines mostly follow each other.
+    if (!lastHeaders_ || *number != lastNumber_) {
+        auto found = headersByNumber_.find(*number);
+        if (found == headersByNumber_.end()) {
+            if (listedOnly_)
+                return;
+            if (headersByNumber_.size() == maxCountedNumbers) {
+                complete_ = false;
+                headersByNumber_ = {};
+                runs_ = {};
+                lastHeaders_ = nullptr;
+                return;
+            }
+            found = headersByNumber_.try_emplace(*number, 0).first;
         }
-        found = byNumber_.try_emplace(*number).first;
+        lastNumber_ = *number;
+        lastHeaders_ = &found->second;
     }
-    PlayLines& lines = found->second;
-    if (!keptLine(line, lines.headers))
+    if (!keptLine(line, *lastHeaders_))
         return;
-    const std::optional<Span> field = nameField(line);
-    lines.bytesBesideNames += line.size() + 2 - (field ? field->end - field->start : 0);
-    lines.namedLines += field ? 1 : 0;
-}
-
-CompactionSizes::PlayLines CompactionSizes::linesOf(long number) const
-{
-    auto found = byNumber_.find(number);
-    return found == byNumber_.end() ? PlayLines{} : found->second;
+    const bool continues = !runs_.empty() && runs_.back().number == *number && runs_.back().end == offset &&
+                           offset - runs_.back().start < maxRunBytes;
+    if (continues)
+        ++runs_.back().lines;
+    else
+        runs_.push_back({*number, offset, offset, 1});
+    // Up to the line's end until the next line tells how long that end is: the last line
+    // of the file may have none.
+    runs_.back().end = offset + line.size();
+    open_ = true;
 }
 
 std::string withPlayName(std::string_view line, std::string_view name)
@@ -195,18 +236,18 @@ std::string withPlayName(std::string_view line, std::string_view name)
 }
 
 FileIdentity compactPlaybook(PlaybookRewrite& rewrite, const std::string& title, const std::vector<PlayListEntry>& plays,
-                             const CompactionSizes* sizes)
+                             const CompactionRuns* runs)
 {
     const std::string& playbook = rewrite.playbookPath();
     try {
-        if (sizes && sizes->complete()) {
-            writePlays(playbook, rewrite.work(), title, plays, *sizes);
+        if (runs && runs->complete()) {
+            writePlays(playbook, rewrite.work(), title, plays, *runs);
         } else {
-            CompactionSizes listed(plays);
+            CompactionRuns listed(plays);
             LineReader reader(playbook);
             std::string line;
             while (reader.readLine(line))
-                listed.add(line);
+                listed.add(line, reader.lineOffset());
             writePlays(playbook, rewrite.work(), title, plays, listed);
         }
     } catch (const std::bad_alloc&) {

@@ -54,7 +54,7 @@ PlayListFile readPlayList(const std::string& path, TitleLine titleLine)
 }
 
 PlayListFile readPlayList(const std::string& path, TitleLine titleLine,
-                          const std::function<void(const std::string& line)>& eachLine)
+                          const std::function<void(const std::string& line, std::uint64_t offset)>& eachLine)
 {
     LineReader reader(path);
     PlayListFile result;
@@ -65,7 +65,7 @@ PlayListFile readPlayList(const std::string& path, TitleLine titleLine,
     try {
         while (reader.readLine(line)) {
             if (eachLine)
-                eachLine(line);
+                eachLine(line, reader.lineOffset());
             nulBytes = nulBytes || line.find('\0') != std::string::npos;
             if (first) {
                 result.title = line;

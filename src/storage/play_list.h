@@ -5,6 +5,7 @@
 
 #include "platform/text_file.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -44,10 +45,11 @@ enum class TitleLine {
 // "|" or the end of the line. Throws FileError when the file cannot be opened, and
 // PlayListReadError when a line of it cannot be read or taken.
 PlayListFile readPlayList(const std::string& path, TitleLine titleLine = TitleLine::Skip);
-// The same, handing every line of the file (the title included) to `eachLine` on the way,
-// so that a command that needs more of the file than the list reads it once.
+// The same, handing every line of the file (the title included) and the byte offset where
+// it starts to `eachLine` on the way, so that a command that needs more of the file than
+// the list reads it once.
 PlayListFile readPlayList(const std::string& path, TitleLine titleLine,
-                          const std::function<void(const std::string& line)>& eachLine);
+                          const std::function<void(const std::string& line, std::uint64_t offset)>& eachLine);
 
 // The entry a play header line gives; `previousNumber` is used when the line names none.
 PlayListEntry playListEntry(std::string_view line, long previousNumber);

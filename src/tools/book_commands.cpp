@@ -46,7 +46,8 @@ void readListing(const std::string& path, const std::function<void(const std::st
     while (reader.readLine(line)) {
         if (!line.starts_with("-1"))
             continue;
-        ListedPlay listed{playListEntry(line, previousNumber), parseHeader({line})};
+        ListedPlay listed{playListEntry(line, previousNumber), {}};
+        applyHeaderLine(line, listed.header);
         previousNumber = listed.entry.number;
         play(listed);
     }
@@ -166,18 +167,18 @@ int compactCommand(const CommandLine& line, std::ostream& out)
     const std::string base = playbookBaseOf(path);
     requireReadable(path);
     // The list is read under the lock, so that no play another writer adds is dropped;
-    // the same pass counts what the compaction needs.
+    // the same pass finds where each play's lines lie.
     PlaybookRewrite rewrite(base, ".idb");
-    CompactionSizes sizes;
-    const PlayListFile list =
-        readPlayList(rewrite.playbookPath(), TitleLine::Skip, [&sizes](const std::string& line) { sizes.add(line); });
+    CompactionRuns runs;
+    const PlayListFile list = readPlayList(rewrite.playbookPath(), TitleLine::Skip,
+                                           [&runs](const std::string& line, std::uint64_t offset) { runs.add(line, offset); });
     // Like the window, which leaves a playbook of fewer than two plays as it is.
     if (list.entries.size() < 2) {
         out << path << " has " << list.entries.size() << (list.entries.size() == 1 ? " play" : " plays")
             << ": nothing to regroup\n";
         return 0;
     }
-    compactPlaybook(rewrite, list.title, list.entries, &sizes);
+    compactPlaybook(rewrite, list.title, list.entries, &runs);
     out << "Regrouped the " << list.entries.size() << " plays of " << path << " in play-list order; the previous file is "
         << base << ".bak\n";
     return 0;

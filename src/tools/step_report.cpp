@@ -25,7 +25,7 @@ PlayStepContents readListedPlayStep(const std::string& path, long play, long ste
 {
     PlayStepScan scan(play, stepIndex);
     bool title = true;
-    const PlayListFile list = readPlayList(path, TitleLine::Skip, [&](const std::string& line) {
+    const PlayListFile list = readPlayList(path, TitleLine::Skip, [&](const std::string& line, std::uint64_t) {
         if (std::exchange(title, false))
             scan.lines.title = line;
         else
