@@ -3,8 +3,8 @@
 # same work costs at least (reading the file with cat; a durable copy: cp, then syncing
 # the copy and its folder). Each row runs baseline and command in interleaved pairs,
 # alternating which goes first, and gives the median ratio, its range and the medians
-# of both. Peak memory is the process's maximum resident size above that of a command
-# that only starts (velkaro-book --version).
+# of both, then runs the command once more for its peak memory: the process's maximum
+# resident size above that of a command that only starts (velkaro-book --version).
 #
 # Usage: bench/whole_process.sh BUILD_DIR [RUNS] [SIZES]
 #   RUNS pairs per row (default 5); SIZES the large playbooks' play counts
@@ -19,11 +19,11 @@ book=$build/velkaro-book
 writer=$build/velkaro_write_playbook
 mkdir -p "$work"
 
-# Milliseconds of wall clock one run takes, its output discarded. Exit status 1 of
-# check (findings) is a success.
+# Milliseconds of wall clock one run takes, its output discarded and its input empty (the
+# verb list below is the loop's input). Exit status 1 of check (findings) is a success.
 elapsed() {
     local start=$EPOCHREALTIME status=0
-    "$@" >/dev/null 2>&1 || status=$?
+    "$@" </dev/null >/dev/null 2>&1 || status=$?
     local end=$EPOCHREALTIME
     if [ "$status" -gt 1 ]; then
         echo "failed ($status): $*" >&2
@@ -73,13 +73,15 @@ pair() {
     read -r rm rlo rhi < <(printf '%s\n' "${ratios[@]}" | spread)
     read -r bm _ _ < <(printf '%s\n' "${bases[@]}" | spread)
     read -r om _ _ < <(printf '%s\n' "${ops[@]}" | spread)
-    printf '| %s | %.2f× (%.2f–%.2f) | %s ms | %s ms |\n' "$label" "$rm" "$rlo" "$rhi" "$bm" "$om"
+    eval "$prepare"
+    local peak=$(($(peak_kb "$@") - startup_kb))
+    printf '| %s | %.2f× (%.2f–%.2f) | %s ms | %s ms | %d MB |\n' "$label" "$rm" "$rlo" "$rhi" "$bm" "$om" $((peak / 1024))
 }
 
 peak_kb() {  # COMMAND...: the maximum resident size in KB
     # time's report goes to a file: the command's own error output is discarded, and a
     # failed command puts a line of its own above the figure.
-    /usr/bin/time -f '%M' -o "$work/peak" "$@" >/dev/null 2>&1 || true
+    /usr/bin/time -f '%M' -o "$work/peak" "$@" </dev/null >/dev/null 2>&1 || true
     tail -n 1 "$work/peak"
 }
 
@@ -95,10 +97,12 @@ middle() {  # PLAYS: the number of the play the generator writes in the middle
     echo $((10 * ($1 / 2) + 1))
 }
 
+startup_kb=$(peak_kb "$book" --version)
 echo "machine: $(nproc) processors; load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "peak memory: the command's maximum resident size above that of velkaro-book --version ($startup_kb KB)"
 echo
-echo "| operation | median ratio (range) | baseline median | command median |"
-echo "|---|---|---|---|"
+echo "| operation | median ratio (range) | baseline median | command median | peak memory |"
+echo "|---|---|---|---|---|"
 
 pair "start-up: velkaro-book --version / /bin/true" : "/bin/true" -- "$book" --version
 pair "start-up: velkaro --version / /bin/true" : "/bin/true" -- "$build/velkaro" --version
@@ -148,42 +152,6 @@ move-play $number 1
 VERBS
 done
 
-echo
-plays=${sizes##* }
-file=$(playbook "$plays")
-number=$(middle "$plays")
-start=$(peak_kb "$book" --version)
-echo "peak memory above start-up ($start KB), $plays plays:"
-for command in "list $file" "list --json $file" "check $file" "show $file $number 1"; do
-    # shellcheck disable=SC2086
-    echo "  $command: $(( ($(peak_kb "$book" $command) - start) / 1024 )) MB"
-done
-fresh_copy "$file" "$work/target.sit"
-echo "  compact: $(( ($(peak_kb "$book" compact "$work/target.sit") - start) / 1024 )) MB"
-fresh_copy "$(playbook "$plays" --shuffled)" "$work/target.sit"
-echo "  compact, shuffled: $(( ($(peak_kb "$book" compact "$work/target.sit") - start) / 1024 )) MB"
-long=$(playbook "$plays" --long-play 20)
-fresh_copy "$long" "$work/target.sit"
-echo "  move --auto-update: $(( ($(peak_kb "$book" move "$work/target.sit" "$number" 1 3 2000 2000 --auto-update) - start) / 1024 )) MB"
-fresh_copy "$long" "$work/target.sit"
-echo '{"cones": 2}' > "$work/edit.json"
-echo "  edit: $(( ($(peak_kb "$book" edit "$work/target.sit" "$number" 2 --json-in "$work/edit.json") - start) / 1024 )) MB"
-while read -r verb arguments; do
-    fresh_copy "$file" "$work/target.sit"
-    # shellcheck disable=SC2086  # the arguments are words
-    echo "  $verb: $(( ($(peak_kb "$book" "$verb" "$work/target.sit" $arguments) - start) / 1024 )) MB"
-done <<VERBS
-new-play Fast_break
-add-step $number
-insert-step $number 2
-delete-step $number 2
-move-step $number 2 5
-rename $number Renamed
-duplicate-play $number
-delete-play $number
-mirror $number
-move-play $number 1
-VERBS
 rm -f "$work/target.sit" "$work/target.bak" "$work/copy.sit" "$work/edit.json" "$work/peak"
 echo
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
