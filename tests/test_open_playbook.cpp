@@ -142,7 +142,7 @@ TEST_F(OpenPlaybookTest, ANameSavedFromThePlayBoxSurvivesTheRegrouping)
 {
     writeLines("plays.sit", TwoPlays);
     start();
-    w.playBox.Caption = "Box Out";
+    typePlayName("Box Out");
     w.mnuSaveStep.choose();
     EXPECT_EQ(w.playBox.items(), (std::vector<std::string>{"Box Out", "Horns"}));
     EXPECT_EQ(w.playList.items(), (std::vector<std::string>{"Box Out", "Horns"}));

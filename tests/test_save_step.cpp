@@ -296,7 +296,7 @@ TEST_F(OutsideChangeTest, ARenameOutsideSurvivesUnlessTheCoachTypedAName)
         w.autoUpdateBox.setValue(0);
         moveToken(1, 1500, 2500);
         if (typed)
-            w.playBox.Caption = "Typed";
+            typePlayName("Typed");
         renamePlay(w.playbookBase, 7, "Outside");
 
         commandButtonClicked(w, Command::SaveStep);
@@ -563,7 +563,7 @@ TEST_F(SaveStepTest, NotesAreStoredAsOneFieldAndShownAsStored)
 TEST_F(SaveStepTest, TypedPlayNameIsCleanedInEveryLineTheSaveWrites)
 {
     w.autoUpdateBox.setValue(1);
-    w.playBox.Caption = "Box|Set\r\nLow";
+    typePlayName("Box|Set\r\nLow");
     w.notesBox.setText("moved");  // a change, so Auto Update rewrites the later steps
 
     commandButtonClicked(w, Command::SaveStep);

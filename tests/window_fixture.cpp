@@ -53,4 +53,10 @@ void WindowTest::start()
     startUp(w);
 }
 
+void WindowTest::typePlayName(const std::string& name)
+{
+    w.playBox.Caption = name;
+    w.playBox.changed();
+}
+
 } // namespace velkaro::testing

@@ -57,6 +57,8 @@ protected:
 
     // Runs the window's load as the program does at start.
     void start();
+    // Types a play name into the play box, as the coach does.
+    void typePlayName(const std::string& name);
     void TearDown() override { expectScriptUsed(platform); }
 };
 

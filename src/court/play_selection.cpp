@@ -108,7 +108,12 @@ void wirePlaySelection(MainWindow& w)
     // code that selects steps asks first itself, or drops the edits on purpose.
     w.stepList.onChoosing = [&w](int) { return w.playbackRunning || askSaveChanges(w); };
     w.stepList.onClick = [&w] { stepListClicked(w); };
-    w.playBox.onClick = [&w] { playBoxClicked(w); };
+    w.playBox.onChange = [&w] { w.playNameTyped = true; };
+    w.playBox.onClick = [&w] {
+        // Choosing an entry shows its name in place of anything typed.
+        w.playNameTyped = false;
+        playBoxClicked(w);
+    };
     w.playList.onClick = [&w] { skipOnFailure([&] { w.playBox.setListIndex(w.playList.listIndex()); }); };
 }
 

@@ -159,11 +159,9 @@ void showLaterStep(MainWindow& w, int stepIndex, std::string_view line, const Mo
     carryMoves(w, moved);
 }
 
-// A name typed into the play box, as against the name the play list shows for the play.
 bool nameTyped(const MainWindow& w)
 {
-    const ComboBox& plays = w.playBox;
-    return plays.listIndex() >= 0 && plays.Caption != plays.item(plays.listIndex());
+    return w.playBox.listIndex() >= 0 && w.playNameTyped;
 }
 
 // The play or the step the coach edited is no longer in the playbook: nothing is written.
@@ -422,6 +420,7 @@ void saveShownSteps(MainWindow& w, int cur, int last, const EditedStep& edited, 
     }
     // The name the save wrote: typed, or the file's after a change outside.
     listSavedName(w, w.playBox.Caption);
+    w.playNameTyped = false;
     reloadStep(w, cur);
     w.setStepChanged(false);
     if (changedOutside)

@@ -30,11 +30,14 @@ class WorkFile : public AnimationWorkFile {
 public:
     explicit WorkFile(const std::string& path) : target_(path)
     {
-        descriptor_ = createLockedWorkFile(path, path_);
-        if (descriptor_ < 0)
-            throw HandoutError("cannot write " + path + ": " + systemErrorText(errno));
+        {
+            const EndingSignalsHeld held;
+            descriptor_ = createLockedWorkFile(path, path_);
+            if (descriptor_ < 0)
+                throw HandoutError("cannot write " + path + ": " + systemErrorText(errno));
+            removedOnSignal_.emplace(path_);
+        }
         lock_ = dup(descriptor_);  // holds the lock when a writer closes the descriptor itself
-        removedOnSignal_.emplace(path_);
         // The finished file gets the permissions any new file of the user gets.
         const mode_t mask = umask(0);
         umask(mask);

@@ -126,6 +126,20 @@ RemovedOnSignal::~RemovedOnSignal()
     slot.taken.store(false);
 }
 
+EndingSignalsHeld::EndingSignalsHeld()
+{
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : EndingSignals)
+        sigaddset(&held, signal);
+    ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld()
+{
+    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
 int createLockedWorkFile(const std::string& target, std::string& path)
 {
     removeAbandonedWorkFiles(target);

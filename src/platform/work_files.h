@@ -3,6 +3,7 @@
 // What keeps a process's work files from outliving it: the signals it handles itself,
 // and the sweep of work files whose writer was killed.
 
+#include <csignal>
 #include <string>
 
 namespace velkaro {
@@ -22,6 +23,19 @@ public:
 
 private:
     int slot_ = -1;  // -1: more work files at once than the handler keeps; not removed on a signal
+};
+
+// Holds SIGINT, SIGTERM and SIGHUP back while it lives, so that one arriving between
+// creating a work file and arming its removal is handled once the removal is armed.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld();
+    ~EndingSignalsHeld();
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
 };
 
 // An export's work file: `target` + ".velkaro-XXXXXX", created exclusively and locked (flock) for

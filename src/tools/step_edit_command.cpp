@@ -154,8 +154,10 @@ std::string readJsonInput(const std::string& source)
 void applyChanges(MainWindow& w, const StepChanges& changes)
 {
     // As typed into the play box: the save writes it into every line of the play.
-    if (changes.name)
+    if (changes.name) {
         w.playBox.Caption = *changes.name;
+        w.playBox.changed();
+    }
     if (changes.stepCount)
         w.setStepCount(trimmedNumber(*changes.stepCount));
     if (changes.showDefense)

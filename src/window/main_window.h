@@ -176,6 +176,9 @@ public:
     // List positions of the play and step last loaded into the window.
     int loadedPlayEntry = 0;
     int loadedStepEntry = 0;
+    // The coach typed into the play box since a play was chosen or its name saved: the
+    // save writes the typed name into every line of the play.
+    bool playNameTyped = false;
     // The last load found no such play in the file.
     bool playNotFound = false;
     // The token last pressed or dropped on, and where on it the drag began (twips).
