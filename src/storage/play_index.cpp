@@ -60,6 +60,7 @@ std::optional<long> playOfKey(std::string_view key)
 void PlayIndex::start(const LineReader& reader)
 {
     plays_.clear();
+    takenLines_ = nullptr;
     trustedUpTo_.reset();
     identity_ = identityOfOpen(reader);
     gathering_ = identity_.has_value();
@@ -72,13 +73,19 @@ void PlayIndex::take(std::string_view line, std::uint64_t offset)
     const std::optional<long> play = playOfKey(lineKey(line));
     if (!play)
         return;
-    const auto [entry, added] = plays_.try_emplace(*play, Lines{offset, offset});
-    entry->second.last = offset;
-    if (added && plays_.size() > maxIndexedPlays) {
-        gathering_ = false;
-        identity_.reset();
-        plays_ = {};
+    // A play's lines mostly come together: the entry of the line before is looked up once.
+    if (*play != takenPlay_ || !takenLines_) {
+        const auto [entry, added] = plays_.try_emplace(*play, Lines{offset, offset});
+        if (added && plays_.size() > maxIndexedPlays) {
+            gathering_ = false;
+            identity_.reset();
+            plays_ = {};
+            return;
+        }
+        takenPlay_ = *play;
+        takenLines_ = &entry->second;
     }
+    takenLines_->last = offset;
 }
 
 void PlayIndex::finish(const LineReader& reader)

@@ -55,6 +55,8 @@ private:
     // Set after a rewrite: plays starting at or before it are known, with no known end.
     std::optional<std::uint64_t> trustedUpTo_;
     bool gathering_ = false;
+    long takenPlay_ = 0;
+    Lines* takenLines_ = nullptr;  // the entry of the play of the line taken last
 };
 
 } // namespace velkaro
