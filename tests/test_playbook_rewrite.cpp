@@ -213,29 +213,101 @@ TEST(PlaybookRewrite, WritersThroughTwoNamesOfOneFileInTwoFoldersWaitForEachOthe
     EXPECT_EQ(fileBytes(second.playbookPath()), "first\r\n");
 }
 
-// As a writer stopped half way through the in-place write leaves it: the new version
-// whole in ".swap", the old one in ".bak", the playbook part new, part old.
-TEST(PlaybookRewrite, AnInterruptedInPlaceRewriteIsCompletedBeforeTheNextWriterReads)
+// As a writer through a/plays.sit stopped half way through the in-place write leaves it:
+// the new version whole in ".swap", the old one in ".bak", the playbook part new, part
+// old, and its inode naming the ".swap" (DEVICE INODE of the playbook, DEVICE INODE SIZE
+// SECONDS NANOSECONDS of the swap file, its path). The next writer through either name
+// completes the write; a mark that names no such swap file guards nothing and is dropped
+// with the playbook left as it is.
+TEST(PlaybookRewrite, AnInterruptedInPlaceRewriteIsCompletedThroughAnyName)
+{
+    ScratchFolder folder;
+    std::filesystem::create_directory(folder / "a");
+    std::filesystem::create_directory(folder / "b");
+    const std::string base = folder / "a/plays";
+    const std::string otherBase = folder / "b/other";
+    const std::string halfWritten = "new\r\nd version\r\n";
+    const auto markOf = [](const std::string& playbook, const std::string& swap) {
+        const struct stat file = statOf(playbook), work = statOf(swap);
+        return std::to_string(file.st_dev) + " " + std::to_string(file.st_ino) + " " + std::to_string(work.st_dev) + " " +
+               std::to_string(work.st_ino) + " " + std::to_string(work.st_size) + " " +
+               std::to_string(work.st_mtim.tv_sec) + " " + std::to_string(work.st_mtim.tv_nsec) + " " + swap;
+    };
+    const struct {
+        const char* what;
+        std::string through;
+        std::function<std::string()> mark;
+        bool completed;
+    } cases[] = {
+        {"the swap file, through the other name", otherBase, [&] { return markOf(base + ".sit", base + ".swap"); }, true},
+        {"the swap file, through the same name", base, [&] { return markOf(base + ".sit", base + ".swap"); }, true},
+        {"a swap file that is gone", otherBase,
+         [&] {
+             const std::string mark = markOf(base + ".sit", base + ".swap");
+             std::filesystem::remove(base + ".swap");
+             return mark;
+         },
+         false},
+        {"a swap file since replaced", otherBase,
+         [&] {
+             const std::string mark = markOf(base + ".sit", base + ".swap");
+             std::filesystem::remove(base + ".swap");
+             writeBytes(base + ".swap", "new\r\n");
+             return mark;
+         },
+         false},
+        {"the swap file of another inode, copied with the attributes", otherBase,
+         [&] { return markOf(base + ".bak", base + ".swap"); }, false},
+        {"no mark of this program", otherBase, [] { return std::string("1 2 3 /x.swap"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(otherBase + ".sit");
+        writeBytes(base + ".sit", halfWritten);
+        ASSERT_EQ(link((base + ".sit").c_str(), (otherBase + ".sit").c_str()), 0);
+        writeBytes(base + ".swap", "new\r\n");
+        writeBytes(base + ".bak", "old version\r\n");
+        const std::string mark = c.mark();
+        if (setxattr((base + ".sit").c_str(), "user.velkaro.swap", mark.data(), mark.size(), 0) != 0)
+            GTEST_SKIP() << "the file system keeps no extended attributes";
+        std::vector<std::string> notices;
+        setRewriteNotice([&](const std::string& text) { notices.push_back(text); });
+        {
+            PlaybookRewrite rewrite(c.through, ".tmp");
+            EXPECT_EQ(fileBytes(rewrite.playbookPath()), c.completed ? "new\r\n" : halfWritten);
+            EXPECT_EQ(rewrite.found(), fileIdentity(base + ".sit"));
+        }
+        setRewriteNotice(nullptr);
+        EXPECT_EQ(fileBytes(base + ".bak"), "old version\r\n");
+        EXPECT_LT(getxattr((base + ".sit").c_str(), "user.velkaro.swap", nullptr, 0), 0) << "the mark stays";
+        if (c.completed) {
+            EXPECT_FALSE(fileExists(base + ".swap"));
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_NE(notices[0].find("completed from \"" + base + ".swap\""), std::string::npos) << notices[0];
+        } else {
+            EXPECT_TRUE(notices.empty());
+        }
+    }
+}
+
+// The mark names the inode's own ".swap": the next rewrite's file, made with the
+// playbook's attributes, must not carry it.
+TEST(PlaybookRewrite, TheInPlaceMarkIsNotCopiedOntoTheNextVersion)
 {
     ScratchFolder folder;
     const std::string base = folder / "plays";
-    writeBytes(base + ".sit", "new\r\nd version\r\n");
+    writeBytes(base + ".sit", "old\r\n");
     ASSERT_EQ(link((base + ".sit").c_str(), (folder / "other.sit").c_str()), 0);
-    writeBytes(base + ".swap", "new\r\n");
-    writeBytes(base + ".bak", "old version\r\n");
-    std::vector<std::string> notices;
-    setRewriteNotice([&](const std::string& text) { notices.push_back(text); });
-    {
-        PlaybookRewrite rewrite(base, ".tmp");
-        EXPECT_EQ(fileBytes(rewrite.playbookPath()), "new\r\n");
-        EXPECT_EQ(rewrite.found(), fileIdentity(base + ".sit"));
-    }
-    setRewriteNotice(nullptr);
-    EXPECT_EQ(fileBytes(folder / "other.sit"), "new\r\n");
-    EXPECT_EQ(fileBytes(base + ".bak"), "old version\r\n");
-    EXPECT_FALSE(fileExists(base + ".swap"));
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_NE(notices[0].find("completed"), std::string::npos) << notices[0];
+    const std::string mark = "1 2 3 4 5 6 7 " + base + ".swap";
+    if (setxattr((base + ".sit").c_str(), "user.velkaro.swap", mark.data(), mark.size(), 0) != 0)
+        GTEST_SKIP() << "the file system keeps no extended attributes";
+    ASSERT_EQ(setxattr((base + ".sit").c_str(), "user.coach", "kept", 4, 0), 0);
+    std::filesystem::remove(folder / "other.sit");  // one name again: rewritten by a rename
+
+    rewriteWith(base, "new");
+    EXPECT_EQ(fileBytes(base + ".sit"), "new\r\n");
+    EXPECT_LT(getxattr((base + ".sit").c_str(), "user.velkaro.swap", nullptr, 0), 0);
+    EXPECT_EQ(getxattr((base + ".sit").c_str(), "user.coach", nullptr, 0), 4);
 }
 
 TEST(PlaybookRewrite, RefusesWhatItMayNotRewriteAndChangesNothing)

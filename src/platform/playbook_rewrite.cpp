@@ -1,9 +1,11 @@
 #include "platform/playbook_rewrite.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <iostream>
 #include <memory>
@@ -18,6 +20,12 @@
 namespace velkaro {
 
 namespace {
+
+// Names, on the inode of a playbook being rewritten in place, the ".swap" that holds the
+// whole new version, so that a writer through any of its names finds it. Its value:
+// "DEVICE INODE" of the playbook, "DEVICE INODE SIZE SECONDS NANOSECONDS" of the swap
+// file, and the swap file's absolute path, separated by single spaces.
+constexpr const char* swapMark = "user.velkaro.swap";
 
 FileIdentity identityOf(const struct stat& info)
 {
@@ -266,6 +274,8 @@ void copyExtendedAttributes(const std::string& from, int to, const std::string& 
     for (std::size_t at = 0; at < names.size();) {
         const char* name = names.data() + at;
         at += std::char_traits<char>::length(name) + 1;
+        if (std::string_view(name) == swapMark)
+            continue;  // it belongs to the inode being rewritten, not to the new file
         const ssize_t size = ::getxattr(from.c_str(), name, nullptr, 0);
         if (size < 0 && (errno == ENODATA || notAllowed(errno)))
             continue;
@@ -278,6 +288,97 @@ void copyExtendedAttributes(const std::string& from, int to, const std::string& 
         if (::fsetxattr(to, name, value.data(), static_cast<std::size_t>(read), 0) != 0 && !notAllowed(errno))
             throwFileError(errno, "Cannot set the attributes of", toPath);
     }
+}
+
+std::string swapMarkText(const FileIdentity& playbook, const FileIdentity& swap, const std::string& swapPath)
+{
+    std::string text;
+    for (const std::uint64_t number : {playbook.device, playbook.inode, swap.device, swap.inode, swap.size})
+        text += std::to_string(number) + " ";
+    for (const std::int64_t number : {swap.modifiedSeconds, swap.modifiedNanoseconds})
+        text += std::to_string(number) + " ";
+    return text + swapPath;
+}
+
+struct SwapMark {
+    std::uint64_t device = 0, inode = 0;  // of the playbook it was set on
+    FileIdentity swap;
+    std::string swapPath;
+};
+
+// Nothing when `text` is not a mark this program wrote.
+std::optional<SwapMark> parseSwapMark(std::string_view text)
+{
+    SwapMark mark;
+    std::uint64_t* unsignedFields[] = {&mark.device, &mark.inode, &mark.swap.device, &mark.swap.inode, &mark.swap.size};
+    std::int64_t* signedFields[] = {&mark.swap.modifiedSeconds, &mark.swap.modifiedNanoseconds};
+    const auto readNumber = [&](auto* field) {
+        const char* end = text.data() + text.size();
+        const auto [next, error] = std::from_chars(text.data(), end, *field);
+        if (error != std::errc() || next == end || *next != ' ')
+            return false;
+        text.remove_prefix(static_cast<std::size_t>(next - text.data()) + 1);
+        return true;
+    };
+    for (std::uint64_t* field : unsignedFields)
+        if (!readNumber(field))
+            return std::nullopt;
+    for (std::int64_t* field : signedFields)
+        if (!readNumber(field))
+            return std::nullopt;
+    if (!text.starts_with('/') || !text.ends_with(".swap"))
+        return std::nullopt;
+    mark.swapPath = text;
+    return mark;
+}
+
+// The mark on the playbook at `path`: empty when there is none, nothing when the file
+// system keeps no attributes.
+std::optional<std::string> readSwapMark(const std::string& path)
+{
+    std::string value(8192, '\0');  // an absolute path and seven numbers fit
+    const ssize_t got = ::getxattr(path.c_str(), swapMark, value.data(), value.size());
+    if (got >= 0) {
+        value.resize(static_cast<std::size_t>(got));
+        return value;
+    }
+    if (errno == ENODATA)
+        return std::string();
+    if (errno == ERANGE)
+        return "not a mark of this program";
+    if (notAllowed(errno))
+        return std::nullopt;
+    throwFileError(errno, "Cannot read the attributes of", path);
+}
+
+// Sets the mark and syncs the playbook, so that the mark is on disk before the bytes it
+// guards are touched. Returns false where the file system keeps no attributes.
+bool setSwapMark(const std::string& playbook, const std::string& text)
+{
+    Descriptor file{openOrThrow(playbook, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, "Cannot open")};
+    if (::fsetxattr(file.fd, swapMark, text.data(), text.size(), 0) != 0) {
+        if (unsupported(errno))
+            return false;
+        throwFileError(errno, "Cannot set the attributes of", playbook);
+    }
+    syncOrThrow(file.fd, playbook);
+    return true;
+}
+
+// Once the swap file it names is gone a mark guards nothing: one left behind (a failure
+// here, or a kill) is cleared by the next writer.
+void clearSwapMark(const std::string& playbook)
+{
+    ::removexattr(playbook.c_str(), swapMark);
+}
+
+std::string absolutePath(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error)
+        throwFileError(error.value(), "Cannot look at", path);
+    return absolute.lexically_normal().string();
 }
 
 std::function<void(const std::string&)>& rewriteNotice()
@@ -435,27 +536,63 @@ void PlaybookRewrite::lockPlaybookFile(std::chrono::steady_clock::time_point giv
     }
 }
 
-// A ".swap" beside the playbook is the complete new version of an in-place rewrite that
-// was interrupted (it takes that name only once synced, and ".bak" already holds the
-// complete old one): the playbook may hold part of it over the old bytes. Finishing the
-// write gives the version that writer was putting in place.
+// An in-place rewrite that was interrupted left the playbook part new, part old. Its
+// ".swap" holds the complete new version (it takes that name only once synced, and the
+// ".bak" beside it holds the complete old one), and the playbook's inode names it,
+// whichever name that writer came through; where the file system keeps no attributes,
+// only a ".swap" beside this name is found. Finishing the write gives the version that
+// writer was putting in place.
 void PlaybookRewrite::completeInterruptedSwap()
 {
-    const std::string swap = targetBase_ + ".swap";
-    struct stat info;
-    if (::lstat(swap.c_str(), &info) != 0) {
-        if (errno == ENOENT)
-            return;
-        throwFileError(errno, "Cannot look at", swap);
-    }
-    if (!S_ISREG(info.st_mode))
+    const std::optional<std::string> mark = readSwapMark(playbook_);
+    if (!mark) {
+        const std::string swap = targetBase_ + ".swap";
+        struct stat info;
+        if (::lstat(swap.c_str(), &info) != 0) {
+            if (errno == ENOENT)
+                return;
+            throwFileError(errno, "Cannot look at", swap);
+        }
+        if (S_ISREG(info.st_mode))
+            completeFrom(swap);
         return;
+    }
+    if (mark->empty())
+        return;
+    // A mark whose swap file is gone or another one guards nothing: its write finished
+    // (the swap file goes before the mark) or never began.
+    if (const std::optional<std::string> swap = markedSwap(*mark))
+        completeFrom(*swap);
+    clearSwapMark(playbook_);
+}
+
+// The swap file `text` names, if it is still the complete file that was marked (a rename
+// keeps its identity): at the path the mark holds, or beside this name if its folder was
+// moved since. Nothing for a mark copied onto another inode with the file's attributes.
+std::optional<std::string> PlaybookRewrite::markedSwap(const std::string& text) const
+{
+    const std::optional<SwapMark> mark = parseSwapMark(text);
+    struct stat info;
+    if (::stat(playbook_.c_str(), &info) != 0)
+        throwFileError(errno, "Cannot open", playbook_);
+    if (!mark || mark->device != info.st_dev || mark->inode != info.st_ino)
+        return std::nullopt;
+    for (const std::string& path : {mark->swapPath, targetBase_ + ".swap"}) {
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && identityOf(info) == mark->swap)
+            return path;
+    }
+    return std::nullopt;
+}
+
+void PlaybookRewrite::completeFrom(const std::string& swap)
+{
     overwriteInPlace(swap);
-    if (::unlink(swap.c_str()) != 0)
+    if (::unlink(swap.c_str()) != 0 && errno != ENOENT)
         throwFileError(errno, "Cannot remove", swap);
-    syncFolder(folderOf(playbook_));
+    syncFolder(folderOf(swap));
+    const std::string before = swap.substr(0, swap.size() - std::string_view(".swap").size()) + ".bak";
     reportRecovery("\"" + playbook_ + "\" was left half rewritten by a program that was stopped; its rewrite was "
-                   "completed from \"" + swap + "\" (the version before it is \"" + targetBase_ + ".bak\")");
+                   "completed from \"" + swap + "\" (the version before it is \"" + before + "\")");
 }
 
 // The lock file, created exclusively, names its writer. One whose writer has ended on this
@@ -613,6 +750,12 @@ void PlaybookRewrite::swapInPlace()
     const std::string swap = targetBase_ + ".swap";
     copyAfresh(playbook_, newBackup, mode_);
     renameOrThrow(newBackup, backup);
+    struct stat work;
+    if (::stat(workPath_.c_str(), &work) != 0)
+        throwFileError(errno, "Cannot look at", workPath_);
+    // Marked before ".swap" exists and cleared after it is gone, so that a writer through
+    // another name, which never looks in this folder, finds it.
+    const bool marked = setSwapMark(playbook_, swapMarkText(*found_, identityOf(work), absolutePath(swap)));
     renameOrThrow(workPath_, swap);
     workOnDisk_ = false;
     syncFolder(folderOf(playbook_));
@@ -621,6 +764,8 @@ void PlaybookRewrite::swapInPlace()
     if (::unlink(swap.c_str()) != 0)
         throwFileError(errno, "Cannot remove", swap);
     syncFolder(folderOf(playbook_));
+    if (marked)
+        clearSwapMark(playbook_);
 }
 
 FileIdentity PlaybookRewrite::overwriteInPlace(const std::string& from)

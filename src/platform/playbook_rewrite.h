@@ -23,8 +23,11 @@
 // and ".bak" beside it); the link stays. A playbook with more than one hard link is
 // rewritten in place, so every name sees the new version: first a complete synced copy
 // becomes ".bak" and the synced work file ".swap", so both versions are whole on disk
-// until the playbook is; a later writer that finds a ".swap" completes the interrupted
-// rewrite from it before reading, and says so. Otherwise the work file is renamed over the playbook after the old
+// until the playbook is. Until then the playbook's inode names the ".swap" (the extended
+// attribute "user.velkaro.swap"), so a later writer through any of its names completes
+// the interrupted rewrite from it before reading, and says so; where the file system
+// keeps no attributes, only a writer through the same name finds the ".swap" beside it.
+// Otherwise the work file is renamed over the playbook after the old
 // one became ".bak", as a hard link or, where the file system has none, as a synced copy:
 // at no moment is there no complete playbook under its name, nor (once there was one) no
 // complete ".bak".
@@ -94,6 +97,8 @@ private:
     void refuseWriteProtectedFolder() const;
     void lockPlaybookFile(std::chrono::steady_clock::time_point giveUp);
     void completeInterruptedSwap();
+    std::optional<std::string> markedSwap(const std::string& markText) const;
+    void completeFrom(const std::string& swap);
     // Replaces the playbook's bytes by those of `from`, synced; returns its identity.
     FileIdentity overwriteInPlace(const std::string& from);
     void swapByRename();

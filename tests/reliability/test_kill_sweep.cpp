@@ -100,15 +100,17 @@ TEST_F(KillSweep, AutoUpdateSaveWithoutHardLinksOrFolderLocks)
 
 // A playbook with a second name in another folder is rewritten in place. Killed at any
 // call, the playbook holds a complete version, or the in-place write was under way and
-// ".swap" holds the whole new version and ".bak" the old one. The next run completes such
-// a write before it reads, says so, and then saves as it would have.
+// ".swap" holds the whole new version and ".bak" the old one. The next run, through
+// either name, completes such a write before it reads, says so, and then saves as it
+// would have.
 TEST_F(KillSweep, AutoUpdateSaveOfAHardLinkedPlaybook)
 {
     const std::string otherName = currentFolder / "other.sit";
     const std::string swap = folder / "plays.swap";
     auto restoreLinked = [&](const SweepPlaybook& playbook) {
         restore(playbook);
-        std::filesystem::remove(otherName);
+        for (const char* left : {"other.sit", "other.bak"})
+            std::filesystem::remove(currentFolder / left);
         std::filesystem::create_hard_link(sit(), otherName);
     };
     const SweepPlaybook playbook = autoUpdatePlaybook();
@@ -120,30 +122,42 @@ TEST_F(KillSweep, AutoUpdateSaveOfAHardLinkedPlaybook)
     const std::vector<std::string> history{playbook.backup, playbook.bytes, after};
 
     const std::vector<TracedCall> calls = callsOf(autoUpdateMoveCommand(sit()), "\"" + folder.path());
-    int interruptedInPlace = 0;
-    for (const TracedCall& call : calls) {
-        restoreLinked(playbook);
-        const ChildOutcome killed = runFaulted(autoUpdateMoveCommand(sit()), {call.call, call.occurrence, "signal=SIGKILL"});
-        EXPECT_TRUE(killed.killed()) << "not killed at " << call.text << ": " << killed.err;
-        const bool swapLeft = std::filesystem::exists(swap);
-        if (swapLeft) {
-            ++interruptedInPlace;
-            EXPECT_TRUE(fileBytes(swap) == after) << "killed at " << call.text;
-            EXPECT_TRUE(fileBytes(bak()) == playbook.bytes) << "killed at " << call.text;
-        } else {
-            EXPECT_TRUE(holdsCompleteVersions(history)) << "killed at " << call.text;
-        }
+    for (const bool throughOtherName : {false, true}) {
+        SCOPED_TRACE(throughOtherName ? "the next run comes through the other name" : "the next run comes through the same name");
+        const std::string next = throughOtherName ? otherName : sit();
+        int interruptedInPlace = 0;
+        for (const TracedCall& call : calls) {
+            restoreLinked(playbook);
+            const ChildOutcome killed = runFaulted(autoUpdateMoveCommand(sit()), {call.call, call.occurrence, "signal=SIGKILL"});
+            EXPECT_TRUE(killed.killed()) << "not killed at " << call.text << ": " << killed.err;
+            const bool swapLeft = std::filesystem::exists(swap);
+            if (swapLeft) {
+                ++interruptedInPlace;
+                EXPECT_TRUE(fileBytes(swap) == after) << "killed at " << call.text;
+                EXPECT_TRUE(fileBytes(bak()) == playbook.bytes) << "killed at " << call.text;
+            } else {
+                EXPECT_TRUE(holdsCompleteVersions(history)) << "killed at " << call.text;
+            }
 
-        const ChildOutcome again = run(autoUpdateMoveCommand(sit()));
-        EXPECT_EQ(again.exitCode, 0) << "after a kill at " << call.text << ": " << again.err;
-        EXPECT_EQ(again.err.find("completed") != std::string::npos, swapLeft) << call.text << ": " << again.err;
-        EXPECT_EQ(filesLeft(), (std::vector<std::string>{"plays.bak", "plays.sit"})) << "after a kill at " << call.text;
-        EXPECT_TRUE(fileBytes(sit()) == after) << "after a kill at " << call.text;
-        EXPECT_TRUE(fileBytes(otherName) == after) << "after a kill at " << call.text;
+            const ChildOutcome again = run(autoUpdateMoveCommand(next));
+            EXPECT_EQ(again.exitCode, 0) << "after a kill at " << call.text << ": " << again.err;
+            EXPECT_EQ(again.err.find("completed") != std::string::npos, swapLeft) << call.text << ": " << again.err;
+            EXPECT_FALSE(std::filesystem::exists(swap)) << "after a kill at " << call.text;
+            if (throughOtherName) {
+                // The version it read, kept as its backup, was a complete one.
+                const std::string backup = fileBytes(currentFolder / "other.bak");
+                EXPECT_TRUE(backup == playbook.bytes || backup == after) << "after a kill at " << call.text;
+            } else {
+                EXPECT_EQ(filesLeft(), (std::vector<std::string>{"plays.bak", "plays.sit"})) << "after a kill at " << call.text;
+            }
+            EXPECT_TRUE(fileBytes(sit()) == after) << "after a kill at " << call.text;
+            EXPECT_TRUE(fileBytes(otherName) == after) << "after a kill at " << call.text;
+        }
+        std::cout << "[ kill sweep ] in-place Auto Update save of a hard-linked playbook, "
+                  << (throughOtherName ? "next run through the other name: " : "next run through the same name: ")
+                  << calls.size() << " kill points, " << interruptedInPlace << " inside the in-place write\n";
+        EXPECT_GT(interruptedInPlace, 0);
     }
-    std::cout << "[ kill sweep ] in-place Auto Update save of a hard-linked playbook: " << calls.size()
-              << " kill points, " << interruptedInPlace << " inside the in-place write\n";
-    EXPECT_GT(interruptedInPlace, 0);
 }
 
 } // namespace
