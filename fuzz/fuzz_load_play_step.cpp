@@ -58,6 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         static_cast<void>(toFileUnits(w.tokens[i].Top, scale));
     }
     const PlayStepLines lines = readPlayStep(path, plays.itemData(plays.listIndex()), w.stepList.listIndex());
+    // The play index starts the read further down the file, to the same lines.
+    const PlayStepLines indexed = readPlayStep(path, plays.itemData(plays.listIndex()), w.stepList.listIndex(), &w.playIndex);
+    fuzz::check(indexed.title == lines.title && indexed.headers == lines.headers && indexed.step == lines.step,
+                "the play index gives other lines than a read from the top");
     if (!lines.step)
         return 0;
     const ParsedStep parsed = parseStep(*lines.step);

@@ -3,6 +3,7 @@
 // Helpers for file tests: a temporary folder, whole-file bytes, and running an action
 // in a child process whose file size is limited, to see a disk-full failure.
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace velkaro::testing {
 
@@ -50,6 +52,16 @@ inline void writeBytes(const std::string& path, const std::string& bytes)
     out << bytes;
     if (!out)
         throw std::runtime_error("cannot write " + path);
+}
+
+// The names of the files in `folder`, sorted.
+inline std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // The whole file; empty when it does not exist.

@@ -30,14 +30,6 @@ std::vector<std::uint8_t> frameAt(int n, int width, int height)
     return pixels;
 }
 
-std::vector<std::string> folderNames()
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator("."))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
-
 TEST(AnimationFile, GifAndMp4DecodeToTheirFramesAndSize)
 {
     TempFolder folder;
@@ -65,7 +57,7 @@ TEST(AnimationFile, GifAndMp4DecodeToTheirFramesAndSize)
         EXPECT_EQ(decoded.width, c.decodedWidth);
         EXPECT_EQ(decoded.height, c.decodedHeight);
     }
-    EXPECT_EQ(folderNames().size(), std::size(cases)) << "no work files left";
+    EXPECT_EQ(namesIn(".").size(), std::size(cases)) << "no work files left";
 }
 
 // Changes far apart, frames held, colours turned back: a player shows each frame as it came.
@@ -112,7 +104,7 @@ TEST(AnimationFile, UnfinishedOrRefusedLeavesNoFile)
     EXPECT_THROW(openAnimationFile("play.avi", 40, 20, 10), HandoutError);
     EXPECT_THROW(openAnimationFile("tiny.mp4", 1, 20, 10), HandoutError);
     EXPECT_THROW(openAnimationFile("no/such/folder/play.gif", 40, 20, 10), HandoutError);
-    EXPECT_TRUE(folderNames().empty());
+    EXPECT_TRUE(namesIn(".").empty());
 }
 
 // A disk that fills up part way is an error, not a shorter file.
@@ -130,7 +122,7 @@ TEST(AnimationFile, AFullDiskIsAnErrorAndLeavesNoFile)
                 file->finish();
                 return 1;
             } catch (const HandoutError&) {
-                const std::vector<std::string> names = folderNames();
+                const std::vector<std::string> names = namesIn(".");
                 const bool left = std::any_of(names.begin(), names.end(),
                                               [&](const std::string& n) { return n.rfind(name, 0) == 0; });
                 return left ? 2 : 0;

@@ -135,7 +135,7 @@ void openPlaybookFile(MainWindow& w)
     try {
         // Taken before the read: a change made meanwhile then shows as one made outside.
         identity = fileIdentity(path);
-        file = readPlayList(path, TitleLine::Skip);
+        file = readPlayList(path, w.playIndex);
     } catch (const PlayListReadError& e) {
         // Opened but not read to its end: it stays open, showing no plays.
         takeOpenedPlaybook(w, identity, e.title);

@@ -9,7 +9,7 @@ namespace velkaro {
 
 void showPlayStep(MainWindow& w, long playNumber, int step)
 {
-    const PlayListFile file = readPlayList(playbookPath(w), TitleLine::Skip);
+    const PlayListFile file = readPlayList(playbookPath(w), w.playIndex);
     ComboBox& plays = w.playBox;
     const int oldIndex = plays.listIndex();
     w.listEventsSuspended = true;

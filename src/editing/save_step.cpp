@@ -247,7 +247,7 @@ bool writeSteps(MainWindow& w, int cur, int last, std::optional<PlaybookEdit>& w
         lines = {shown.header.key, shown.header.line, {shown.step}};
         if (cur < last) {
             // Only steps with a line are followed: a damaged step count makes up no steps.
-            for (const auto& [index, line] : readStepLines(rewrite.playbookPath(), playNumber, cur + 1, last)) {
+            for (const auto& [index, line] : readStepLines(rewrite.playbookPath(), playNumber, cur + 1, last, &w.playIndex)) {
                 showLaterStep(w, static_cast<int>(index), line, moved);
                 warnBadPlayNumber();
                 lines.steps.push_back(shownStepLines(w, playNumber, static_cast<int>(index)).step);
@@ -262,6 +262,8 @@ bool writeSteps(MainWindow& w, int cur, int last, std::optional<PlaybookEdit>& w
     try {
         SavedEdit saved = playStepsEdit(rewrite, w.playbookTitle(), lines, renamed);
         w.playbookIdentity = saved.identity;
+        if (rewrite.found())
+            w.playIndex.follow(*rewrite.found(), saved.edit, saved.identity);
         written = std::move(saved.edit);
     } catch (const StepRewriteError&) {
         // Failed after the swap: the playbook is this save's, not someone else's.
@@ -276,7 +278,7 @@ bool writeSteps(MainWindow& w, int cur, int last, std::optional<PlaybookEdit>& w
 // show in the lists, which still point at the shown play.
 void rereadPlayList(MainWindow& w)
 {
-    const PlayListFile file = readPlayList(playbookPath(w), TitleLine::Skip);
+    const PlayListFile file = readPlayList(playbookPath(w), w.playIndex);
     ComboBox& plays = w.playBox;
     bool same = static_cast<int>(file.entries.size()) == plays.listCount();
     for (int i = 0; same && i < plays.listCount(); ++i) {

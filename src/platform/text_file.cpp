@@ -141,6 +141,16 @@ LineReader::~LineReader()
     ::close(fd_);
 }
 
+void LineReader::seek(std::uint64_t offset)
+{
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
+        throwFileError(errno, "Cannot read", path_);
+    bufferOffset_ = offset;
+    pos_ = end_ = 0;
+    skipLf_ = false;
+    nextLfKnown_ = false;
+}
+
 bool LineReader::fill()
 {
     bufferOffset_ += end_;

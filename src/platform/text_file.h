@@ -60,6 +60,10 @@ public:
     bool readLine(std::string& line);
     // Byte offset in the file of the first byte of the line last read.
     std::uint64_t lineOffset() const { return lineOffset_; }
+    // Goes on reading at byte `offset`, which the caller knows to start a line.
+    void seek(std::uint64_t offset);
+    // The open file, for looking at it (fstat, pread) without moving the reader.
+    int descriptor() const { return fd_; }
 
 private:
     bool fill();

@@ -59,19 +59,20 @@ PlayStepContents playStepContents(PlayStepLines lines)
     return contents;
 }
 
-PlayStepContents readPlayStepContents(const std::string& path, long playNumber, long stepIndex)
+PlayStepContents readPlayStepContents(const std::string& path, long playNumber, long stepIndex, const PlayIndex* index)
 {
-    return playStepContents(readPlayStep(path, playNumber, stepIndex));
+    return playStepContents(readPlayStep(path, playNumber, stepIndex, index));
 }
 
-LoadedPlayStep loadPlayStepFile(const std::string& path, long playNumber, long stepIndex, const std::string& title)
+LoadedPlayStep loadPlayStepFile(const std::string& path, long playNumber, long stepIndex, const std::string& title,
+                                const PlayIndex* index)
 {
     LoadedPlayStep loaded;
     loaded.opened = ensureReadable(path, title, loaded.messages);
     if (!loaded.opened)
         return loaded;
     try {
-        loaded.contents = readPlayStepContents(path, playNumber, stepIndex);
+        loaded.contents = readPlayStepContents(path, playNumber, stepIndex, index);
     } catch (const PlayStepReadError& e) {
         // Broken off while being read: what was read before the error still applies.
         PlayStepLines read = e.read;

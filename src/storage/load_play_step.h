@@ -30,10 +30,13 @@ PlayStepContents playStepContents(PlayStepLines lines);
 
 // The header of play `playNumber` and its step `stepIndex` (-1: the header only).
 // Throws FileError when the file cannot be opened, PlayStepReadError when it cannot be read.
-PlayStepContents readPlayStepContents(const std::string& path, long playNumber, long stepIndex);
+PlayStepContents readPlayStepContents(const std::string& path, long playNumber, long stepIndex,
+                                      const PlayIndex* index = nullptr);
 
 // Reads as the window's load does. A missing default playbook of the current folder is
-// created first, as an empty playbook titled `title`.
-LoadedPlayStep loadPlayStepFile(const std::string& path, long playNumber, long stepIndex, const std::string& title);
+// created first, as an empty playbook titled `title`. `index`, when it knows the file,
+// spares reading the file above the play.
+LoadedPlayStep loadPlayStepFile(const std::string& path, long playNumber, long stepIndex, const std::string& title,
+                                const PlayIndex* index = nullptr);
 
 } // namespace velkaro

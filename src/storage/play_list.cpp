@@ -1,5 +1,6 @@
 #include "storage/play_list.h"
 
+#include "storage/play_index.h"
 #include "storage/playbook_format.h"
 
 #include <cmath>
@@ -19,6 +20,9 @@ long itemDataNumber(std::string_view text)
         throw FileError(errors::overflow, "Play number out of range: " + std::string(text));
     return static_cast<long>(value);
 }
+
+PlayListFile readList(const std::string& path, TitleLine titleLine,
+                      const std::function<void(const std::string& line, std::uint64_t offset)>& eachLine, PlayIndex* index);
 
 } // namespace
 
@@ -50,13 +54,28 @@ PlayListEntry playListEntry(std::string_view line, long previousNumber)
 
 PlayListFile readPlayList(const std::string& path, TitleLine titleLine)
 {
-    return readPlayList(path, titleLine, nullptr);
+    return readList(path, titleLine, nullptr, nullptr);
 }
 
 PlayListFile readPlayList(const std::string& path, TitleLine titleLine,
                           const std::function<void(const std::string& line, std::uint64_t offset)>& eachLine)
 {
+    return readList(path, titleLine, eachLine, nullptr);
+}
+
+PlayListFile readPlayList(const std::string& path, PlayIndex& index)
+{
+    return readList(path, TitleLine::Skip, nullptr, &index);
+}
+
+namespace {
+
+PlayListFile readList(const std::string& path, TitleLine titleLine,
+                      const std::function<void(const std::string& line, std::uint64_t offset)>& eachLine, PlayIndex* index)
+{
     LineReader reader(path);
+    if (index)
+        index->start(reader);
     PlayListFile result;
     std::string line;
     long previousNumber = 0;
@@ -73,6 +92,8 @@ PlayListFile readPlayList(const std::string& path, TitleLine titleLine,
                 if (titleLine == TitleLine::Skip)
                     continue;
             }
+            if (index)
+                index->take(line, reader.lineOffset());
             // A new playbook holds its title and perhaps the separator line "|" alone.
             if (line.starts_with("-1") || lineKey(line).find(":0:") != std::string_view::npos)
                 playLines = true;
@@ -86,8 +107,12 @@ PlayListFile readPlayList(const std::string& path, TitleLine titleLine,
     } catch (const FileError& e) {
         throw PlayListReadError(e, result.title);
     }
+    if (index)
+        index->finish(reader);
     result.playbook = !nulBytes && (playLines || !otherLines);
     return result;
 }
+
+} // namespace
 
 } // namespace velkaro

@@ -13,6 +13,8 @@
 
 namespace velkaro {
 
+class PlayIndex;
+
 struct PlayListEntry {
     long number = 0;
     std::string name;
@@ -50,6 +52,8 @@ PlayListFile readPlayList(const std::string& path, TitleLine titleLine = TitleLi
 // the list reads it once.
 PlayListFile readPlayList(const std::string& path, TitleLine titleLine,
                           const std::function<void(const std::string& line, std::uint64_t offset)>& eachLine);
+// The list of the play list's open, gathering where each play's lines lie on the way.
+PlayListFile readPlayList(const std::string& path, PlayIndex& index);
 
 // The entry a play header line gives; `previousNumber` is used when the line names none.
 PlayListEntry playListEntry(std::string_view line, long previousNumber);

@@ -1,5 +1,7 @@
 #include "storage/step_reader.h"
 
+#include "storage/play_index.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -8,7 +10,26 @@
 
 namespace velkaro {
 
-PlayStepLines readPlayStep(const std::string& path, long playNumber, long stepIndex)
+namespace {
+
+// Moves `reader`, which has read the title, to the play's stretch of the file; false when
+// the file holds no line of the play.
+bool toPlayLines(LineReader& reader, long playNumber, const PlayIndex* index, std::optional<std::uint64_t>& last)
+{
+    if (!index)
+        return true;
+    const PlayLinesRange range = index->range(reader, playNumber);
+    if (range.none)
+        return false;
+    if (range.first != 0)
+        reader.seek(range.first);
+    last = range.last;
+    return true;
+}
+
+} // namespace
+
+PlayStepLines readPlayStep(const std::string& path, long playNumber, long stepIndex, const PlayIndex* index)
 {
     LineReader reader(path);
     PlayStepScan scan(playNumber, stepIndex);
@@ -17,9 +38,12 @@ PlayStepLines readPlayStep(const std::string& path, long playNumber, long stepIn
         if (!reader.readLine(scan.lines.title))
             return scan.lines;
         titleRead = true;
+        std::optional<std::uint64_t> last;
+        if (!toPlayLines(reader, playNumber, index, last))
+            return scan.lines;
         std::string line;
         bool found = false;
-        while (!found && reader.readLine(line))
+        while (!found && reader.readLine(line) && !(last && reader.lineOffset() > *last))
             found = scan.take(line);
     } catch (const FileError& e) {
         throw PlayStepReadError(e, std::move(scan.lines), titleRead);
@@ -49,14 +73,16 @@ PlayStepReadError::PlayStepReadError(const FileError& cause, PlayStepLines lines
 {
 }
 
-std::map<long, std::string> readStepLines(const std::string& path, long playNumber, long first, long last)
+std::map<long, std::string> readStepLines(const std::string& path, long playNumber, long first, long last,
+                                          const PlayIndex* index)
 {
     std::map<long, std::string> steps;
     LineReader reader(path);
     std::string line;
-    if (!reader.readLine(line))
+    std::optional<std::uint64_t> lastLine;
+    if (!reader.readLine(line) || !toPlayLines(reader, playNumber, index, lastLine))
         return steps;
-    while (reader.readLine(line)) {
+    while (reader.readLine(line) && !(lastLine && reader.lineOffset() > *lastLine)) {
         const std::string_view key = lineKey(line);
         long index = 0;
         const bool number = std::from_chars(key.data(), key.data() + key.size(), index).ec == std::errc();

@@ -15,6 +15,8 @@
 
 namespace velkaro {
 
+class PlayIndex;
+
 struct PlayStepLines {
     std::string title;                 // the first line; empty for an empty file
     std::vector<std::string> headers;  // every header-key line read before the step line, in file order
@@ -46,11 +48,14 @@ private:
 // so a later duplicate overrides an earlier one field by field (parseHeader folds them).
 // With stepIndex -1 both keys are equal: the first such line is a header and the step.
 // Throws FileError when the file cannot be opened, PlayStepReadError when it cannot be read.
-PlayStepLines readPlayStep(const std::string& path, long playNumber, long stepIndex);
+// With an index that knows the file, only the play's stretch of it is read, to the same result.
+PlayStepLines readPlayStep(const std::string& path, long playNumber, long stepIndex, const PlayIndex* index = nullptr);
 
 // The first line of each step of play `playNumber` with an index from `first` to `last`,
-// by index; steps without a line are left out. One pass over the file; throws FileError.
-std::map<long, std::string> readStepLines(const std::string& path, long playNumber, long first, long last);
+// by index; steps without a line are left out. One pass over the file (over the play's
+// stretch of it, with an index that knows the file); throws FileError.
+std::map<long, std::string> readStepLines(const std::string& path, long playNumber, long first, long last,
+                                          const PlayIndex* index = nullptr);
 
 // The play settings a header sets. A field exists only when the separator after it is
 // present and the first missing one ends the header; players and cones then take 5 and 0.

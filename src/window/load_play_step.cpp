@@ -93,8 +93,9 @@ void applyLoadedPlayStep(MainWindow& w, const LoadedPlayStep& loaded)
 
 void loadPlayStep(MainWindow& w, const std::string& path, long playNumber, long stepIndex)
 {
-    applyLoadedPlayStep(w, loadPlayStepFile(path, playNumber, stepIndex, w.playbookTitle()));
-    if (path == playbookPath(w))  // not a formation read from another file
+    const bool playbook = path == playbookPath(w);  // not a formation read from another file
+    applyLoadedPlayStep(w, loadPlayStepFile(path, playNumber, stepIndex, w.playbookTitle(), playbook ? &w.playIndex : nullptr));
+    if (playbook)
         w.asLoaded = w.loadedValues();
 }
 

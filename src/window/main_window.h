@@ -13,6 +13,7 @@
 #include "platform/form.h"
 #include "platform/platform.h"
 #include "platform/playbook_rewrite.h"
+#include "storage/play_index.h"
 
 #include <array>
 #include <memory>
@@ -41,6 +42,9 @@ public:
     // The open playbook as the program last read (its play list) or wrote it: a file that
     // differs was changed by someone else. Nothing before the first read.
     std::optional<FileIdentity> playbookIdentity;
+    // Where each play's lines lie in the playbook, from the last read of its play list, so
+    // that a step of any play loads without reading the file above it.
+    PlayIndex playIndex;
 
     // What the shown step's load put into the window besides the token places. A save
     // into a playbook changed outside keeps the file's value of whatever still equals this.

@@ -55,14 +55,7 @@ protected:
         writeBytes(bak(), playbook.backup);
     }
 
-    std::vector<std::string> filesLeft() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> filesLeft() const { return namesIn(folder.path()); }
 
     // `history` holds the backup before the operation, then every complete version of the
     // playbook in the order the operation writes them. Version i under the playbook's name

@@ -19,14 +19,7 @@ protected:
     void SetUp() override { writeBytes(sit(), autoUpdatePlaybook().bytes); }
     std::string sit() const { return folder / "plays.sit"; }
 
-    std::vector<std::string> filesLeft() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> filesLeft() const { return namesIn(folder.path()); }
 };
 
 TEST_F(BookMessages, AFullDiskIsSaidAsSuchForPicturesAndSaves)

@@ -54,15 +54,6 @@ private:
     bool mounted_ = false;
 };
 
-std::vector<std::string> namesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(FatFileSystem, VelkaroBookChangesCompactsAndExports)
 {
     ScratchFolder folder;

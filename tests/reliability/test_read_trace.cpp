@@ -2,6 +2,7 @@
 // shows it: a second pass over a large playbook doubles what the coach waits for, and
 // no output shows it.
 
+#include "../../bench/playbook_generator.h"
 #include "sweep_fixture.h"
 
 #include <filesystem>
@@ -44,6 +45,34 @@ TEST_F(ReadTrace, ListingCheckingAndShowingReadThePlaybookOnce)
         SCOPED_TRACE(command[1] + " " + command[2]);
         const std::uintmax_t read = bytesReadFrom(traced(command), sit());
         EXPECT_EQ(read, size);  // the whole list, and no byte of it twice
+    }
+}
+
+// move and edit read the play list once and load the step from the play's own stretch of
+// the file; the rest is the save's rewrite, which a rename of the same play shows alone.
+TEST_F(ReadTrace, MovingAndEditingReadThePlaybookOncePlusTheRewrite)
+{
+    // Every play's lines together, in a file large beside the reads of a few loads (a file
+    // buffer each), so that one more pass over it shows.
+    PlaybookGenerator({.plays = 4000, .steps = 4, .seed = 9}).write(sit());
+    ASSERT_EQ(run({VELKARO_BOOK_PATH, "compact", sit()}).exitCode, 0);
+    const std::string playbook = fileBytes(sit());
+    const std::uintmax_t size = playbook.size();
+    const std::uintmax_t loads = 16 * 65536;
+    const std::string play = "20001";  // in the middle of the file
+    writeBytes(folder / "edit.json", "{\"cones\": 2}");
+    auto bytesReadBy = [&](const std::vector<std::string>& command) {
+        writeBytes(sit(), playbook);
+        return bytesReadFrom(traced(command), sit());
+    };
+    const std::uintmax_t rewrite = bytesReadBy({VELKARO_BOOK_PATH, "rename", sit(), play, "Renamed"});
+    const std::vector<std::vector<std::string>> commands = {
+        {VELKARO_BOOK_PATH, "move", sit(), play, "1", "1", "1500", "2500", "--auto-update"},
+        {VELKARO_BOOK_PATH, "edit", sit(), play, "2", "--json-in", folder / "edit.json"},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[1]);
+        EXPECT_LE(bytesReadBy(command), size + rewrite + loads) << "playbook " << size << ", rewrite " << rewrite;
     }
 }
 
