@@ -425,6 +425,14 @@ std::optional<FileIdentity> fileIdentity(const std::string& path)
     return identityOf(info);
 }
 
+std::optional<FileIdentity> openFileIdentity(int descriptor)
+{
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0)
+        return std::nullopt;
+    return identityOf(info);
+}
+
 PlaybookRewrite::PlaybookRewrite(const std::string& base, std::string_view workExtension,
                                  std::chrono::milliseconds wait)
     : playbook_(base + ".sit"), targetBase_(base)

@@ -54,6 +54,8 @@ struct FileIdentity {
 // The identity of the file at `path` (links followed); nothing when there is none.
 // Throws FileError when it cannot be looked at.
 std::optional<FileIdentity> fileIdentity(const std::string& path);
+// The identity of the open file `descriptor`; nothing when it cannot be looked at.
+std::optional<FileIdentity> openFileIdentity(int descriptor);
 
 // Where a rewrite tells what it repaired before it began (the program's own way of
 // telling the user); without one, standard error.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velkaro {
@@ -16,16 +15,6 @@ namespace {
 constexpr std::size_t maxIndexedPlays = 1'000'000;
 // The longest key of a play's line, "-9223372036854775808:0:-9223372036854775808", fits.
 constexpr std::size_t keyProbeSize = 64;
-
-std::optional<FileIdentity> identityOfOpen(const LineReader& reader)
-{
-    struct stat info;
-    if (::fstat(reader.descriptor(), &info) != 0)
-        return std::nullopt;
-    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-                        static_cast<std::uint64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
-                        static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
-}
 
 // Whether a line of play `playNumber` starts at `offset`: the byte before it ends a line and
 // its key is one of the play's.
@@ -62,7 +51,7 @@ void PlayIndex::start(const LineReader& reader)
     plays_.clear();
     takenLines_ = nullptr;
     trustedUpTo_.reset();
-    identity_ = identityOfOpen(reader);
+    identity_ = openFileIdentity(reader.descriptor());
     gathering_ = identity_.has_value();
 }
 
@@ -90,7 +79,7 @@ void PlayIndex::take(std::string_view line, std::uint64_t offset)
 
 void PlayIndex::finish(const LineReader& reader)
 {
-    if (!gathering_ || identityOfOpen(reader) != identity_) {
+    if (!gathering_ || openFileIdentity(reader.descriptor()) != identity_) {
         identity_.reset();
         plays_ = {};
     }
@@ -116,7 +105,7 @@ void PlayIndex::follow(const FileIdentity& before, const PlaybookEdit& edit, con
 
 PlayLinesRange PlayIndex::range(const LineReader& reader, long playNumber) const
 {
-    if (gathering_ || !identity_ || identityOfOpen(reader) != identity_)
+    if (gathering_ || !identity_ || openFileIdentity(reader.descriptor()) != identity_)
         return {};
     const auto found = plays_.find(playNumber);
     PlayLinesRange range;

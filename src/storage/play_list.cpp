@@ -22,7 +22,47 @@ long itemDataNumber(std::string_view text)
 }
 
 PlayListFile readList(const std::string& path, TitleLine titleLine,
-                      const std::function<void(const std::string& line, std::uint64_t offset)>& eachLine, PlayIndex* index);
+                      const std::function<void(const std::string& line, std::uint64_t offset)>& eachLine, PlayIndex* index)
+{
+    LineReader reader(path);
+    if (index)
+        index->start(reader);
+    PlayListFile result;
+    std::string line;
+    long previousNumber = 0;
+    bool first = true;
+    bool nulBytes = false, otherLines = false, playLines = false;
+    try {
+        while (reader.readLine(line)) {
+            if (eachLine)
+                eachLine(line, reader.lineOffset());
+            nulBytes = nulBytes || line.find('\0') != std::string::npos;
+            if (first) {
+                result.title = line;
+                first = false;
+                if (titleLine == TitleLine::Skip)
+                    continue;
+            }
+            if (index)
+                index->take(line, reader.lineOffset());
+            // A new playbook holds its title and perhaps the separator line "|" alone.
+            if (line.starts_with("-1") || lineKey(line).find(":0:") != std::string_view::npos)
+                playLines = true;
+            else if (!line.empty() && line != "|")
+                otherLines = true;
+            if (!line.starts_with("-1"))
+                continue;
+            result.entries.push_back(playListEntry(line, previousNumber));
+            previousNumber = result.entries.back().number;
+        }
+    } catch (const FileError& e) {
+        throw PlayListReadError(e, result.title);
+    }
+    if (index)
+        index->finish(reader);
+    result.playbook = !nulBytes && (playLines || !otherLines);
+    return result;
+}
 
 } // namespace
 
@@ -67,52 +107,5 @@ PlayListFile readPlayList(const std::string& path, PlayIndex& index)
 {
     return readList(path, TitleLine::Skip, nullptr, &index);
 }
-
-namespace {
-
-PlayListFile readList(const std::string& path, TitleLine titleLine,
-                      const std::function<void(const std::string& line, std::uint64_t offset)>& eachLine, PlayIndex* index)
-{
-    LineReader reader(path);
-    if (index)
-        index->start(reader);
-    PlayListFile result;
-    std::string line;
-    long previousNumber = 0;
-    bool first = true;
-    bool nulBytes = false, otherLines = false, playLines = false;
-    try {
-        while (reader.readLine(line)) {
-            if (eachLine)
-                eachLine(line, reader.lineOffset());
-            nulBytes = nulBytes || line.find('\0') != std::string::npos;
-            if (first) {
-                result.title = line;
-                first = false;
-                if (titleLine == TitleLine::Skip)
-                    continue;
-            }
-            if (index)
-                index->take(line, reader.lineOffset());
-            // A new playbook holds its title and perhaps the separator line "|" alone.
-            if (line.starts_with("-1") || lineKey(line).find(":0:") != std::string_view::npos)
-                playLines = true;
-            else if (!line.empty() && line != "|")
-                otherLines = true;
-            if (!line.starts_with("-1"))
-                continue;
-            result.entries.push_back(playListEntry(line, previousNumber));
-            previousNumber = result.entries.back().number;
-        }
-    } catch (const FileError& e) {
-        throw PlayListReadError(e, result.title);
-    }
-    if (index)
-        index->finish(reader);
-    result.playbook = !nulBytes && (playLines || !otherLines);
-    return result;
-}
-
-} // namespace
 
 } // namespace velkaro

@@ -74,13 +74,13 @@ PlayStepReadError::PlayStepReadError(const FileError& cause, PlayStepLines lines
 }
 
 std::map<long, std::string> readStepLines(const std::string& path, long playNumber, long first, long last,
-                                          const PlayIndex* index)
+                                          const PlayIndex* playIndex)
 {
     std::map<long, std::string> steps;
     LineReader reader(path);
     std::string line;
     std::optional<std::uint64_t> lastLine;
-    if (!reader.readLine(line) || !toPlayLines(reader, playNumber, index, lastLine))
+    if (!reader.readLine(line) || !toPlayLines(reader, playNumber, playIndex, lastLine))
         return steps;
     while (reader.readLine(line) && !(lastLine && reader.lineOffset() > *lastLine)) {
         const std::string_view key = lineKey(line);
