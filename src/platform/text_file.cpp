@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,14 @@ namespace velkaro {
 namespace {
 
 constexpr std::size_t bufferSize = 64 * 1024;
+// What a copy the kernel cannot do reads at a time.
+constexpr std::size_t memoryCopyPiece = 1 << 20;
+
+// copy_file_range failures that say only that these files cannot be copied by the kernel.
+bool noKernelCopy(int err)
+{
+    return err == ENOSYS || err == EXDEV || err == EINVAL || err == EOPNOTSUPP || err == EBADF;
+}
 
 int openOrThrow(const std::string& path, int flags, std::string_view action)
 {
@@ -270,6 +279,28 @@ void LineWriter::writeBytes(std::string_view bytes)
     buffer_.append(bytes);
     if (buffer_.size() >= bufferSize)
         flush();
+}
+
+void LineWriter::copyFrom(PositionedReader& source, std::uint64_t offset, std::uint64_t length)
+{
+    flush();
+    while (length > 0) {
+        loff_t from = static_cast<loff_t>(offset);
+        ssize_t copied = ::copy_file_range(source.descriptor(), &from, fd_, nullptr, static_cast<std::size_t>(length), 0);
+        if (copied < 0 && errno == EINTR)
+            continue;
+        if (copied < 0 && !noKernelCopy(errno))
+            throwFileError(errno, "Cannot write", path_);
+        if (copied <= 0) {
+            // Through memory; a source that ended early fails in the read.
+            const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(length, memoryCopyPiece));
+            source.readAt(offset, piece, buffer_);
+            flush();
+            copied = static_cast<ssize_t>(piece);
+        }
+        offset += static_cast<std::uint64_t>(copied);
+        length -= static_cast<std::uint64_t>(copied);
+    }
 }
 
 void LineWriter::flush()

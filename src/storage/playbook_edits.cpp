@@ -24,8 +24,6 @@ constexpr std::string_view lineEnd = "\r\n";
 constexpr const char* changedOutside = "The playbook was changed outside Velkaro";
 // The work file of a command, as of a step save.
 constexpr std::string_view workExtension = ".tmp";
-// Unchanged stretches of the playbook are copied this many bytes at a time.
-constexpr std::size_t copyBlock = 1 << 20;
 
 std::uint64_t fileSize(const std::string& path)
 {
@@ -254,24 +252,16 @@ void writeWork(PlaybookRewrite& rewrite, const PlaybookEdit& edit)
         PositionedReader source(path);
         LineWriter& work = rewrite.work();
         std::string block;
-        auto copyUpTo = [&](std::uint64_t& at, std::uint64_t to) {
-            while (at < to) {
-                const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(copyBlock, to - at));
-                source.readAt(at, length, block);
-                work.writeBytes(block);
-                at += length;
-            }
-        };
         std::uint64_t at = 0;
         for (const ByteChange& change : edit.changes) {
-            copyUpTo(at, change.offset);
+            work.copyFrom(source, at, change.offset - at);
             source.readAt(change.offset, change.before.size(), block);
             if (block != change.before)
                 throw OutsideChangeError(changedOutside);
             work.writeBytes(change.after);
-            at += change.before.size();
+            at = change.offset + change.before.size();
         }
-        copyUpTo(at, edit.sizeBefore);
+        work.copyFrom(source, at, edit.sizeBefore - at);
     } catch (const std::bad_alloc&) {
         throw FileError(errors::outOfMemory, "Out of memory changing \"" + path + "\"");
     }
