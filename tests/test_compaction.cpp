@@ -94,7 +94,7 @@ TEST(Compaction, SameBytesAsRegroupingPlayByPlay)
                 PlaybookRewrite rewrite(counted / "plays", ".idb");
                 CompactionRuns runs;
                 readPlayList(rewrite.playbookPath(), TitleLine::Skip,
-                             [&](const std::string& line, std::uint64_t offset) { runs.add(line, offset); });
+                             [&](std::string_view line, std::uint64_t offset) { runs.add(line, offset); });
                 compactPlaybook(rewrite, "Regrouped", playbook.playList, &runs);
             }
 
@@ -119,7 +119,7 @@ TEST(Compaction, AFileChangedBetweenThePassesIsAnErrorNotAWrongFile)
         PlaybookRewrite rewrite(base, ".idb");
         CompactionRuns runs;
         readPlayList(rewrite.playbookPath(), TitleLine::Skip,
-                     [&](const std::string& line, std::uint64_t offset) { runs.add(line, offset); });
+                     [&](std::string_view line, std::uint64_t offset) { runs.add(line, offset); });
         writeBytes(base + ".sit", changed);
         EXPECT_THROW(compactPlaybook(rewrite, "Title", {{2, "Two", false}, {1, "One", false}}, &runs), FileError);
         EXPECT_EQ(fileBytes(base + ".sit"), changed);

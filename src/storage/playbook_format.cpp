@@ -30,6 +30,17 @@ std::string_view lineKey(std::string_view line)
     return line.substr(0, line.find('|'));
 }
 
+bool hasKey(std::string_view line, std::string_view key)
+{
+    if (line.size() < key.size() || (line.size() > key.size() && line[key.size()] != '|'))
+        return false;
+    // Byte by byte: most lines differ from the key early, where a call to compare costs more.
+    for (std::size_t i = 0; i < key.size(); ++i)
+        if (line[i] != key[i])
+            return false;
+    return true;
+}
+
 std::string stepKey(long stepIndex, long playNumber)
 {
     return trimmedNumber(stepIndex) + ":0:" + trimmedNumber(playNumber);

@@ -36,14 +36,15 @@ struct ListedPlay {
 
 // The play list as the open builds it, each entry with the settings of its own header
 // line, read in one pass: `title` gets the first line, then `play` each entry in turn.
-void readListing(const std::string& path, const std::function<void(const std::string&)>& title,
+void readListing(const std::string& path, const std::function<void(std::string_view)>& title,
                  const std::function<void(const ListedPlay&)>& play)
 {
     LineReader reader(path);
-    std::string line;
-    title(reader.readLine(line) ? line : std::string());
+    std::string_view line;
+    reader.nextLine(line);
+    title(line);
     long previousNumber = 0;
-    while (reader.readLine(line)) {
+    while (reader.nextLine(line)) {
         if (!line.starts_with("-1"))
             continue;
         ListedPlay listed{playListEntry(line, previousNumber), {}};
@@ -81,7 +82,7 @@ void printListingJson(const std::string& path, std::ostream& out)
 {
     bool first = true;
     readListing(
-        path, [&](const std::string& title) { out << "{\n  \"title\": " << Json(utf8(title)).textAt(1) << ",\n  \"plays\": ["; },
+        path, [&](std::string_view title) { out << "{\n  \"title\": " << Json(utf8(title)).textAt(1) << ",\n  \"plays\": ["; },
         [&](const ListedPlay& play) {
             out << (std::exchange(first, false) ? "\n    " : ",\n    ") << playJson(play).textAt(2);
         });
@@ -106,7 +107,7 @@ void printListingText(const std::string& path, std::ostream& out)
     std::string title;
     std::vector<ListingRow> rows;
     readListing(
-        path, [&](const std::string& line) { title = line; },
+        path, [&](std::string_view line) { title = line; },
         [&](const ListedPlay& p) {
             char settings[96];
             std::snprintf(settings, sizeof settings, "  %5s  %-7s  %-10s  %7s  %5s\n", number(listedSteps(p.header)).c_str(),
@@ -171,7 +172,7 @@ int compactCommand(const CommandLine& line, std::ostream& out)
     PlaybookRewrite rewrite(base, ".idb");
     CompactionRuns runs;
     const PlayListFile list = readPlayList(rewrite.playbookPath(), TitleLine::Skip,
-                                           [&runs](const std::string& line, std::uint64_t offset) { runs.add(line, offset); });
+                                           [&runs](std::string_view line, std::uint64_t offset) { runs.add(line, offset); });
     // Like the window, which leaves a playbook of fewer than two plays as it is.
     if (list.entries.size() < 2) {
         out << path << " has " << list.entries.size() << (list.entries.size() == 1 ? " play" : " plays")

@@ -139,9 +139,9 @@ public:
     void read(const std::string& path)
     {
         LineReader reader(path);
-        std::string line;
+        std::string_view line;
         long lineNumber = 0;
-        while (reader.readLine(line)) {
+        while (reader.nextLine(line)) {
             if (++lineNumber == 1 || line == "|")
                 continue;
             if (line.starts_with("-1"))
@@ -198,7 +198,7 @@ private:
     }
 
     // A play header line: the play list's reading of it, second headers, cut headers.
-    void header(const std::string& line, long lineNumber)
+    void header(std::string_view line, long lineNumber)
     {
         PlayListEntry entry;
         try {
@@ -237,7 +237,7 @@ private:
     }
 
     // Every other line: stray lines, step lines of no play, cut step lines.
-    void otherLine(const std::string& line, long lineNumber)
+    void otherLine(std::string_view line, long lineNumber)
     {
         const std::string_view key = lineKey(line);
         const std::optional<std::string_view> playText = keyPlayNumber(key);
