@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <unordered_set>
 #include <utility>
 
 namespace velkaro {
@@ -77,35 +78,45 @@ Json playJson(const ListedPlay& p)
     };
 }
 
+// Output is handed on in pieces of about this size: one write to the stream for each
+// piece instead of several for every play.
+constexpr std::size_t outputPiece = 64 * 1024;
+
 // The document {"title": ..., "plays": [...]}, each play printed as it is read.
 void printListingJson(const std::string& path, std::ostream& out)
 {
+    std::string text;
     bool first = true;
     readListing(
-        path, [&](std::string_view title) { out << "{\n  \"title\": " << Json(utf8(title)).textAt(1) << ",\n  \"plays\": ["; },
+        path, [&](std::string_view title) { text = "{\n  \"title\": " + Json(utf8(title)).textAt(1) + ",\n  \"plays\": ["; },
         [&](const ListedPlay& play) {
-            out << (std::exchange(first, false) ? "\n    " : ",\n    ") << playJson(play).textAt(2);
+            text += std::exchange(first, false) ? "\n    " : ",\n    ";
+            text += playJson(play).textAt(2);
+            if (text.size() >= outputPiece) {
+                out << text;
+                text.clear();
+            }
         });
-    out << (first ? "]\n}\n" : "\n  ]\n}\n");
+    out << text << (first ? "]\n}\n" : "\n  ]\n}\n");
 }
 
-// A row of the text listing: the settings as printed, the name as in the file.
-struct ListingRow {
-    long number;
-    std::string name;
-    std::string settings;
-};
-
-// The text listing: the name column is as wide as the longest name, so the rows are
-// kept, in their printed form, until the file is read.
+// The text listing: the name column is as wide as the longest name, so the rows are kept
+// until the file is read, in little memory: the names one after the other, and each
+// distinct settings column once, as the plays of a playbook mostly share them.
 void printListingText(const std::string& path, std::ostream& out)
 {
     auto number = [](const std::optional<double>& v) { return v ? numberText(*v) : std::string("-"); };
     auto check = [](const std::optional<double>& v) {
         return v ? std::string(checkedInFile(*v) ? "yes" : "no") : std::string("-");
     };
-    std::string title;
-    std::vector<ListingRow> rows;
+    struct Row {
+        long number;
+        std::size_t nameEnd;  // in `names`, where the next row's name starts
+        const std::string* settings;
+    };
+    std::string title, names;
+    std::vector<Row> rows;
+    std::unordered_set<std::string> settingsColumns;
     readListing(
         path, [&](std::string_view line) { title = line; },
         [&](const ListedPlay& p) {
@@ -113,23 +124,38 @@ void printListingText(const std::string& path, std::ostream& out)
             std::snprintf(settings, sizeof settings, "  %5s  %-7s  %-10s  %7s  %5s\n", number(listedSteps(p.header)).c_str(),
                           check(p.header.showDefense).c_str(), check(p.header.fullCourt).c_str(),
                           number(p.header.players).c_str(), number(p.header.cones).c_str());
-            rows.push_back({p.entry.number, p.entry.name, settings});
+            names += p.entry.name;
+            rows.push_back({p.entry.number, names.size(), &*settingsColumns.emplace(settings).first});
         });
     // Windows-1252 has one byte per character, so the widths hold after conversion.
     size_t nameWidth = 4;
-    for (const ListingRow& row : rows)
-        nameWidth = std::max(nameWidth, row.name.size());
-
-    char text[96];
-    // The name column is padded apart: a long name must not overflow the row buffer.
-    std::snprintf(text, sizeof text, "%8s  ", "number");
-    out << utf8(title) << "\n" << text << "name" << std::string(nameWidth - 4, ' ');
-    std::snprintf(text, sizeof text, "  %5s  %-7s  %-10s  %7s  %5s\n", "steps", "defense", "full court", "players", "cones");
-    out << text;
-    for (const ListingRow& row : rows) {
-        std::snprintf(text, sizeof text, "%8ld  ", row.number);
-        out << text << utf8(row.name) << std::string(nameWidth - row.name.size(), ' ') << row.settings;
+    size_t nameStart = 0;
+    for (const Row& row : rows) {
+        nameWidth = std::max(nameWidth, row.nameEnd - nameStart);
+        nameStart = row.nameEnd;
     }
+
+    char cell[96];
+    // The name column is padded apart: a long name must not overflow the row buffer.
+    std::snprintf(cell, sizeof cell, "%8s  ", "number");
+    std::string text = utf8(title) + "\n" + cell + "name" + std::string(nameWidth - 4, ' ');
+    std::snprintf(cell, sizeof cell, "  %5s  %-7s  %-10s  %7s  %5s\n", "steps", "defense", "full court", "players", "cones");
+    text += cell;
+    nameStart = 0;
+    for (const Row& row : rows) {
+        std::snprintf(cell, sizeof cell, "%8ld  ", row.number);
+        const std::string_view name(names.data() + nameStart, row.nameEnd - nameStart);
+        text += cell;
+        text += utf8(name);
+        text.append(nameWidth - name.size(), ' ');
+        text += *row.settings;
+        nameStart = row.nameEnd;
+        if (text.size() >= outputPiece) {
+            out << text;
+            text.clear();
+        }
+    }
+    out << text;
 }
 
 } // namespace

@@ -11,7 +11,13 @@ namespace {
 void writeString(std::string& out, const std::string& text)
 {
     out += '"';
-    for (const char c : text) {
+    std::size_t plain = 0;  // the first character not written yet; those before need no escape
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20)
+            continue;
+        out.append(text, plain, i - plain);
+        plain = i + 1;
         switch (c) {
         case '"':
             out += "\\\"";
@@ -29,15 +35,12 @@ void writeString(std::string& out, const std::string& text)
             out += "\\t";
             break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-                out += escaped;
-            } else {
-                out += c;
-            }
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            out += escaped;
         }
     }
+    out.append(text, plain);
     out += '"';
 }
 
