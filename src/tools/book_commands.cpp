@@ -15,7 +15,6 @@
 #include "tools/utf8.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <unordered_set>
 #include <utility>
@@ -88,10 +87,15 @@ void printListingJson(const std::string& path, std::ostream& out)
     std::string text;
     bool first = true;
     readListing(
-        path, [&](std::string_view title) { text = "{\n  \"title\": " + Json(utf8(title)).textAt(1) + ",\n  \"plays\": ["; },
+        path,
+        [&](std::string_view title) {
+            text = "{\n  \"title\": ";
+            Json(utf8(title)).writeAt(text, 1);
+            text += ",\n  \"plays\": [";
+        },
         [&](const ListedPlay& play) {
             text += std::exchange(first, false) ? "\n    " : ",\n    ";
-            text += playJson(play).textAt(2);
+            playJson(play).writeAt(text, 2);
             if (text.size() >= outputPiece) {
                 out << text;
                 text.clear();
@@ -100,15 +104,43 @@ void printListingJson(const std::string& path, std::ostream& out)
     out << text << (first ? "]\n}\n" : "\n  ]\n}\n");
 }
 
+// Appends `text` to `out` in a column `width` wide, aligned to its right or its left;
+// longer text widens it.
+void appendColumn(std::string& out, std::string_view text, std::size_t width, bool toTheRight)
+{
+    const std::size_t blanks = width - std::min(width, text.size());
+    if (toTheRight)
+        out.append(blanks, ' ');
+    out += text;
+    if (!toTheRight)
+        out.append(blanks, ' ');
+}
+
+// The settings columns of the text listing, or their titles, with the line end.
+std::string settingsColumns(std::string_view steps, std::string_view defense, std::string_view fullCourt,
+                            std::string_view players, std::string_view cones)
+{
+    std::string text = "  ";
+    appendColumn(text, steps, 5, true);
+    text += "  ";
+    appendColumn(text, defense, 7, false);
+    text += "  ";
+    appendColumn(text, fullCourt, 10, false);
+    text += "  ";
+    appendColumn(text, players, 7, true);
+    text += "  ";
+    appendColumn(text, cones, 5, true);
+    text += '\n';
+    return text;
+}
+
 // The text listing: the name column is as wide as the longest name, so the rows are kept
 // until the file is read, in little memory: the names one after the other, and each
 // distinct settings column once, as the plays of a playbook mostly share them.
 void printListingText(const std::string& path, std::ostream& out)
 {
     auto number = [](const std::optional<double>& v) { return v ? numberText(*v) : std::string("-"); };
-    auto check = [](const std::optional<double>& v) {
-        return v ? std::string(checkedInFile(*v) ? "yes" : "no") : std::string("-");
-    };
+    auto check = [](const std::optional<double>& v) { return v ? (checkedInFile(*v) ? "yes" : "no") : "-"; };
     struct Row {
         long number;
         std::size_t nameEnd;  // in `names`, where the next row's name starts
@@ -116,16 +148,15 @@ void printListingText(const std::string& path, std::ostream& out)
     };
     std::string title, names;
     std::vector<Row> rows;
-    std::unordered_set<std::string> settingsColumns;
+    std::unordered_set<std::string> settingsColumnsMet;
     readListing(
         path, [&](std::string_view line) { title = line; },
         [&](const ListedPlay& p) {
-            char settings[96];
-            std::snprintf(settings, sizeof settings, "  %5s  %-7s  %-10s  %7s  %5s\n", number(listedSteps(p.header)).c_str(),
-                          check(p.header.showDefense).c_str(), check(p.header.fullCourt).c_str(),
-                          number(p.header.players).c_str(), number(p.header.cones).c_str());
+            const std::string settings =
+                settingsColumns(number(listedSteps(p.header)), check(p.header.showDefense), check(p.header.fullCourt),
+                                number(p.header.players), number(p.header.cones));
             names += p.entry.name;
-            rows.push_back({p.entry.number, names.size(), &*settingsColumns.emplace(settings).first});
+            rows.push_back({p.entry.number, names.size(), &*settingsColumnsMet.insert(settings).first});
         });
     // Windows-1252 has one byte per character, so the widths hold after conversion.
     size_t nameWidth = 4;
@@ -135,17 +166,16 @@ void printListingText(const std::string& path, std::ostream& out)
         nameStart = row.nameEnd;
     }
 
-    char cell[96];
-    // The name column is padded apart: a long name must not overflow the row buffer.
-    std::snprintf(cell, sizeof cell, "%8s  ", "number");
-    std::string text = utf8(title) + "\n" + cell + "name" + std::string(nameWidth - 4, ' ');
-    std::snprintf(cell, sizeof cell, "  %5s  %-7s  %-10s  %7s  %5s\n", "steps", "defense", "full court", "players", "cones");
-    text += cell;
+    std::string text = utf8(title) + "\n";
+    appendColumn(text, "number", 8, true);
+    text += "  ";
+    appendColumn(text, "name", nameWidth, false);
+    text += settingsColumns("steps", "defense", "full court", "players", "cones");
     nameStart = 0;
     for (const Row& row : rows) {
-        std::snprintf(cell, sizeof cell, "%8ld  ", row.number);
         const std::string_view name(names.data() + nameStart, row.nameEnd - nameStart);
-        text += cell;
+        appendColumn(text, std::to_string(row.number), 8, true);
+        text += "  ";
         text += utf8(name);
         text.append(nameWidth - name.size(), ' ');
         text += *row.settings;

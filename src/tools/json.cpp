@@ -67,15 +67,8 @@ void newLine(std::string& out, int depth)
 std::string Json::text() const
 {
     std::string out;
-    write(out, 0);
+    writeAt(out, 0);
     out += '\n';
-    return out;
-}
-
-std::string Json::textAt(int depth) const
-{
-    std::string out;
-    write(out, depth);
     return out;
 }
 
@@ -84,7 +77,7 @@ bool Json::isContainer() const
     return std::holds_alternative<Array>(value_) || std::holds_alternative<Object>(value_);
 }
 
-void Json::write(std::string& out, int depth) const
+void Json::writeAt(std::string& out, int depth) const
 {
     if (std::holds_alternative<std::nullptr_t>(value_)) {
         out += "null";
@@ -107,7 +100,7 @@ void Json::write(std::string& out, int depth) const
                 out += nested ? "," : ", ";
             if (nested)
                 newLine(out, depth + 1);
-            (*items)[i].write(out, depth + 1);
+            (*items)[i].writeAt(out, depth + 1);
         }
         if (nested && !items->empty())
             newLine(out, depth);
@@ -120,7 +113,7 @@ void Json::write(std::string& out, int depth) const
             newLine(out, depth + 1);
             writeString(out, (*members)[i].first);
             out += ": ";
-            (*members)[i].second.write(out, depth + 1);
+            (*members)[i].second.writeAt(out, depth + 1);
         }
         if (!members->empty())
             newLine(out, depth);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <unordered_map>
 #include <vector>
+#include <emmintrin.h>
 
 namespace velkaro {
 
@@ -73,18 +74,24 @@ bool isPlayNumberText(std::string_view text)
     return isDigits(digits) && (digits.size() == 1 || digits[0] != '0') && text != "-0";
 }
 
-// Sixteen bytes at a time, a loop the compiler turns into vector instructions: every
-// line of the file is counted, which is most of a check's work.
+// In SSE2, which every x86-64 has, 64 and then 16 bytes at a time: every line of the
+// file is counted, which is much of a check's work.
 long separatorCount(std::string_view line)
 {
-    long count = 0;
+    const __m128i bar = _mm_set1_epi8('|');
+    const __m128i zero = _mm_setzero_si128();
+    auto bars = [&](std::size_t at) {  // -1 in each byte that is a "|", else 0
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at)), bar);
+    };
+    auto total = [&](__m128i negatedCounts) { return _mm_sad_epu8(_mm_sub_epi8(zero, negatedCounts), zero); };
+    __m128i sums = zero;  // two 64-bit counts
     std::size_t i = 0;
-    for (; i + 16 <= line.size(); i += 16) {
-        unsigned char bars = 0;
-        for (std::size_t j = 0; j < 16; ++j)
-            bars += line[i + j] == '|';
-        count += bars;
-    }
+    for (; i + 64 <= line.size(); i += 64)
+        sums = _mm_add_epi64(sums, total(_mm_add_epi8(_mm_add_epi8(bars(i), bars(i + 16)),
+                                                      _mm_add_epi8(bars(i + 32), bars(i + 48)))));
+    for (; i + 16 <= line.size(); i += 16)
+        sums = _mm_add_epi64(sums, total(bars(i)));
+    long count = _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
     for (; i < line.size(); ++i)
         count += line[i] == '|';
     return count;
