@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -32,6 +33,13 @@ struct PlayState {
     std::uint32_t stepCount = 1;  // the steps it counts, as the step list takes them
     std::uint32_t stepsInOrder = 0;  // step lines 0 .. stepsInOrder - 1 were read
     bool listed = false;          // a header line gave the play list this number
+};
+
+// A step line that came out of its play's run from step 0.
+struct OtherStep {
+    long play;
+    std::uint32_t index;
+    auto operator<=>(const OtherStep&) const = default;
 };
 
 // A step line of a play no header had listed yet when it was read: a header further
@@ -201,7 +209,7 @@ private:
         if (index == play.stepsInOrder)
             ++play.stepsInOrder;
         else
-            otherSteps_[number].push_back(index);
+            otherSteps_.push_back({number, index});
     }
 
     // A play header line: the play list's reading of it, second headers, cut headers.
@@ -255,7 +263,12 @@ private:
         const std::optional<std::uint32_t> step =
             playText ? stepIndexOf(key.substr(0, key.size() - playText->size() - 3)) : std::nullopt;
         // Only a number written the way header keys write it can be listed ("07" never is).
-        const std::optional<long> number = playText ? trimmedKeyNumber(*playText) : std::nullopt;
+        // A play's lines mostly follow each other: its number is read from the first.
+        if (playText && *playText != lastPlayText_) {
+            lastPlayText_ = *playText;
+            lastTextNumber_ = trimmedKeyNumber(*playText);
+        }
+        const std::optional<long> number = playText ? lastTextNumber_ : std::nullopt;
         PlayState* play = number ? &playState(*number) : nullptr;
         const bool listed = play && play->listed;
         if (play && step) {
@@ -315,21 +328,23 @@ private:
     // window lists them and shows the design places for them.
     void findMissingSteps(std::vector<Finding>& findings)
     {
+        std::sort(otherSteps_.begin(), otherSteps_.end());
         for (const auto& [number, play] : plays_) {
-            if (play.headerLine == 0)
+            // Steps in order up to the count leave none missing, whatever else came.
+            if (play.headerLine == 0 || play.stepsInOrder >= play.stepCount)
                 continue;
             const long count = play.stepCount;
             std::vector<std::pair<long, long>> missing;
             long next = play.stepsInOrder;
-            if (const auto others = otherSteps_.find(number); others != otherSteps_.end()) {
-                std::sort(others->second.begin(), others->second.end());
-                for (const long s : others->second) {
-                    if (s >= count)
-                        break;
-                    if (s > next)
-                        missing.emplace_back(next, s - 1);
-                    next = std::max(next, s + 1);
-                }
+            const auto others = std::equal_range(otherSteps_.begin(), otherSteps_.end(), OtherStep{number, 0},
+                                                 [](const OtherStep& a, const OtherStep& b) { return a.play < b.play; });
+            for (auto other = others.first; other != others.second; ++other) {
+                const long s = other->index;
+                if (s >= count)
+                    break;
+                if (s > next)
+                    missing.emplace_back(next, s - 1);
+                next = std::max(next, s + 1);
             }
             if (next < count)
                 missing.emplace_back(next, count - 1);
@@ -345,9 +360,11 @@ private:
     const std::function<void(const Finding&)>& report_;
     std::unordered_map<long, PlayState> plays_;
     std::string names_;  // the names of the plays' headers, one after the other
-    std::unordered_map<long, std::vector<std::uint32_t>> otherSteps_;  // by play: step indexes out of the run, as they come
+    std::vector<OtherStep> otherSteps_;
     PlayState* lastPlay_ = nullptr;
     long lastNumber_ = 0;
+    std::string lastPlayText_;              // the play number text of the last key that had one
+    std::optional<long> lastTextNumber_;    // what it reads as
     std::vector<LaterStep> laterSteps_;
     std::vector<LaterLine> later_;
     long previousNumber_ = 0;
