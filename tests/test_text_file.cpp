@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <ostream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace velkaro {
 namespace {
@@ -153,6 +154,45 @@ TEST(LineWriter, WritesCrLfAndAppends)
         writer.commit();
     }
     EXPECT_EQ(fileBytes(folder / "f"), "Caf\xE9|\r\n\r\n|\r\n");
+}
+
+// Stretches of another file go in between written bytes, copied by the kernel or, where it
+// cannot copy (into a pipe), through memory; a source that ends early is a read past its end.
+TEST(LineWriter, CopiesStretchesOfAnotherFile)
+{
+    ScratchFolder folder;
+    writeBytes(folder / "source", "0123456789");
+    PositionedReader source(folder / "source");
+    {
+        LineWriter writer(folder / "copy");
+        writer.writeBytes("<");
+        writer.copyFrom(source, 2, 5);
+        writer.writeLine("");
+        writer.copyFrom(source, 0, 0);
+        writer.copyFrom(source, 9, 1);
+        writer.commit();
+    }
+    EXPECT_EQ(fileBytes(folder / "copy"), "<23456\r\n9");
+
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    {
+        LineWriter piped(pipeEnds[1], "pipe");
+        piped.copyFrom(source, 3, 4);
+        piped.commit();
+    }
+    char got[8] = {};
+    EXPECT_EQ(::read(pipeEnds[0], got, sizeof got), 4);
+    EXPECT_STREQ(got, "3456");
+    ::close(pipeEnds[0]);
+
+    LineWriter past(folder / "past");
+    try {
+        past.copyFrom(source, 8, 5);
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.number, errors::inputPastEnd);
+    }
 }
 
 TEST(LineWriter, FailuresCarryTheProgramsNumbers)

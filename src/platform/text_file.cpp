@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -16,6 +17,8 @@ namespace {
 constexpr std::size_t bufferSize = 64 * 1024;
 constexpr std::size_t blockSize = 64 * 1024;
 constexpr std::size_t searchWidth = 64;
+// What a copy the kernel cannot do reads at a time.
+constexpr std::size_t memoryCopyPiece = 1 << 20;
 
 // Bit i is set when byte i of the 64 at `bytes` is a CR, LF or NUL, and perhaps when it is
 // another byte below 14 (a tab, say), which the caller looks at again. One pass of SSE2,
@@ -33,6 +36,12 @@ std::uint64_t lineEndsAndNuls(const char* bytes)
         return 0;
     auto bits = [](__m128i lows) { return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(lows))}; };
     return bits(low0) | bits(low1) << 16 | bits(low2) << 32 | bits(low3) << 48;
+}
+
+// copy_file_range failures that say only that these files cannot be copied by the kernel.
+bool noKernelCopy(int err)
+{
+    return err == ENOSYS || err == EXDEV || err == EINVAL || err == EOPNOTSUPP || err == EBADF;
 }
 
 int openOrThrow(const std::string& path, int flags, std::string_view action)
@@ -332,6 +341,28 @@ void LineWriter::writeBytes(std::string_view bytes)
     buffer_.append(bytes);
     if (buffer_.size() >= bufferSize)
         flush();
+}
+
+void LineWriter::copyFrom(PositionedReader& source, std::uint64_t offset, std::uint64_t length)
+{
+    flush();
+    while (length > 0) {
+        loff_t from = static_cast<loff_t>(offset);
+        ssize_t copied = ::copy_file_range(source.descriptor(), &from, fd_, nullptr, static_cast<std::size_t>(length), 0);
+        if (copied < 0 && errno == EINTR)
+            continue;
+        if (copied < 0 && !noKernelCopy(errno))
+            throwFileError(errno, "Cannot write", path_);
+        if (copied <= 0) {
+            // Through memory; a source that ended early fails in the read.
+            const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(length, memoryCopyPiece));
+            source.readAt(offset, piece, buffer_);
+            flush();
+            copied = static_cast<ssize_t>(piece);
+        }
+        offset += static_cast<std::uint64_t>(copied);
+        length -= static_cast<std::uint64_t>(copied);
+    }
 }
 
 void LineWriter::flush()

@@ -102,6 +102,8 @@ public:
 
     // Replaces `out` with the `length` bytes at `offset`; throws FileError when they are not all there.
     void readAt(std::uint64_t offset, std::size_t length, std::string& out);
+    // The open file, for copying from it without reading it into memory.
+    int descriptor() const { return fd_; }
 
 private:
     std::string path_;
@@ -126,6 +128,10 @@ public:
     void writeLine(std::string_view line);
     // Writes `bytes` as they are; throws FileError on failure.
     void writeBytes(std::string_view bytes);
+    // Writes the `length` bytes of `source` at `offset` as they are, copied by the kernel
+    // where the file systems allow it (a copy through this process's memory costs several
+    // times more); throws FileError on failure.
+    void copyFrom(PositionedReader& source, std::uint64_t offset, std::uint64_t length);
     // Flushes, syncs to disk and closes; throws FileError on any failure. Once it
     // succeeded, another call does nothing.
     void commit();
