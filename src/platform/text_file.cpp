@@ -14,8 +14,10 @@ namespace velkaro {
 
 namespace {
 
-constexpr std::size_t bufferSize = 64 * 1024;
-constexpr std::size_t blockSize = 64 * 1024;
+constexpr std::size_t bufferSize = 64 * 1024;  // what a writer collects before it writes
+constexpr std::size_t blockSize = 64 * 1024;   // what a line reader reads at a time
+// What a line reader searches at a time; its block has as many bytes more, so that the
+// last search may run past the end of what was read.
 constexpr std::size_t searchWidth = 64;
 // What a copy the kernel cannot do reads at a time.
 constexpr std::size_t memoryCopyPiece = 1 << 20;
