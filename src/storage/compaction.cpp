@@ -4,6 +4,8 @@
 #include "storage/playbook_format.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -52,16 +54,12 @@ std::optional<Span> nameField(std::string_view line)
     return Span{start, std::min(line.find('|', start), line.size())};
 }
 
-// Appends `line` with `name` in `field` to `out`.
-void appendWithPlayName(std::string_view line, const std::optional<Span>& field, std::string_view name, std::string& out)
+// `line` with `name` in `field`, and its line end, in the pieces they are written from.
+std::array<std::string_view, 4> namedLinePieces(std::string_view line, const std::optional<Span>& field, std::string_view name)
 {
-    if (!field) {
-        out += line;
-        return;
-    }
-    out += line.substr(0, field->start);
-    out += name;
-    out += line.substr(field->end);
+    if (!field)
+        return {line, {}, {}, "\r\n"};
+    return {line.substr(0, field->start), name, line.substr(field->end), "\r\n"};
 }
 
 [[noreturn]] void changedWhileRead(const std::string& path)
@@ -182,7 +180,7 @@ void writePlays(const std::string& playbook, LineWriter& work, const std::string
     RegionWriter out(work, offset);
     out.put(0, title + "\r\n");
     LineReader reader(playbook);
-    std::string line, named;
+    std::string line;
     long lastNumber = 0;
     CompactionSizes::KeptLines* last = nullptr;
     while (reader.readLine(line)) {
@@ -201,15 +199,12 @@ void writePlays(const std::string& playbook, LineWriter& work, const std::string
         const std::optional<Span> field = nameField(line);
         const std::size_t unnamedSize = line.size() + 2 - (field ? field->size() : 0);
         for (std::uint32_t entry = last->lastEntry; entry != noEntry; entry = entryBefore[entry]) {
-            const std::string& name = plays[entry].name;
-            const std::uint64_t size = unnamedSize + (field ? name.size() : 0);
-            if (size > ends[entry] - next[entry])
+            if (unnamedSize + (field ? plays[entry].name.size() : 0) > ends[entry] - next[entry])
                 changedWhileRead(playbook);
-            named.clear();
-            appendWithPlayName(line, field, name, named);
-            named += "\r\n";
-            out.put(next[entry], named);
-            next[entry] += size;
+            for (std::string_view piece : namedLinePieces(line, field, plays[entry].name)) {
+                out.put(next[entry], piece);
+                next[entry] += piece.size();
+            }
         }
     }
     if (next != ends)
@@ -221,9 +216,38 @@ void writePlays(const std::string& playbook, LineWriter& work, const std::string
 
 CompactionSizes::CompactionSizes(const std::vector<PlayListEntry>& plays) : listedOnly_(true)
 {
-    byNumber_.reserve(plays.size());
     for (const PlayListEntry& play : plays)
-        byNumber_.try_emplace(play.number);
+        if (!slotFor(play.number).collected)
+            insert(play.number);
+}
+
+CompactionSizes::KeptLines& CompactionSizes::slotFor(long number)
+{
+    if (slots_.empty())
+        slots_.resize(minSlots);
+    const std::size_t mask = slots_.size() - 1;
+    // Fibonacci hashing spreads numbers that differ in their low digits only.
+    std::size_t slot = (static_cast<std::uint64_t>(number) * 0x9E3779B97F4A7C15u) >> (64 - std::countr_zero(slots_.size()));
+    while (slots_[slot].collected && slots_[slot].number != number)
+        slot = (slot + 1) & mask;
+    return slots_[slot];
+}
+
+CompactionSizes::KeptLines& CompactionSizes::insert(long number)
+{
+    // At most four fifths full, so that a search ends soon.
+    if ((collected_ + 1) * 5 > slots_.size() * 4) {
+        std::vector<KeptLines> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const KeptLines& kept : old)
+            if (kept.collected)
+                slotFor(kept.number) = kept;
+    }
+    KeptLines& slot = slotFor(number);
+    slot.number = number;
+    slot.collected = true;
+    ++collected_;
+    return slot;
 }
 
 void CompactionSizes::add(std::string_view line)
@@ -232,20 +256,20 @@ void CompactionSizes::add(std::string_view line)
     if (!number || !complete_)
         return;
     if (!last_ || *number != lastNumber_) {
-        auto found = byNumber_.find(*number);
-        if (found == byNumber_.end()) {
+        KeptLines* found = &slotFor(*number);
+        if (!found->collected) {
             if (listedOnly_)
                 return;
-            if (byNumber_.size() == maxCountedNumbers) {
+            if (collected_ == maxCountedNumbers) {
                 complete_ = false;
-                byNumber_ = {};
+                slots_ = {};
                 last_ = nullptr;
                 return;
             }
-            found = byNumber_.try_emplace(*number).first;
+            found = &insert(*number);
         }
         lastNumber_ = *number;
-        last_ = &found->second;
+        last_ = found;
     }
     if (!keptLine(line, last_->headers))
         return;
@@ -256,14 +280,18 @@ void CompactionSizes::add(std::string_view line)
 
 CompactionSizes::KeptLines* CompactionSizes::find(long number)
 {
-    auto found = byNumber_.find(number);
-    return found == byNumber_.end() ? nullptr : &found->second;
+    if (slots_.empty())
+        return nullptr;
+    KeptLines& slot = slotFor(number);
+    return slot.collected ? &slot : nullptr;
 }
 
 std::string withPlayName(std::string_view line, std::string_view name)
 {
-    std::string named;
-    appendWithPlayName(line, nameField(line), name, named);
+    const std::array<std::string_view, 4> pieces = namedLinePieces(line, nameField(line), name);
+    std::string named(pieces[0]);
+    named += pieces[1];
+    named += pieces[2];  // and not the line end
     return named;
 }
 

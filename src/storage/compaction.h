@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace velkaro {
@@ -26,11 +25,13 @@ public:
 
     // The kept lines of one play number, and how far the compaction got with them.
     struct KeptLines {
-        std::uint64_t bytes = 0;       // as written (CR LF ends), not counting their name fields
-        std::uint64_t namedLines = 0;  // those with a name field, which gets the listed name
-        std::uint8_t headers = 0;      // headers met so far: a play's lines end at its second
-        std::uint8_t headersWritten = 0;             // the same while the compaction writes them
-        std::uint32_t lastEntry = unlisted;          // the compaction's: its last entry in the list
+        long number = 0;
+        std::uint64_t bytes = 0;             // as written (CR LF ends), not counting their name fields
+        std::uint64_t namedLines = 0;        // those with a name field, which gets the listed name
+        std::uint32_t lastEntry = unlisted;  // the compaction's: its last entry in the list
+        std::uint8_t headers = 0;            // headers met so far: a play's lines end at its second
+        std::uint8_t headersWritten = 0;     // the same while the compaction writes them
+        bool collected = false;              // the table's: this slot holds `number`
     };
 
     // Collects every play number.
@@ -47,9 +48,18 @@ public:
     KeptLines* find(long number);
 
 private:
-    std::unordered_map<long, KeptLines> byNumber_;
+    static constexpr std::size_t minSlots = 1024;  // a power of two, as every size of the table
+
+    KeptLines& slotFor(long number);  // the one holding `number`, or the empty one where it would go
+    KeptLines& insert(long number);
+
+    // An open-addressing table, the number's slot or the first free one after it: the
+    // compaction looks a number up for nearly every line of a shuffled playbook, and one
+    // memory access each costs less than a chain of nodes.
+    std::vector<KeptLines> slots_;
+    std::size_t collected_ = 0;
     long lastNumber_ = 0;
-    KeptLines* last_ = nullptr;  // byNumber_'s entry for lastNumber_: a play's lines mostly follow each other
+    KeptLines* last_ = nullptr;  // the slot of lastNumber_: a play's lines mostly follow each other
     bool listedOnly_ = false;
     bool complete_ = true;
 };
