@@ -94,7 +94,7 @@ TEST(Compaction, SameBytesAsRegroupingPlayByPlay)
                 PlaybookRewrite rewrite(counted / "plays", ".idb");
                 CompactionSizes sizes;
                 readPlayList(rewrite.playbookPath(), TitleLine::Skip,
-                             [&](const std::string& line, std::uint64_t) { sizes.add(line); });
+                             [&](std::string_view line, std::uint64_t) { sizes.add(line); });
                 compactPlaybook(rewrite, "Regrouped", playbook.playList, &sizes);
             }
 
@@ -119,7 +119,7 @@ TEST(Compaction, AFileChangedBetweenThePassesIsAnErrorNotAWrongFile)
         PlaybookRewrite rewrite(base, ".idb");
         CompactionSizes sizes;
         readPlayList(rewrite.playbookPath(), TitleLine::Skip,
-                     [&](const std::string& line, std::uint64_t) { sizes.add(line); });
+                     [&](std::string_view line, std::uint64_t) { sizes.add(line); });
         writeBytes(base + ".sit", changed);
         EXPECT_THROW(compactPlaybook(rewrite, "Title", {{2, "Two", false}, {1, "One", false}}, &sizes), FileError);
         EXPECT_EQ(fileBytes(base + ".sit"), changed);

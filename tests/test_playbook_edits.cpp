@@ -3,6 +3,7 @@
 #include "file_test_support.h"
 #include "model/tokens.h"
 #include "platform/file_system.h"
+#include "storage/play_index.h"
 #include "storage/play_list.h"
 #include "storage/step_reader.h"
 
@@ -526,6 +527,47 @@ TEST(PlaybookEdits, StepSaveUndoesByteForByte)
         EXPECT_EQ(saved.identity, fileIdentity(edited / "plays.sit"));
         applyEdit(edited / "plays", inverted(saved.edit));
         EXPECT_EQ(fileBytes(edited / "plays.sit"), bytes) << "undo";
+    }
+}
+
+// After the play list was read with the index, a save reads only the title and the play's
+// stretch of a file whose lines end with CR LF; it writes what a save that reads the whole
+// file writes, whatever the line ends, and its edit is the same.
+TEST(PlaybookEdits, StepSaveWithThePlayIndexWritesTheSame)
+{
+    const PlayRewrite save{"-1:0:5", "-1:0:5|NEW HEADER|", {{"1:0:5", "1:0:5|NEW STEP|"}, {"4:0:5", "4:0:5|NEW|"}}};
+    const std::string afterTitle = grouped.substr(grouped.find('\n') + 1);
+    const std::string files[] = {
+        grouped,
+        grouped.substr(0, grouped.size() - 2),  // no end on the last line
+        "Title\n" + afterTitle,                 // the title's line end alone
+        "Title\r" + afterTitle,
+        grouped + "stray\n",                    // a line end alone below the play
+        interleaved,
+        "Title\r\n" + header(3, 2, "Alpha") + "\r\n" + step(3, 0, "Alpha"),  // no line of the play
+        "Title\r",
+    };
+    for (const std::string& bytes : files) {
+        SCOPED_TRACE(bytes.substr(0, 12));
+        auto saveIn = [&](const std::string& base, const PlayIndex* index) {
+            writeBytes(base + ".sit", bytes);
+            PlaybookRewrite lock(base, ".tmp");
+            return playStepsEdit(lock, "Title", save, std::string("Renamed"), index).edit;
+        };
+        ScratchFolder folder;
+        const PlaybookEdit whole = saveIn(folder / "whole", nullptr);
+        PlayIndex index;
+        writeBytes(folder / "indexed.sit", bytes);
+        readPlayList(folder / "indexed.sit", index);
+        const PlaybookEdit indexed = saveIn(folder / "indexed", &index);
+        EXPECT_EQ(fileBytes(folder / "indexed.sit"), fileBytes(folder / "whole.sit"));
+        EXPECT_EQ(indexed.sizeBefore, whole.sizeBefore);
+        ASSERT_EQ(indexed.changes.size(), whole.changes.size());
+        for (std::size_t i = 0; i < whole.changes.size(); ++i) {
+            EXPECT_EQ(indexed.changes[i].offset, whole.changes[i].offset) << i;
+            EXPECT_EQ(indexed.changes[i].before, whole.changes[i].before) << i;
+            EXPECT_EQ(indexed.changes[i].after, whole.changes[i].after) << i;
+        }
     }
 }
 

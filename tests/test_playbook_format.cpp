@@ -23,6 +23,8 @@ TEST(PlaybookFormat, NumberStylesAndKeys)
     EXPECT_EQ(lineKey("no separator"), "no separator");
     EXPECT_EQ(lineKey("|"), "");
     EXPECT_EQ(lineKey(""), "");
+    for (const std::string_view line : {"2:0:7|3|0|", "2:0:7", "2:0:77|", "2:0:|7", "12:0:7|", "2:0:7 |", "", "|"})
+        EXPECT_EQ(hasKey(line, "2:0:7"), lineKey(line) == "2:0:7") << line;
 }
 
 TEST(PlaybookFormat, LenientNumbers)
@@ -32,6 +34,7 @@ TEST(PlaybookFormat, LenientNumbers)
         {"abc", 0},      {"12abc", 12},   {"1 2 3", 123}, {" - 5", -5},  {"+7", 7},      {"--5", 0},
         {"2.5", 2.5},    {".5", 0.5},     {"-.5", -0.5},  {"1.2.3", 1.2}, {"5.", 5},     {".", 0},
         {"-", 0},        {"3-4", 3},      {"1e3", 1},     {"\t4\n2", 42}, {"&H10", 0},   {"True", 0},
+        {"  42", 42},    {"123456789012345", 123456789012345}, {"12345678901234567", 12345678901234568.0},
     };
     for (auto [text, value] : cases)
         EXPECT_EQ(val(text), value) << '"' << text << '"';
@@ -41,6 +44,7 @@ TEST(PlaybookFormat, NumbersAsText)
 {
     const std::pair<double, const char*> cases[] = {
         {5, "5"}, {-1, "-1"}, {0, "0"}, {-0.0, "0"}, {2.5, "2.5"}, {0.5, "0.5"}, {6345, "6345"}, {1.0 / 3, "0.333333333333333"},
+        {1e14, "100000000000000"}, {-999999999999999, "-999999999999999"}, {1e15, "1E+15"}, {123456789012345678.0, "1.23456789012346E+17"},
     };
     for (auto [value, text] : cases)
         EXPECT_EQ(numberText(value), text) << value;

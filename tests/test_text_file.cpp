@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ostream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace velkaro {
 namespace {
@@ -69,6 +71,61 @@ TEST(LineReader, ReportsWhereEachLineStarts)
     EXPECT_EQ(offsets, (std::vector<std::uint64_t>{0, 4, 7, 9, 10, big, big + atBufferEnd.size() + 2}));
 }
 
+// What nextLine hands out: the line's bytes, whether they hold a NUL, where they start.
+struct LineInPlace {
+    std::string text;
+    bool nul;
+    std::uint64_t offset;
+    bool operator==(const LineInPlace&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const LineInPlace& line)
+{
+    return out << line.text.size() << " bytes" << (line.nul ? " with NUL" : "") << " at " << line.offset;
+}
+
+std::vector<LineInPlace> readInPlace(const std::string& path)
+{
+    LineReader reader(path);
+    std::vector<LineInPlace> lines;
+    std::string_view line;
+    while (reader.nextLine(line))
+        lines.push_back({std::string(line), reader.lineHasNul(), reader.lineOffset()});
+    return lines;
+}
+
+TEST(LineReader, FindsLineEndsAndNulBytesAcrossBlockEdges)
+{
+    constexpr std::uint64_t block = 64 * 1024;  // what the reader reads at a time
+    const std::string endsAtBlockEnd(block - 2, 'a');  // its CR LF are the block's last bytes
+    const std::string crAtBlockEnd(block - 1, 'b');    // its CR is the block's last byte
+    const std::string twoBlocks(2 * block + 100, 'c');
+    const std::string nulAtBlockEnd = std::string(block - 1, 'd') + '\0' + "e";
+    const std::string nulFirstInBlock = std::string(block, 'f') + '\0';
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<LineInPlace> lines;
+    } cases[] = {
+        {"line ending with the block", endsAtBlockEnd + "\r\nz", {{endsAtBlockEnd, false, 0}, {"z", false, block}}},
+        {"LF as the block's last byte", endsAtBlockEnd + "x\nz", {{endsAtBlockEnd + "x", false, 0}, {"z", false, block}}},
+        {"CR at the block end, LF in the next", crAtBlockEnd + "\r\nz", {{crAtBlockEnd, false, 0}, {"z", false, block + 1}}},
+        {"CR at the block end, no LF after it", crAtBlockEnd + "\rz", {{crAtBlockEnd, false, 0}, {"z", false, block}}},
+        {"line over three blocks", "x\r\n" + twoBlocks + "\r\ny",
+         {{"x", false, 0}, {twoBlocks, false, 3}, {"y", false, 3 + twoBlocks.size() + 2}}},
+        {"last line over three blocks, no end", twoBlocks, {{twoBlocks, false, 0}}},
+        {"NUL as the block's last byte", nulAtBlockEnd + "\r\nz", {{nulAtBlockEnd, true, 0}, {"z", false, block + 3}}},
+        {"NUL as a block's first byte", nulFirstInBlock + "\nz", {{nulFirstInBlock, true, 0}, {"z", false, block + 2}}},
+        {"NUL marks only its own line", std::string("a\0b\r\nc\r\n", 7), {{std::string("a\0b", 3), true, 0}, {"c", false, 5}}},
+        {"other bytes below 14 end no line", "a\tb\x0B\x0C\x01\r\nz", {{"a\tb\x0B\x0C\x01", false, 0}, {"z", false, 8}}},
+    };
+    ScratchFolder folder;
+    for (const auto& c : cases) {
+        writeBytes(folder / "f", c.bytes);
+        EXPECT_EQ(readInPlace(folder / "f"), c.lines) << c.what;
+    }
+}
+
 TEST(LineReader, MissingFileIsFileNotFound)
 {
     ScratchFolder folder;
@@ -97,6 +154,45 @@ TEST(LineWriter, WritesCrLfAndAppends)
         writer.commit();
     }
     EXPECT_EQ(fileBytes(folder / "f"), "Caf\xE9|\r\n\r\n|\r\n");
+}
+
+// Stretches of another file go in between written bytes, copied by the kernel or, where it
+// cannot copy (into a pipe), through memory; a source that ends early is a read past its end.
+TEST(LineWriter, CopiesStretchesOfAnotherFile)
+{
+    ScratchFolder folder;
+    writeBytes(folder / "source", "0123456789");
+    PositionedReader source(folder / "source");
+    {
+        LineWriter writer(folder / "copy");
+        writer.writeBytes("<");
+        writer.copyFrom(source, 2, 5);
+        writer.writeLine("");
+        writer.copyFrom(source, 0, 0);
+        writer.copyFrom(source, 9, 1);
+        writer.commit();
+    }
+    EXPECT_EQ(fileBytes(folder / "copy"), "<23456\r\n9");
+
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    {
+        LineWriter piped(pipeEnds[1], "pipe");
+        piped.copyFrom(source, 3, 4);
+        piped.commit();
+    }
+    char got[8] = {};
+    EXPECT_EQ(::read(pipeEnds[0], got, sizeof got), 4);
+    EXPECT_STREQ(got, "3456");
+    ::close(pipeEnds[0]);
+
+    LineWriter past(folder / "past");
+    try {
+        past.copyFrom(source, 8, 5);
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.number, errors::inputPastEnd);
+    }
 }
 
 TEST(LineWriter, FailuresCarryTheProgramsNumbers)

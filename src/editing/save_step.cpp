@@ -260,7 +260,7 @@ bool writeSteps(MainWindow& w, int cur, int last, std::optional<PlaybookEdit>& w
     }
     showPlayTokens(w);
     try {
-        SavedEdit saved = playStepsEdit(rewrite, w.playbookTitle(), lines, renamed);
+        SavedEdit saved = playStepsEdit(rewrite, w.playbookTitle(), lines, renamed, &w.playIndex);
         w.playbookIdentity = saved.identity;
         if (rewrite.found())
             w.playIndex.follow(*rewrite.found(), saved.edit, saved.identity);

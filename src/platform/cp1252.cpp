@@ -90,8 +90,15 @@ std::string utf8FromCp1252(std::string_view bytes)
 {
     std::string text;
     text.reserve(bytes.size());
-    for (char c : bytes)
-        appendUtf8(unicodeOfCp1252(static_cast<unsigned char>(c)), text);
+    std::size_t ascii = 0;  // the first byte not converted yet; those before are ASCII, the same in UTF-8
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80)
+            continue;
+        text.append(bytes, ascii, i - ascii);
+        appendUtf8(unicodeOfCp1252(static_cast<unsigned char>(bytes[i])), text);
+        ascii = i + 1;
+    }
+    text.append(bytes, ascii);
     return text;
 }
 

@@ -1,8 +1,11 @@
 #include "platform/text_file.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <emmintrin.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +15,34 @@ namespace velkaro {
 namespace {
 
 constexpr std::size_t bufferSize = 64 * 1024;
+constexpr std::size_t blockSize = 64 * 1024;
+constexpr std::size_t searchWidth = 64;
+// What a copy the kernel cannot do reads at a time.
+constexpr std::size_t memoryCopyPiece = 1 << 20;
+
+// Bit i is set when byte i of the 64 at `bytes` is a CR, LF or NUL, and perhaps when it is
+// another byte below 14 (a tab, say), which the caller looks at again. One pass of SSE2,
+// which every x86-64 has, finds the line ends and what else a reader must know of a line;
+// most lines are longer than 64 bytes, so a stretch without any of them is passed quickly.
+std::uint64_t lineEndsAndNuls(const char* bytes)
+{
+    const __m128i thirteen = _mm_set1_epi8('\r');
+    auto low = [&](int i) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes) + i);
+        return _mm_cmpeq_epi8(_mm_min_epu8(chunk, thirteen), chunk);  // bytes 0 to 13
+    };
+    const __m128i low0 = low(0), low1 = low(1), low2 = low(2), low3 = low(3);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(low0, low1), _mm_or_si128(low2, low3))) == 0)
+        return 0;
+    auto bits = [](__m128i lows) { return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(lows))}; };
+    return bits(low0) | bits(low1) << 16 | bits(low2) << 32 | bits(low3) << 48;
+}
+
+// copy_file_range failures that say only that these files cannot be copied by the kernel.
+bool noKernelCopy(int err)
+{
+    return err == ENOSYS || err == EXDEV || err == EINVAL || err == EOPNOTSUPP || err == EBADF;
+}
 
 int openOrThrow(const std::string& path, int flags, std::string_view action)
 {
@@ -132,7 +163,7 @@ void throwFileError(int err, std::string_view action, const std::string& path)
 // ---- LineReader
 
 LineReader::LineReader(const std::string& path)
-    : path_(path), fd_(openForReading(path)), buffer_(std::make_unique_for_overwrite<char[]>(bufferSize))
+    : path_(path), fd_(openForReading(path)), block_(std::make_unique<char[]>(blockSize + searchWidth))
 {
 }
 
@@ -145,20 +176,22 @@ void LineReader::seek(std::uint64_t offset)
 {
     if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
         throwFileError(errno, "Cannot read", path_);
-    bufferOffset_ = offset;
+    blockOffset_ = offset;
     pos_ = end_ = 0;
+    searched_ = 0;
+    found_ = 0;
     skipLf_ = false;
-    nextLfKnown_ = false;
 }
 
 bool LineReader::fill()
 {
-    bufferOffset_ += end_;
+    blockOffset_ += end_;
     pos_ = end_ = 0;
-    nextLfKnown_ = false;
+    searched_ = 0;
+    found_ = 0;
     ssize_t got;
     do {
-        got = ::read(fd_, buffer_.get(), bufferSize);
+        got = ::read(fd_, block_.get(), blockSize);
     } while (got < 0 && errno == EINTR);
     if (got < 0)
         throwFileError(errno, "Cannot read", path_);
@@ -166,46 +199,84 @@ bool LineReader::fill()
     return got > 0;
 }
 
-bool LineReader::readLine(std::string& line)
+bool LineReader::nextLine(std::string_view& line)
 {
-    line.clear();
+    straddling_.clear();
+    lineHasNul_ = false;
     bool started = false;
     for (;;) {
-        if (pos_ == end_ && !fill())
+        if (pos_ == end_ && !fill()) {
+            line = straddling_;
             return started;
+        }
         if (skipLf_) {
             skipLf_ = false;
-            if (buffer_[pos_] == '\n') {
+            if (block_[pos_] == '\n') {
                 ++pos_;
                 continue;
             }
         }
         if (!started) {
             started = true;
-            lineOffset_ = bufferOffset_ + pos_;
+            lineOffset_ = blockOffset_ + pos_;
         }
-        const std::size_t lineEnd = lineEndInBuffer();
-        line.append(buffer_.get() + pos_, lineEnd - pos_);
-        if (lineEnd != end_) {
-            skipLf_ = buffer_[lineEnd] == '\r';
-            pos_ = lineEnd + 1;
-            return true;
+        const std::size_t lineEnd = lineEndInBlock();
+        const std::string_view piece(block_.get() + pos_, lineEnd - pos_);
+        if (lineEnd == end_) {
+            straddling_.append(piece);
+            pos_ = end_;
+            continue;
         }
-        pos_ = end_;
+        skipLf_ = block_[lineEnd] == '\r';
+        pos_ = lineEnd + 1;
+        if (straddling_.empty()) {
+            line = piece;
+        } else {
+            straddling_.append(piece);
+            line = straddling_;
+        }
+        return true;
     }
 }
 
-std::size_t LineReader::lineEndInBuffer()
+bool LineReader::readLine(std::string& line)
 {
-    // The next LF is kept while lines end before it (CR-ended lines), so that a file
-    // without LF is not searched to the end of the buffer once per line.
-    if (!nextLfKnown_ || nextLf_ < pos_) {
-        const void* lf = std::memchr(buffer_.get() + pos_, '\n', end_ - pos_);
-        nextLf_ = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.get()) : end_;
-        nextLfKnown_ = true;
+    std::string_view view;
+    const bool read = nextLine(view);
+    line.assign(view);
+    return read;
+}
+
+std::size_t LineReader::lineEndInBlock()
+{
+    // In locals: the compiler cannot tell that the block's bytes are not the members.
+    const char* const block = block_.get();
+    const std::size_t end = end_;
+    std::size_t searched = searched_;
+    std::uint64_t found = found_;
+    for (;;) {
+        while (found == 0) {
+            if (searched >= end) {
+                searched_ = searched;
+                found_ = 0;
+                return end;
+            }
+            found = lineEndsAndNuls(block + searched);
+            if (end - searched < searchWidth)
+                found &= (std::uint64_t{1} << (end - searched)) - 1;
+            searched += searchWidth;
+        }
+        const std::size_t at = searched - searchWidth + static_cast<std::size_t>(std::countr_zero(found));
+        found &= found - 1;
+        if (at < pos_)
+            continue;  // the LF of a CR LF that ended the line before
+        if (block[at] == '\r' || block[at] == '\n') {
+            searched_ = searched;
+            found_ = found;
+            return at;
+        }
+        lineHasNul_ = lineHasNul_ || block[at] == '\0';
     }
-    const void* cr = std::memchr(buffer_.get() + pos_, '\r', nextLf_ - pos_);
-    return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - buffer_.get()) : nextLf_;
 }
 
 // ---- PositionedReader
@@ -300,6 +371,28 @@ void LineWriter::readAt(std::uint64_t offset, std::size_t length, std::string& o
         if (got == 0)
             throw FileError(errors::inputPastEnd, "Unexpected end of \"" + path_ + "\"");
         done += static_cast<std::size_t>(got);
+    }
+}
+
+void LineWriter::copyFrom(PositionedReader& source, std::uint64_t offset, std::uint64_t length)
+{
+    flush();
+    while (length > 0) {
+        loff_t from = static_cast<loff_t>(offset);
+        ssize_t copied = ::copy_file_range(source.descriptor(), &from, fd_, nullptr, static_cast<std::size_t>(length), 0);
+        if (copied < 0 && errno == EINTR)
+            continue;
+        if (copied < 0 && !noKernelCopy(errno))
+            throwFileError(errno, "Cannot write", path_);
+        if (copied <= 0) {
+            // Through memory; a source that ended early fails in the read.
+            const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(length, memoryCopyPiece));
+            source.readAt(offset, piece, buffer_);
+            flush();
+            copied = static_cast<ssize_t>(piece);
+        }
+        offset += static_cast<std::uint64_t>(copied);
+        length -= static_cast<std::uint64_t>(copied);
     }
 }
 

@@ -47,7 +47,8 @@ std::string systemErrorText(int err);
 // Throws a FileError for errno value `err`, naming the action and the path.
 [[noreturn]] void throwFileError(int err, std::string_view action, const std::string& path);
 
-// Reads a file line by line through a buffer; accepts CR LF, LF or CR line ends.
+// Reads a file line by line in large blocks; accepts CR LF, LF or CR line ends. Lines are
+// handed out in place, as views into the block, and copied only when one runs past it.
 class LineReader {
 public:
     // Opens `path` for reading; throws FileError when it cannot.
@@ -56,8 +57,13 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    // Reads the next line without its line end into `line`; false at the end of the file.
+    // Points `line` at the next line without its line end; false, with `line` empty, at
+    // the end of the file. The view holds until the next call or seek().
+    bool nextLine(std::string_view& line);
+    // The same, copied into `line`.
     bool readLine(std::string& line);
+    // Whether the line last read holds a NUL byte.
+    bool lineHasNul() const { return lineHasNul_; }
     // Byte offset in the file of the first byte of the line last read.
     std::uint64_t lineOffset() const { return lineOffset_; }
     // Goes on reading at byte `offset`, which the caller knows to start a line.
@@ -67,18 +73,22 @@ public:
 
 private:
     bool fill();
-    // Position in the buffer of the CR or LF that ends the line at pos_; end_ when none.
-    std::size_t lineEndInBuffer();
+    // Position in the block of the CR or LF that ends the line at pos_; end_ when none.
+    std::size_t lineEndInBlock();
 
     std::string path_;
     int fd_ = -1;
-    std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<char[]> block_;
     std::size_t pos_ = 0, end_ = 0;
-    std::uint64_t bufferOffset_ = 0;  // file offset of buffer_[0]
+    std::uint64_t blockOffset_ = 0;  // file offset of block_[0]
     std::uint64_t lineOffset_ = 0;
-    bool skipLf_ = false;             // the last line ended with CR; a following LF belongs to it
-    std::size_t nextLf_ = 0;          // the first LF at or after pos_ in the buffer, or end_
-    bool nextLfKnown_ = false;
+    bool lineHasNul_ = false;
+    bool skipLf_ = false;            // the last line ended with CR; a following LF belongs to it
+    std::string straddling_;         // the part of a line read from earlier blocks
+    // The block is searched 64 bytes at a time: bit i of found_ is set when byte
+    // searched_ - 64 + i is a CR, LF or NUL not taken yet.
+    std::size_t searched_ = 0;
+    std::uint64_t found_ = 0;
 };
 
 // Reads byte ranges at given offsets of a file.
@@ -92,6 +102,8 @@ public:
 
     // Replaces `out` with the `length` bytes at `offset`; throws FileError when they are not all there.
     void readAt(std::uint64_t offset, std::size_t length, std::string& out);
+    // The open file, for copying from it without reading it into memory.
+    int descriptor() const { return fd_; }
 
 private:
     std::string path_;
@@ -122,6 +134,10 @@ public:
     // Replaces `out` with the `length` bytes written at `offset`, for a file open for
     // reading too (a rewrite's work file); throws FileError when they are not all there.
     void readAt(std::uint64_t offset, std::size_t length, std::string& out) const;
+    // Writes the `length` bytes of `source` at `offset` as they are, copied by the kernel
+    // where the file systems allow it (a copy through this process's memory costs several
+    // times more); throws FileError on failure.
+    void copyFrom(PositionedReader& source, std::uint64_t offset, std::uint64_t length);
     // Flushes, syncs to disk and closes; throws FileError on any failure. Once it
     // succeeded, another call does nothing.
     void commit();

@@ -180,10 +180,10 @@ void writePlays(const std::string& playbook, LineWriter& work, const std::string
     RegionWriter out(work, offset);
     out.put(0, title + "\r\n");
     LineReader reader(playbook);
-    std::string line;
+    std::string_view line;
     long lastNumber = 0;
     CompactionSizes::KeptLines* last = nullptr;
-    while (reader.readLine(line)) {
+    while (reader.nextLine(line)) {
         const std::optional<long> number = playNumberOf(line);
         if (!number)
             continue;
@@ -305,8 +305,8 @@ FileIdentity compactPlaybook(PlaybookRewrite& rewrite, const std::string& title,
         } else {
             CompactionSizes listed(plays);
             LineReader reader(playbook);
-            std::string line;
-            while (reader.readLine(line))
+            std::string_view line;
+            while (reader.nextLine(line))
                 listed.add(line);
             writePlays(playbook, rewrite.work(), title, plays, listed);
         }

@@ -53,12 +53,18 @@ void PlayIndex::start(const LineReader& reader)
     trustedUpTo_.reset();
     identity_ = openFileIdentity(reader.descriptor());
     gathering_ = identity_.has_value();
+    takenTextEnd_.reset();
+    crLfOnly_ = true;
 }
 
 void PlayIndex::take(std::string_view line, std::uint64_t offset)
 {
     if (!gathering_)
         return;
+    // Between the text of one line and the next a CR LF has two bytes; a CR or LF alone, one.
+    if (takenTextEnd_ && offset != *takenTextEnd_ + 2)
+        crLfOnly_ = false;
+    takenTextEnd_ = offset + line.size();
     const std::optional<long> play = playOfKey(lineKey(line));
     if (!play)
         return;
@@ -83,6 +89,8 @@ void PlayIndex::finish(const LineReader& reader)
         identity_.reset();
         plays_ = {};
     }
+    if (identity_ && takenTextEnd_ && identity_->size == *takenTextEnd_ + 1)
+        crLfOnly_ = false;
     gathering_ = false;
 }
 
@@ -94,6 +102,8 @@ void PlayIndex::follow(const FileIdentity& before, const PlaybookEdit& edit, con
         return;
     }
     identity_ = after;
+    // The edit may have written other line ends back.
+    crLfOnly_ = false;
     if (edit.changes.empty())
         return;
     // The bytes before the first change are the same in both versions, so no line of a play
@@ -120,6 +130,11 @@ PlayLinesRange PlayIndex::range(const LineReader& reader, long playNumber) const
     if (!trustedUpTo_)
         range.last = lines.last;
     return range;
+}
+
+bool PlayIndex::endsLinesWithCrLf(const LineReader& reader) const
+{
+    return !gathering_ && identity_ && crLfOnly_ && openFileIdentity(reader.descriptor()) == identity_;
 }
 
 } // namespace velkaro

@@ -45,6 +45,9 @@ public:
     // the index does not know this version, or the line at the recorded offset is not one of
     // the play's (then something changed the file in a way its identity does not show).
     PlayLinesRange range(const LineReader& reader, long playNumber) const;
+    // Whether every line below the title of the file `reader` has open ends with CR LF (the
+    // last one may have no end), as far as the index knows: false for a version it did not read.
+    bool endsLinesWithCrLf(const LineReader& reader) const;
 
 private:
     struct Lines {
@@ -57,6 +60,8 @@ private:
     bool gathering_ = false;
     long takenPlay_ = 0;
     Lines* takenLines_ = nullptr;  // the entry of the play of the line taken last
+    std::optional<std::uint64_t> takenTextEnd_;  // where the text of the line taken last ends
+    bool crLfOnly_ = false;
 };
 
 } // namespace velkaro

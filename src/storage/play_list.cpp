@@ -21,22 +21,25 @@ long itemDataNumber(std::string_view text)
     return static_cast<long>(value);
 }
 
+// The file's title and whether it is a playbook; each entry goes to `eachEntry`, or into
+// the entries when there is none.
 PlayListFile readList(const std::string& path, TitleLine titleLine,
-                      const std::function<void(const std::string& line, std::uint64_t offset)>& eachLine, PlayIndex* index)
+                      const std::function<void(std::string_view line, std::uint64_t offset)>& eachLine,
+                      const std::function<void(const PlayListEntry& entry)>& eachEntry, PlayIndex* index)
 {
     LineReader reader(path);
     if (index)
         index->start(reader);
     PlayListFile result;
-    std::string line;
+    std::string_view line;
     long previousNumber = 0;
     bool first = true;
     bool nulBytes = false, otherLines = false, playLines = false;
     try {
-        while (reader.readLine(line)) {
+        while (reader.nextLine(line)) {
             if (eachLine)
                 eachLine(line, reader.lineOffset());
-            nulBytes = nulBytes || line.find('\0') != std::string::npos;
+            nulBytes = nulBytes || reader.lineHasNul();
             if (first) {
                 result.title = line;
                 first = false;
@@ -45,15 +48,22 @@ PlayListFile readList(const std::string& path, TitleLine titleLine,
             }
             if (index)
                 index->take(line, reader.lineOffset());
-            // A new playbook holds its title and perhaps the separator line "|" alone.
-            if (line.starts_with("-1") || lineKey(line).find(":0:") != std::string_view::npos)
-                playLines = true;
-            else if (!line.empty() && line != "|")
-                otherLines = true;
+            // A new playbook holds its title and perhaps the separator line "|" alone. One
+            // play line settles it: the lines after it need not be looked at for this.
+            if (!playLines) {
+                if (line.starts_with("-1") || lineKey(line).find(":0:") != std::string_view::npos)
+                    playLines = true;
+                else if (!line.empty() && line != "|")
+                    otherLines = true;
+            }
             if (!line.starts_with("-1"))
                 continue;
-            result.entries.push_back(playListEntry(line, previousNumber));
-            previousNumber = result.entries.back().number;
+            PlayListEntry entry = playListEntry(line, previousNumber);
+            previousNumber = entry.number;
+            if (eachEntry)
+                eachEntry(entry);
+            else
+                result.entries.push_back(std::move(entry));
         }
     } catch (const FileError& e) {
         throw PlayListReadError(e, result.title);
@@ -94,18 +104,25 @@ PlayListEntry playListEntry(std::string_view line, long previousNumber)
 
 PlayListFile readPlayList(const std::string& path, TitleLine titleLine)
 {
-    return readList(path, titleLine, nullptr, nullptr);
+    return readList(path, titleLine, nullptr, nullptr, nullptr);
 }
 
 PlayListFile readPlayList(const std::string& path, TitleLine titleLine,
-                          const std::function<void(const std::string& line, std::uint64_t offset)>& eachLine)
+                          const std::function<void(std::string_view line, std::uint64_t offset)>& eachLine)
 {
-    return readList(path, titleLine, eachLine, nullptr);
+    return readList(path, titleLine, eachLine, nullptr, nullptr);
+}
+
+void streamPlayList(const std::string& path, TitleLine titleLine,
+                    const std::function<void(std::string_view line, std::uint64_t offset)>& eachLine,
+                    const std::function<void(const PlayListEntry& entry)>& eachEntry)
+{
+    readList(path, titleLine, eachLine, eachEntry, nullptr);
 }
 
 PlayListFile readPlayList(const std::string& path, PlayIndex& index)
 {
-    return readList(path, TitleLine::Skip, nullptr, &index);
+    return readList(path, TitleLine::Skip, nullptr, nullptr, &index);
 }
 
 } // namespace velkaro

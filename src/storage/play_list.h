@@ -49,9 +49,14 @@ enum class TitleLine {
 PlayListFile readPlayList(const std::string& path, TitleLine titleLine = TitleLine::Skip);
 // The same, handing every line of the file (the title included) and the byte offset where
 // it starts to `eachLine` on the way, so that a command that needs more of the file than
-// the list reads it once.
+// the list reads it once. The line is valid only during the call.
 PlayListFile readPlayList(const std::string& path, TitleLine titleLine,
-                          const std::function<void(const std::string& line, std::uint64_t offset)>& eachLine);
+                          const std::function<void(std::string_view line, std::uint64_t offset)>& eachLine);
+// The same as a stream, for a command that needs only part of the list: `eachEntry` gets
+// every entry in file order, and the list keeps none.
+void streamPlayList(const std::string& path, TitleLine titleLine,
+                    const std::function<void(std::string_view line, std::uint64_t offset)>& eachLine,
+                    const std::function<void(const PlayListEntry& entry)>& eachEntry);
 // The list of the play list's open, gathering where each play's lines lie on the way.
 PlayListFile readPlayList(const std::string& path, PlayIndex& index);
 

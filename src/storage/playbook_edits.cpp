@@ -5,6 +5,7 @@
 #include "platform/file_system.h"
 #include "platform/text_file.h"
 #include "storage/compaction.h"
+#include "storage/play_index.h"
 #include "storage/play_list.h"
 #include "storage/step_reader.h"
 
@@ -24,8 +25,6 @@ constexpr std::string_view lineEnd = "\r\n";
 constexpr const char* changedOutside = "The playbook was changed outside Velkaro";
 // The work file of a command, as of a step save.
 constexpr std::string_view workExtension = ".tmp";
-// Unchanged stretches of the playbook are copied this many bytes at a time.
-constexpr std::size_t copyBlock = 1 << 20;
 
 std::uint64_t fileSize(const std::string& path)
 {
@@ -75,31 +74,65 @@ std::optional<std::pair<long, std::optional<long>>> keyParts(std::string_view ke
     return std::pair{*play, step};
 }
 
-// One pass over `path`: the lines `keep(play, step, text)` selects, the title line and the headers.
+// Whether the bytes at the end of a line's text, `after`, are a CR or LF alone.
+bool loneLineEnd(std::string_view after)
+{
+    return after.starts_with('\n') || (after.starts_with('\r') && !after.starts_with("\r\n"));
+}
+
+// One pass over `path`: the lines `keep(play, step, text)` selects, the title line and the
+// headers. With an index that knows this version of the file and that its lines end with
+// CR LF, a scan for the lines of `indexedPlay` alone reads only the title and the play's
+// stretch; then the headers and the highest play number are those of that stretch.
 template <typename Keep>
-Scan scanPlaybook(const std::string& path, Keep keep)
+Scan scanPlaybook(const std::string& path, Keep keep, const PlayIndex* index = nullptr, long indexedPlay = 0)
 {
     Scan scan;
     scan.size = fileSize(path);
     LineReader reader(path);
+    const PlayLinesRange stretch = index && index->endsLinesWithCrLf(reader) ? index->range(reader, indexedPlay)
+                                                                               : PlayLinesRange{};
     std::string text;
     ScannedLine* awaitingEnd = nullptr;  // the line read last, when it was kept
     bool inRun = false;  // the line before belongs to a play: runPlay
     long runPlay = 0;
     std::uint64_t runStart = 0, lastTextEnd = 0;
     bool first = true;
+    bool skipped = false;  // the lines before this one were skipped
+    bool readToEnd = true;
     while (reader.readLine(text)) {
         const std::uint64_t offset = reader.lineOffset();
         if (awaitingEnd)
             awaitingEnd->end = offset;
         awaitingEnd = nullptr;
-        if (offset - lastTextEnd == 1)
+        if (stretch.last && offset > *stretch.last) {
+            readToEnd = false;
+            break;
+        }
+        if (offset - lastTextEnd == 1 && !skipped)
             scan.loneLineEnds.push_back(lastTextEnd);
+        skipped = false;
         lastTextEnd = offset + text.size();
         if (first) {
             first = false;
             scan.title = {offset, offset, text, 0, std::nullopt};
             awaitingEnd = &scan.title;
+            if (stretch.none || stretch.first > 0) {
+                // The title's own line end, which the lines skipped would have shown.
+                std::string after;
+                if (lastTextEnd < scan.size)
+                    PositionedReader(path).readAt(lastTextEnd, std::min<std::uint64_t>(2, scan.size - lastTextEnd), after);
+                if (loneLineEnd(after))
+                    scan.loneLineEnds.push_back(lastTextEnd);
+                scan.title.end = lastTextEnd + (after.starts_with("\r\n") ? 2 : std::min<std::size_t>(after.size(), 1));
+                awaitingEnd = nullptr;
+                if (stretch.none) {
+                    readToEnd = false;
+                    break;
+                }
+                reader.seek(stretch.first);
+                skipped = true;
+            }
             continue;
         }
         // The play list numbers a header by the number's value, also when it is not trimmed.
@@ -131,11 +164,17 @@ Scan scanPlaybook(const std::string& path, Keep keep)
             awaitingEnd = &scan.lines.back();
         }
     }
-    if (awaitingEnd)
-        awaitingEnd->end = scan.size;
-    if (scan.size - lastTextEnd == 1)
-        scan.loneLineEnds.push_back(lastTextEnd);
-    scan.lastLineEnded = lastTextEnd < scan.size || scan.size == 0;
+    if (readToEnd) {
+        if (awaitingEnd)
+            awaitingEnd->end = scan.size;
+        if (scan.size - lastTextEnd == 1)
+            scan.loneLineEnds.push_back(lastTextEnd);
+        scan.lastLineEnded = lastTextEnd < scan.size || scan.size == 0;
+    } else {
+        std::string last;
+        PositionedReader(path).readAt(scan.size - 1, 1, last);
+        scan.lastLineEnded = last == "\n" || last == "\r";
+    }
     return scan;
 }
 
@@ -254,24 +293,16 @@ void writeWork(PlaybookRewrite& rewrite, const PlaybookEdit& edit)
         PositionedReader source(path);
         LineWriter& work = rewrite.work();
         std::string block;
-        auto copyUpTo = [&](std::uint64_t& at, std::uint64_t to) {
-            while (at < to) {
-                const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(copyBlock, to - at));
-                source.readAt(at, length, block);
-                work.writeBytes(block);
-                at += length;
-            }
-        };
         std::uint64_t at = 0;
         for (const ByteChange& change : edit.changes) {
-            copyUpTo(at, change.offset);
+            work.copyFrom(source, at, change.offset - at);
             source.readAt(change.offset, change.before.size(), block);
             if (block != change.before)
                 throw OutsideChangeError(changedOutside);
             work.writeBytes(change.after);
-            at += change.before.size();
+            at = change.offset + change.before.size();
         }
-        copyUpTo(at, edit.sizeBefore);
+        work.copyFrom(source, at, edit.sizeBefore - at);
     } catch (const std::bad_alloc&) {
         throw FileError(errors::outOfMemory, "Out of memory changing \"" + path + "\"");
     }
@@ -701,20 +732,29 @@ std::optional<PlayHeading> playHeading(const std::string& path, long playNumber)
 }
 
 SavedEdit playStepsEdit(PlaybookRewrite& rewrite, const std::string& title, const PlayRewrite& lines,
-                        const std::optional<std::string>& renamed)
+                        const std::optional<std::string>& renamed, const PlayIndex* index)
 {
     const std::string& path = rewrite.playbookPath();
     std::unordered_map<std::string_view, std::size_t> stepByKey;
     for (std::size_t i = 0; i < lines.steps.size(); ++i)
         stepByKey.emplace(lines.steps[i].key, i);
+    const auto play = keyParts(lines.headerKey);
     std::optional<long> renamedPlay;
-    if (const auto parts = keyParts(lines.headerKey); parts && renamed)
-        renamedPlay = parts->first;
+    if (play && renamed)
+        renamedPlay = play->first;
+    // Every line the save looks for is one of the play's only when all its keys are.
+    const bool onePlay = play && std::all_of(lines.steps.begin(), lines.steps.end(), [&](const StepLine& step) {
+                             const auto parts = keyParts(step.key);
+                             return parts && parts->first == play->first;
+                         });
     const Scan scan = inSavePhase(SaveFailure::OpenPlaybook, [&] {
-        return scanPlaybook(path, [&](long play, std::optional<long> step, std::string_view text) {
-            const std::string_view key = lineKey(text);
-            return key == lines.headerKey || stepByKey.contains(key) || (step && play == renamedPlay);
-        });
+        return scanPlaybook(
+            path,
+            [&](long linePlay, std::optional<long> step, std::string_view text) {
+                const std::string_view key = lineKey(text);
+                return key == lines.headerKey || stepByKey.contains(key) || (step && linePlay == renamedPlay);
+            },
+            onePlay ? index : nullptr, play ? play->first : 0);
     });
     EditBuilder edit(path, scan);
     if (scan.size == 0)

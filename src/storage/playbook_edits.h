@@ -27,6 +27,8 @@
 
 namespace velkaro {
 
+class PlayIndex;
+
 // At `offset` in the file, the bytes `before` give way to `after`: whole lines with their
 // line ends, or a stretch of one line (a key, a field).
 struct ByteChange {
@@ -154,9 +156,10 @@ struct SavedEdit {
 // StepRewriteError with the part of the save that failed; no failure touches the playbook
 // except a failed folder sync after the swap (phase Rename), which leaves the new one.
 // A `renamed` play (its name cleaned) gets that name in every other header and step line
-// too, as renamePlay writes it, in the same rewrite.
+// too, as renamePlay writes it, in the same rewrite. With an index that knows the playbook
+// as it now is, only the title and the play's stretch of the file are read, to the same result.
 SavedEdit playStepsEdit(PlaybookRewrite& rewrite, const std::string& title, const PlayRewrite& lines,
-                        const std::optional<std::string>& renamed = std::nullopt);
+                        const std::optional<std::string>& renamed = std::nullopt, const PlayIndex* index = nullptr);
 
 // A play's first header line as the play list and the step list read it.
 struct PlayHeading {

@@ -1,5 +1,6 @@
 #include "storage/playbook_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -30,6 +31,17 @@ std::string_view lineKey(std::string_view line)
     return line.substr(0, line.find('|'));
 }
 
+bool hasKey(std::string_view line, std::string_view key)
+{
+    if (line.size() < key.size() || (line.size() > key.size() && line[key.size()] != '|'))
+        return false;
+    // Byte by byte: most lines differ from the key early, where a call to compare costs more.
+    for (std::size_t i = 0; i < key.size(); ++i)
+        if (line[i] != key[i])
+            return false;
+    return true;
+}
+
 std::string stepKey(long stepIndex, long playNumber)
 {
     return trimmedNumber(stepIndex) + ":0:" + trimmedNumber(playNumber);
@@ -52,6 +64,15 @@ std::string signedBlankNumber(long number)
 
 double val(std::string_view text)
 {
+    // Most fields are a few digits, perhaps after a blank: such a number is read at once,
+    // and exactly, as up to 15 digits are a whole number a double holds.
+    const std::size_t start = std::min(text.find_first_not_of(' '), text.size());
+    if (start < text.size() && text.size() - start <= 15 && std::all_of(text.begin() + start, text.end(), isDigit)) {
+        long whole = 0;
+        for (const char c : text.substr(start))
+            whole = whole * 10 + (c - '0');
+        return static_cast<double>(whole);
+    }
     std::string number;  // sign, digits and point with the blanks taken out
     bool signAllowed = true, pointSeen = false;
     for (char c : text) {
@@ -88,6 +109,10 @@ std::string numberText(double number)
 {
     if (number == 0)
         return "0";  // also for -0
+    // The general format writes a whole number of up to 15 digits as its digits: most
+    // numbers of a playbook, written here at a fraction of the cost.
+    if (number == std::trunc(number) && std::fabs(number) < 1e15)
+        return std::to_string(static_cast<long long>(number));
     char text[64];
     auto [end, error] = std::to_chars(text, text + sizeof text, number, std::chars_format::general, 15);
     std::string result(text, end);

@@ -18,6 +18,9 @@ inline constexpr long maxStepCount = 32767;
 
 // The key of a line: the text before its first "|", the whole line when it has none.
 std::string_view lineKey(std::string_view line);
+// Whether `line` has the key `key`, which holds no "|": lineKey(line) == key, without
+// looking further into the line than the key is long.
+bool hasKey(std::string_view line, std::string_view key);
 
 // Key of step `stepIndex` (0 for the first step) of play `playNumber`: "2:0:7".
 std::string stepKey(long stepIndex, long playNumber);

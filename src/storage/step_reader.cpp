@@ -41,9 +41,9 @@ PlayStepLines readPlayStep(const std::string& path, long playNumber, long stepIn
         std::optional<std::uint64_t> last;
         if (!toPlayLines(reader, playNumber, index, last))
             return scan.lines;
-        std::string line;
+        std::string_view line;
         bool found = false;
-        while (!found && reader.readLine(line) && !(last && reader.lineOffset() > *last))
+        while (!found && reader.nextLine(line) && !(last && reader.lineOffset() > *last))
             found = scan.take(line);
     } catch (const FileError& e) {
         throw PlayStepReadError(e, std::move(scan.lines), titleRead);
@@ -56,14 +56,13 @@ PlayStepScan::PlayStepScan(long playNumber, long stepIndex)
 {
 }
 
-bool PlayStepScan::take(const std::string& line)
+bool PlayStepScan::take(std::string_view line)
 {
     if (lines.step)
         return true;
-    const std::string_view key = lineKey(line);
-    if (key == wantedHeader_)
-        lines.headers.push_back(line);
-    if (key == wantedStep_)
+    if (hasKey(line, wantedHeader_))
+        lines.headers.emplace_back(line);
+    if (hasKey(line, wantedStep_))
         lines.step = line;
     return lines.step.has_value();
 }
@@ -78,11 +77,11 @@ std::map<long, std::string> readStepLines(const std::string& path, long playNumb
 {
     std::map<long, std::string> steps;
     LineReader reader(path);
-    std::string line;
+    std::string_view line;
     std::optional<std::uint64_t> lastLine;
-    if (!reader.readLine(line) || !toPlayLines(reader, playNumber, playIndex, lastLine))
+    if (!reader.nextLine(line) || !toPlayLines(reader, playNumber, playIndex, lastLine))
         return steps;
-    while (reader.readLine(line) && !(lastLine && reader.lineOffset() > *lastLine)) {
+    while (reader.nextLine(line) && !(lastLine && reader.lineOffset() > *lastLine)) {
         const std::string_view key = lineKey(line);
         long index = 0;
         const bool number = std::from_chars(key.data(), key.data() + key.size(), index).ec == std::errc();
@@ -90,7 +89,7 @@ std::map<long, std::string> readStepLines(const std::string& path, long playNumb
             continue;
         // Only the key the save writes for that step: "2:0:7", not "02:0:7".
         if (key == stepKey(index, playNumber))
-            steps.emplace(index, line);
+            steps.emplace(index, std::string(line));
     }
     return steps;
 }

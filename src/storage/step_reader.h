@@ -36,7 +36,7 @@ class PlayStepScan {
 public:
     PlayStepScan(long playNumber, long stepIndex);
     // True once the step line was taken: later lines change nothing.
-    bool take(const std::string& line);
+    bool take(std::string_view line);
     PlayStepLines lines;
 
 private:

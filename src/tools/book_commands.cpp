@@ -15,8 +15,8 @@
 #include "tools/utf8.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
+#include <unordered_set>
 #include <utility>
 
 namespace velkaro {
@@ -36,14 +36,15 @@ struct ListedPlay {
 
 // The play list as the open builds it, each entry with the settings of its own header
 // line, read in one pass: `title` gets the first line, then `play` each entry in turn.
-void readListing(const std::string& path, const std::function<void(const std::string&)>& title,
+void readListing(const std::string& path, const std::function<void(std::string_view)>& title,
                  const std::function<void(const ListedPlay&)>& play)
 {
     LineReader reader(path);
-    std::string line;
-    title(reader.readLine(line) ? line : std::string());
+    std::string_view line;
+    reader.nextLine(line);
+    title(line);
     long previousNumber = 0;
-    while (reader.readLine(line)) {
+    while (reader.nextLine(line)) {
         if (!line.starts_with("-1"))
             continue;
         ListedPlay listed{playListEntry(line, previousNumber), {}};
@@ -76,59 +77,115 @@ Json playJson(const ListedPlay& p)
     };
 }
 
+// Output is handed on in pieces of about this size: one write to the stream for each
+// piece instead of several for every play.
+constexpr std::size_t outputPiece = 64 * 1024;
+
 // The document {"title": ..., "plays": [...]}, each play printed as it is read.
 void printListingJson(const std::string& path, std::ostream& out)
 {
+    std::string text;
     bool first = true;
     readListing(
-        path, [&](const std::string& title) { out << "{\n  \"title\": " << Json(utf8(title)).textAt(1) << ",\n  \"plays\": ["; },
+        path,
+        [&](std::string_view title) {
+            text = "{\n  \"title\": ";
+            Json(utf8(title)).writeAt(text, 1);
+            text += ",\n  \"plays\": [";
+        },
         [&](const ListedPlay& play) {
-            out << (std::exchange(first, false) ? "\n    " : ",\n    ") << playJson(play).textAt(2);
+            text += std::exchange(first, false) ? "\n    " : ",\n    ";
+            playJson(play).writeAt(text, 2);
+            if (text.size() >= outputPiece) {
+                out << text;
+                text.clear();
+            }
         });
-    out << (first ? "]\n}\n" : "\n  ]\n}\n");
+    out << text << (first ? "]\n}\n" : "\n  ]\n}\n");
 }
 
-// A row of the text listing: the settings as printed, the name as in the file.
-struct ListingRow {
-    long number;
-    std::string name;
-    std::string settings;
-};
+// Appends `text` to `out` in a column `width` wide, aligned to its right or its left;
+// longer text widens it.
+void appendColumn(std::string& out, std::string_view text, std::size_t width, bool toTheRight)
+{
+    const std::size_t blanks = width - std::min(width, text.size());
+    if (toTheRight)
+        out.append(blanks, ' ');
+    out += text;
+    if (!toTheRight)
+        out.append(blanks, ' ');
+}
 
-// The text listing: the name column is as wide as the longest name, so the rows are
-// kept, in their printed form, until the file is read.
+// The settings columns of the text listing, or their titles, with the line end.
+std::string settingsColumns(std::string_view steps, std::string_view defense, std::string_view fullCourt,
+                            std::string_view players, std::string_view cones)
+{
+    std::string text = "  ";
+    appendColumn(text, steps, 5, true);
+    text += "  ";
+    appendColumn(text, defense, 7, false);
+    text += "  ";
+    appendColumn(text, fullCourt, 10, false);
+    text += "  ";
+    appendColumn(text, players, 7, true);
+    text += "  ";
+    appendColumn(text, cones, 5, true);
+    text += '\n';
+    return text;
+}
+
+// The text listing: the name column is as wide as the longest name, so the rows are kept
+// until the file is read, in little memory: the names one after the other, and each
+// distinct settings column once, as the plays of a playbook mostly share them.
 void printListingText(const std::string& path, std::ostream& out)
 {
     auto number = [](const std::optional<double>& v) { return v ? numberText(*v) : std::string("-"); };
-    auto check = [](const std::optional<double>& v) {
-        return v ? std::string(checkedInFile(*v) ? "yes" : "no") : std::string("-");
+    auto check = [](const std::optional<double>& v) { return v ? (checkedInFile(*v) ? "yes" : "no") : "-"; };
+    struct Row {
+        long number;
+        std::size_t nameEnd;  // in `names`, where the next row's name starts
+        const std::string* settings;
     };
-    std::string title;
-    std::vector<ListingRow> rows;
+    std::string title, names;
+    std::vector<Row> rows;
+    std::unordered_set<std::string> settingsColumnsMet;
     readListing(
-        path, [&](const std::string& line) { title = line; },
+        path, [&](std::string_view line) { title = line; },
         [&](const ListedPlay& p) {
-            char settings[96];
-            std::snprintf(settings, sizeof settings, "  %5s  %-7s  %-10s  %7s  %5s\n", number(listedSteps(p.header)).c_str(),
-                          check(p.header.showDefense).c_str(), check(p.header.fullCourt).c_str(),
-                          number(p.header.players).c_str(), number(p.header.cones).c_str());
-            rows.push_back({p.entry.number, p.entry.name, settings});
+            const std::string settings =
+                settingsColumns(number(listedSteps(p.header)), check(p.header.showDefense), check(p.header.fullCourt),
+                                number(p.header.players), number(p.header.cones));
+            names += p.entry.name;
+            rows.push_back({p.entry.number, names.size(), &*settingsColumnsMet.insert(settings).first});
         });
     // Windows-1252 has one byte per character, so the widths hold after conversion.
     size_t nameWidth = 4;
-    for (const ListingRow& row : rows)
-        nameWidth = std::max(nameWidth, row.name.size());
-
-    char text[96];
-    // The name column is padded apart: a long name must not overflow the row buffer.
-    std::snprintf(text, sizeof text, "%8s  ", "number");
-    out << utf8(title) << "\n" << text << "name" << std::string(nameWidth - 4, ' ');
-    std::snprintf(text, sizeof text, "  %5s  %-7s  %-10s  %7s  %5s\n", "steps", "defense", "full court", "players", "cones");
-    out << text;
-    for (const ListingRow& row : rows) {
-        std::snprintf(text, sizeof text, "%8ld  ", row.number);
-        out << text << utf8(row.name) << std::string(nameWidth - row.name.size(), ' ') << row.settings;
+    size_t nameStart = 0;
+    for (const Row& row : rows) {
+        nameWidth = std::max(nameWidth, row.nameEnd - nameStart);
+        nameStart = row.nameEnd;
     }
+
+    std::string text = utf8(title) + "\n";
+    appendColumn(text, "number", 8, true);
+    text += "  ";
+    appendColumn(text, "name", nameWidth, false);
+    text += settingsColumns("steps", "defense", "full court", "players", "cones");
+    nameStart = 0;
+    for (const Row& row : rows) {
+        const std::string_view name(names.data() + nameStart, row.nameEnd - nameStart);
+        appendColumn(text, std::to_string(row.number), 8, true);
+        text += "  ";
+        text += utf8(name);
+        text.append(nameWidth - name.size(), ' ');
+        text += *row.settings;
+        nameStart = row.nameEnd;
+        if (text.size() >= outputPiece) {
+            out << text;
+            text.clear();
+        }
+    }
+    out << text;
 }
 
 } // namespace
@@ -171,7 +228,7 @@ int compactCommand(const CommandLine& line, std::ostream& out)
     PlaybookRewrite rewrite(base, ".idb");
     CompactionSizes sizes;
     const PlayListFile list = readPlayList(rewrite.playbookPath(), TitleLine::Skip,
-                                           [&sizes](const std::string& line, std::uint64_t) { sizes.add(line); });
+                                           [&sizes](std::string_view line, std::uint64_t) { sizes.add(line); });
     // Like the window, which leaves a playbook of fewer than two plays as it is.
     if (list.entries.size() < 2) {
         out << path << " has " << list.entries.size() << (list.entries.size() == 1 ? " play" : " plays")

@@ -11,7 +11,13 @@ namespace {
 void writeString(std::string& out, const std::string& text)
 {
     out += '"';
-    for (const char c : text) {
+    std::size_t plain = 0;  // the first character not written yet; those before need no escape
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20)
+            continue;
+        out.append(text, plain, i - plain);
+        plain = i + 1;
         switch (c) {
         case '"':
             out += "\\\"";
@@ -29,15 +35,12 @@ void writeString(std::string& out, const std::string& text)
             out += "\\t";
             break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-                out += escaped;
-            } else {
-                out += c;
-            }
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            out += escaped;
         }
     }
+    out.append(text, plain);
     out += '"';
 }
 
@@ -64,15 +67,8 @@ void newLine(std::string& out, int depth)
 std::string Json::text() const
 {
     std::string out;
-    write(out, 0);
+    writeAt(out, 0);
     out += '\n';
-    return out;
-}
-
-std::string Json::textAt(int depth) const
-{
-    std::string out;
-    write(out, depth);
     return out;
 }
 
@@ -81,7 +77,7 @@ bool Json::isContainer() const
     return std::holds_alternative<Array>(value_) || std::holds_alternative<Object>(value_);
 }
 
-void Json::write(std::string& out, int depth) const
+void Json::writeAt(std::string& out, int depth) const
 {
     if (std::holds_alternative<std::nullptr_t>(value_)) {
         out += "null";
@@ -104,7 +100,7 @@ void Json::write(std::string& out, int depth) const
                 out += nested ? "," : ", ";
             if (nested)
                 newLine(out, depth + 1);
-            (*items)[i].write(out, depth + 1);
+            (*items)[i].writeAt(out, depth + 1);
         }
         if (nested && !items->empty())
             newLine(out, depth);
@@ -117,7 +113,7 @@ void Json::write(std::string& out, int depth) const
             newLine(out, depth + 1);
             writeString(out, (*members)[i].first);
             out += ": ";
-            (*members)[i].second.write(out, depth + 1);
+            (*members)[i].second.writeAt(out, depth + 1);
         }
         if (!members->empty())
             newLine(out, depth);

@@ -31,12 +31,11 @@ public:
 
     // The document, ended by a line end.
     std::string text() const;
-    // The value as it reads `depth` levels inside a document, without a line end: for
-    // documents printed a piece at a time.
-    std::string textAt(int depth) const;
+    // Appends the value to `out` as it reads `depth` levels inside a document, without a
+    // line end: for documents printed a piece at a time.
+    void writeAt(std::string& out, int depth) const;
 
 private:
-    void write(std::string& out, int depth) const;
     bool isContainer() const;
 
     std::variant<std::nullptr_t, bool, long long, double, std::string, Array, Object> value_;

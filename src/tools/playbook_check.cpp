@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <vector>
+#include <emmintrin.h>
 
 namespace velkaro {
 
@@ -22,23 +24,22 @@ constexpr long StepLineFields = 69;
 constexpr long HeaderSeparatorsBeforeSettings = 5;
 constexpr size_t ExcerptLength = 40;
 
-// What the check keeps of a play number. Step lines mostly come in order, so only the
-// indexes that break the run from 0 are kept one by one: memory stays small.
+// What the check keeps of a play number, small, as a playbook has many. Step lines mostly
+// come in order, so only the indexes that break the run from 0 are kept one by one, apart.
 struct PlayState {
-    bool listed = false;       // a header line gave the play list this number
-    long headerLine = 0;       // the first header with the key its loads look for; 0 for none
-    std::string name;
-    std::optional<double> stepCount;
-    std::uint32_t stepsInOrder = 0;          // step lines 0 .. stepsInOrder - 1 were read
-    std::vector<std::uint32_t> otherSteps;  // indexes of the other step lines, as they come
+    long headerLine = 0;          // the first header with the key its loads look for; 0 for none
+    std::size_t nameStart = 0;    // that header's name, in the check's names
+    std::size_t nameSize = 0;
+    std::uint32_t stepCount = 1;  // the steps it counts, as the step list takes them
+    std::uint32_t stepsInOrder = 0;  // step lines 0 .. stepsInOrder - 1 were read
+    bool listed = false;          // a header line gave the play list this number
+};
 
-    void addStep(std::uint32_t index)
-    {
-        if (index == stepsInOrder)
-            ++stepsInOrder;
-        else
-            otherSteps.push_back(index);
-    }
+// A step line that came out of its play's run from step 0.
+struct OtherStep {
+    long play;
+    std::uint32_t index;
+    auto operator<=>(const OtherStep&) const = default;
 };
 
 // A step line of a play no header had listed yet when it was read: a header further
@@ -81,18 +82,24 @@ bool isPlayNumberText(std::string_view text)
     return isDigits(digits) && (digits.size() == 1 || digits[0] != '0') && text != "-0";
 }
 
-// Sixteen bytes at a time, a loop the compiler turns into vector instructions: every
-// line of the file is counted, which is most of a check's work.
+// In SSE2, which every x86-64 has, 64 and then 16 bytes at a time: every line of the
+// file is counted, which is much of a check's work.
 long separatorCount(std::string_view line)
 {
-    long count = 0;
+    const __m128i bar = _mm_set1_epi8('|');
+    const __m128i zero = _mm_setzero_si128();
+    auto bars = [&](std::size_t at) {  // -1 in each byte that is a "|", else 0
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at)), bar);
+    };
+    auto total = [&](__m128i negatedCounts) { return _mm_sad_epu8(_mm_sub_epi8(zero, negatedCounts), zero); };
+    __m128i sums = zero;  // two 64-bit counts
     std::size_t i = 0;
-    for (; i + 16 <= line.size(); i += 16) {
-        unsigned char bars = 0;
-        for (std::size_t j = 0; j < 16; ++j)
-            bars += line[i + j] == '|';
-        count += bars;
-    }
+    for (; i + 64 <= line.size(); i += 64)
+        sums = _mm_add_epi64(sums, total(_mm_add_epi8(_mm_add_epi8(bars(i), bars(i + 16)),
+                                                      _mm_add_epi8(bars(i + 32), bars(i + 48)))));
+    for (; i + 16 <= line.size(); i += 16)
+        sums = _mm_add_epi64(sums, total(bars(i)));
+    long count = _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
     for (; i < line.size(); ++i)
         count += line[i] == '|';
     return count;
@@ -113,7 +120,7 @@ std::string excerpt(std::string_view line)
     return "\"" + utf8(line.substr(0, ExcerptLength)) + "...\"";
 }
 
-std::string playName(const std::string& name)
+std::string playName(std::string_view name)
 {
     return "\"" + utf8(name) + "\"";
 }
@@ -139,9 +146,9 @@ public:
     void read(const std::string& path)
     {
         LineReader reader(path);
-        std::string line;
+        std::string_view line;
         long lineNumber = 0;
-        while (reader.readLine(line)) {
+        while (reader.nextLine(line)) {
             if (++lineNumber == 1 || line == "|")
                 continue;
             if (line.starts_with("-1"))
@@ -197,8 +204,16 @@ private:
         return *lastPlay_;
     }
 
+    void addStep(PlayState& play, long number, std::uint32_t index)
+    {
+        if (index == play.stepsInOrder)
+            ++play.stepsInOrder;
+        else
+            otherSteps_.push_back({number, index});
+    }
+
     // A play header line: the play list's reading of it, second headers, cut headers.
-    void header(const std::string& line, long lineNumber)
+    void header(std::string_view line, long lineNumber)
     {
         PlayListEntry entry;
         try {
@@ -208,7 +223,7 @@ private:
             return;
         }
         previousNumber_ = entry.number;
-        PlayState& play = plays_[entry.number];
+        PlayState& play = playState(entry.number);
         play.listed = true;
 
         const long separators = separatorCount(line);
@@ -230,25 +245,34 @@ private:
             return;
         }
         play.headerLine = lineNumber;
-        play.name = std::move(entry.name);
+        play.nameStart = names_.size();
+        play.nameSize = entry.name.size();
+        names_ += entry.name;
         ParsedHeader settings;
         applyHeaderLine(line, settings);
-        play.stepCount = settings.stepCount;
+        // The step list always holds step 1; a header without a count leaves it at 1.
+        const double counted = settings.stepCount ? std::floor(*settings.stepCount) : 1;
+        play.stepCount = static_cast<std::uint32_t>(std::clamp(counted, 1.0, 1e9));
     }
 
     // Every other line: stray lines, step lines of no play, cut step lines.
-    void otherLine(const std::string& line, long lineNumber)
+    void otherLine(std::string_view line, long lineNumber)
     {
         const std::string_view key = lineKey(line);
         const std::optional<std::string_view> playText = keyPlayNumber(key);
         const std::optional<std::uint32_t> step =
             playText ? stepIndexOf(key.substr(0, key.size() - playText->size() - 3)) : std::nullopt;
         // Only a number written the way header keys write it can be listed ("07" never is).
-        const std::optional<long> number = playText ? trimmedKeyNumber(*playText) : std::nullopt;
+        // A play's lines mostly follow each other: its number is read from the first.
+        if (playText && *playText != lastPlayText_) {
+            lastPlayText_ = *playText;
+            lastTextNumber_ = trimmedKeyNumber(*playText);
+        }
+        const std::optional<long> number = playText ? lastTextNumber_ : std::nullopt;
         PlayState* play = number ? &playState(*number) : nullptr;
         const bool listed = play && play->listed;
         if (play && step) {
-            play->addStep(*step);
+            addStep(*play, *number, *step);
             const long fields = fieldCount(line);
             if (!listed)
                 laterSteps_.push_back({lineNumber, *number, fields});
@@ -304,17 +328,18 @@ private:
     // window lists them and shows the design places for them.
     void findMissingSteps(std::vector<Finding>& findings)
     {
-        for (auto& [number, play] : plays_) {
-            if (play.headerLine == 0)
+        std::sort(otherSteps_.begin(), otherSteps_.end());
+        for (const auto& [number, play] : plays_) {
+            // Steps in order up to the count leave none missing, whatever else came.
+            if (play.headerLine == 0 || play.stepsInOrder >= play.stepCount)
                 continue;
-            // The step list always holds step 1; a header without a count leaves it at 1.
-            const double counted = play.stepCount ? std::floor(*play.stepCount) : 1;
-            const long count = static_cast<long>(std::clamp(counted, 1.0, 1e9));
-            std::sort(play.otherSteps.begin(), play.otherSteps.end());
-
+            const long count = play.stepCount;
             std::vector<std::pair<long, long>> missing;
             long next = play.stepsInOrder;
-            for (const long s : play.otherSteps) {
+            const auto others = std::equal_range(otherSteps_.begin(), otherSteps_.end(), OtherStep{number, 0},
+                                                 [](const OtherStep& a, const OtherStep& b) { return a.play < b.play; });
+            for (auto other = others.first; other != others.second; ++other) {
+                const long s = other->index;
                 if (s >= count)
                     break;
                 if (s > next)
@@ -324,7 +349,8 @@ private:
             if (next < count)
                 missing.emplace_back(next, count - 1);
             if (!missing.empty())
-                findings.push_back({play.headerLine, "play " + std::to_string(number) + " " + playName(play.name) +
+                findings.push_back({play.headerLine, "play " + std::to_string(number) + " " +
+                                                         playName(std::string_view(names_).substr(play.nameStart, play.nameSize)) +
                                                          " counts " + std::to_string(count) +
                                                          (count == 1 ? " step" : " steps") + "; no step line for step " +
                                                          stepNumbers(missing)});
@@ -333,8 +359,12 @@ private:
 
     const std::function<void(const Finding&)>& report_;
     std::unordered_map<long, PlayState> plays_;
+    std::string names_;  // the names of the plays' headers, one after the other
+    std::vector<OtherStep> otherSteps_;
     PlayState* lastPlay_ = nullptr;
     long lastNumber_ = 0;
+    std::string lastPlayText_;              // the play number text of the last key that had one
+    std::optional<long> lastTextNumber_;    // what it reads as
     std::vector<LaterStep> laterSteps_;
     std::vector<LaterLine> later_;
     long previousNumber_ = 0;

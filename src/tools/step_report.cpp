@@ -25,13 +25,17 @@ PlayStepContents readListedPlayStep(const std::string& path, long play, long ste
 {
     PlayStepScan scan(play, stepIndex);
     bool title = true;
-    const PlayListFile list = readPlayList(path, TitleLine::Skip, [&](const std::string& line, std::uint64_t) {
-        if (std::exchange(title, false))
-            scan.lines.title = line;
-        else
-            scan.take(line);
-    });
-    if (std::none_of(list.entries.begin(), list.entries.end(), [&](const PlayListEntry& e) { return e.number == play; }))
+    bool listed = false;
+    streamPlayList(
+        path, TitleLine::Skip,
+        [&](std::string_view line, std::uint64_t) {
+            if (std::exchange(title, false))
+                scan.lines.title = line;
+            else
+                scan.take(line);
+        },
+        [&](const PlayListEntry& entry) { listed = listed || entry.number == play; });
+    if (!listed)
         throw BookError("there is no play number " + std::to_string(play) + " in " + path);
     return playStepContents(std::move(scan.lines));
 }

@@ -51,31 +51,27 @@ TEST_F(ReadTrace, ListingCheckingAndShowingReadThePlaybookOnce)
     }
 }
 
-// move and edit read the play list once and load the step from the play's own stretch of
-// the file; the rest is the save's rewrite, which a rename of the same play shows alone.
-TEST_F(ReadTrace, MovingAndEditingReadThePlaybookOncePlusTheRewrite)
+// move and edit read the play list once; the loads and the save read only the play's own
+// stretch of the file, and the rewrite copies the rest of it without reading it in.
+TEST_F(ReadTrace, MovingAndEditingReadThePlaybookOnce)
 {
-    // Every play's lines together, in a file large beside the reads of a few loads (a file
-    // buffer each), so that one more pass over it shows.
+    // Every play's lines together, in a file large beside the reads of a dozen loads and the
+    // save (two file buffers each: the title's and the play's), so that one more pass over it shows.
     PlaybookGenerator({.plays = 4000, .steps = 4, .seed = 9}).write(sit());
     ASSERT_EQ(run({VELKARO_BOOK_PATH, "compact", sit()}).exitCode, 0);
     const std::string playbook = fileBytes(sit());
     const std::uintmax_t size = playbook.size();
-    const std::uintmax_t loads = 16 * 65536;
+    const std::uintmax_t loads = 24 * 65536;
     const std::string play = "20001";  // in the middle of the file
     writeBytes(folder / "edit.json", "{\"cones\": 2}");
-    auto bytesReadBy = [&](const std::vector<std::string>& command) {
-        writeBytes(sit(), playbook);
-        return bytesReadFrom(traced(command), sit());
-    };
-    const std::uintmax_t rewrite = bytesReadBy({VELKARO_BOOK_PATH, "rename", sit(), play, "Renamed"});
     const std::vector<std::vector<std::string>> commands = {
         {VELKARO_BOOK_PATH, "move", sit(), play, "1", "1", "1500", "2500", "--auto-update"},
         {VELKARO_BOOK_PATH, "edit", sit(), play, "2", "--json-in", folder / "edit.json"},
     };
     for (const auto& command : commands) {
         SCOPED_TRACE(command[1]);
-        EXPECT_LE(bytesReadBy(command), size + rewrite + loads) << "playbook " << size << ", rewrite " << rewrite;
+        writeBytes(sit(), playbook);
+        EXPECT_LE(bytesReadFrom(traced(command), sit()), size + loads) << "playbook " << size;
     }
 }
 
