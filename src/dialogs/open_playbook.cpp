@@ -154,11 +154,11 @@ void openPlaybookFile(MainWindow& w)
         return;
     }
     takeOpenedPlaybook(w, identity, file.title);
-    for (const PlayListEntry& entry : file.entries) {
+    for (PlayListEntry& entry : file.entries) {
         if (entry.nameUnterminated)
             w.platform.messageBox(entry.name);
         w.playBox.addItem(entry.name, entry.number);
-        w.playList.addItem(entry.name);
+        w.playList.addItem(std::move(entry.name));  // one copy less of each of many names
     }
     if (w.playBox.listCount() == 0) {
         reportEmptyPlaybook(w);

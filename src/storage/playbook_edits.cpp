@@ -92,7 +92,7 @@ Scan scanPlaybook(const std::string& path, Keep keep, const PlayIndex* index = n
     LineReader reader(path);
     const PlayLinesRange stretch = index && index->endsLinesWithCrLf(reader) ? index->range(reader, indexedPlay)
                                                                                : PlayLinesRange{};
-    std::string text;
+    std::string_view text;
     ScannedLine* awaitingEnd = nullptr;  // the line read last, when it was kept
     bool inRun = false;  // the line before belongs to a play: runPlay
     long runPlay = 0;
@@ -100,7 +100,7 @@ Scan scanPlaybook(const std::string& path, Keep keep, const PlayIndex* index = n
     bool first = true;
     bool skipped = false;  // the lines before this one were skipped
     bool readToEnd = true;
-    while (reader.readLine(text)) {
+    while (reader.nextLine(text)) {
         const std::uint64_t offset = reader.lineOffset();
         if (awaitingEnd)
             awaitingEnd->end = offset;
@@ -115,7 +115,7 @@ Scan scanPlaybook(const std::string& path, Keep keep, const PlayIndex* index = n
         lastTextEnd = offset + text.size();
         if (first) {
             first = false;
-            scan.title = {offset, offset, text, 0, std::nullopt};
+            scan.title = {offset, offset, std::string(text), 0, std::nullopt};
             awaitingEnd = &scan.title;
             if (stretch.none || stretch.first > 0) {
                 // The title's own line end, which the lines skipped would have shown.
@@ -160,7 +160,7 @@ Scan scanPlaybook(const std::string& path, Keep keep, const PlayIndex* index = n
         if (step == -1)
             scan.headers.push_back({play, offset, runStart});
         if (keep(play, step, text)) {
-            scan.lines.push_back({offset, offset, text, play, step});
+            scan.lines.push_back({offset, offset, std::string(text), play, step});
             awaitingEnd = &scan.lines.back();
         }
     }

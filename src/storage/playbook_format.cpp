@@ -1,6 +1,5 @@
 #include "storage/playbook_format.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -66,12 +65,15 @@ double val(std::string_view text)
 {
     // Most fields are a few digits, perhaps after a blank: such a number is read at once,
     // and exactly, as up to 15 digits are a whole number a double holds.
-    const std::size_t start = std::min(text.find_first_not_of(' '), text.size());
-    if (start < text.size() && text.size() - start <= 15 && std::all_of(text.begin() + start, text.end(), isDigit)) {
+    std::size_t digit = 0;
+    while (digit < text.size() && text[digit] == ' ')
+        ++digit;
+    if (digit < text.size() && text.size() - digit <= 15) {
         long whole = 0;
-        for (const char c : text.substr(start))
-            whole = whole * 10 + (c - '0');
-        return static_cast<double>(whole);
+        while (digit < text.size() && isDigit(text[digit]))
+            whole = whole * 10 + (text[digit++] - '0');
+        if (digit == text.size())
+            return static_cast<double>(whole);
     }
     std::string number;  // sign, digits and point with the blanks taken out
     bool signAllowed = true, pointSeen = false;

@@ -120,7 +120,9 @@ void appendColumn(std::string& out, std::string_view text, std::size_t width, bo
 std::string settingsColumns(std::string_view steps, std::string_view defense, std::string_view fullCourt,
                             std::string_view players, std::string_view cones)
 {
-    std::string text = "  ";
+    std::string text;
+    text.reserve(64);  // the row's settings, grown once
+    text += "  ";
     appendColumn(text, steps, 5, true);
     text += "  ";
     appendColumn(text, defense, 7, false);
