@@ -68,8 +68,8 @@ TEST(Compaction, GroupsPlaysInListOrder)
 TEST(Compaction, SameBytesAsRegroupingPlayByPlay)
 {
     for (const char* lineEnd : {"\r\n", "\n", "\r"}) {
-        // Seed 7 adds a play of over a megabyte, more than one piece read ahead, and
-        // lists the plays backwards, so that most runs are read apart; without odd lines,
+        // Seed 7 adds a play of over a megabyte, more than one gathered write, and lists
+        // the plays backwards, so that most lines go apart from the ones before; without odd lines,
         // which could drop that play's lines from a second header on.
         for (unsigned seed = 1; seed <= 7; ++seed) {
             ScratchFolder fast, counted, reference;
@@ -92,10 +92,10 @@ TEST(Compaction, SameBytesAsRegroupingPlayByPlay)
             // As velkaro-book compact does it: every number's lines found while the list is read.
             {
                 PlaybookRewrite rewrite(counted / "plays", ".idb");
-                CompactionRuns runs;
+                CompactionSizes sizes;
                 readPlayList(rewrite.playbookPath(), TitleLine::Skip,
-                             [&](std::string_view line, std::uint64_t offset) { runs.add(line, offset); });
-                compactPlaybook(rewrite, "Regrouped", playbook.playList, &runs);
+                             [&](std::string_view line, std::uint64_t) { sizes.add(line); });
+                compactPlaybook(rewrite, "Regrouped", playbook.playList, &sizes);
             }
 
             const std::string compacted = fileBytes(fast / "plays.sit");
@@ -117,11 +117,11 @@ TEST(Compaction, AFileChangedBetweenThePassesIsAnErrorNotAWrongFile)
     for (const std::string& changed : {otherPlay, original.substr(0, original.size() - 10)}) {
         writeBytes(base + ".sit", original);
         PlaybookRewrite rewrite(base, ".idb");
-        CompactionRuns runs;
+        CompactionSizes sizes;
         readPlayList(rewrite.playbookPath(), TitleLine::Skip,
-                     [&](std::string_view line, std::uint64_t offset) { runs.add(line, offset); });
+                     [&](std::string_view line, std::uint64_t) { sizes.add(line); });
         writeBytes(base + ".sit", changed);
-        EXPECT_THROW(compactPlaybook(rewrite, "Title", {{2, "Two", false}, {1, "One", false}}, &runs), FileError);
+        EXPECT_THROW(compactPlaybook(rewrite, "Title", {{2, "Two", false}, {1, "One", false}}, &sizes), FileError);
         EXPECT_EQ(fileBytes(base + ".sit"), changed);
     }
 }

@@ -64,11 +64,12 @@ int openOrThrow(const std::string& path, int flags, std::string_view action, mod
 
 // A new file at `path`, never through a link: whatever was left under the name by an
 // earlier run (a file, or a link planted there) is removed first. Only safe under the lock.
+// Open for reading too, whatever its mode: the compaction reads back what it wrote.
 int createAfresh(const std::string& path, mode_t mode = 0666)
 {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         throwFileError(errno, "Cannot remove", path);
-    return openOrThrow(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, "Cannot create", mode);
+    return openOrThrow(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, "Cannot create", mode);
 }
 
 void writeAll(int fd, const char* data, std::size_t size, const std::string& path)

@@ -345,6 +345,37 @@ void LineWriter::writeBytes(std::string_view bytes)
         flush();
 }
 
+void LineWriter::writeAt(std::uint64_t offset, std::string_view bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            throwFileError(errno, "Cannot write", path_);
+        if (put == 0)
+            throwFileError(ENOSPC, "Cannot write", path_);
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+void LineWriter::readAt(std::uint64_t offset, std::size_t length, std::string& out) const
+{
+    out.resize(length);
+    std::size_t done = 0;
+    while (done < length) {
+        ssize_t got = ::pread(fd_, out.data() + done, length - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throwFileError(errno, "Cannot read", path_);
+        if (got == 0)
+            throw FileError(errors::inputPastEnd, "Unexpected end of \"" + path_ + "\"");
+        done += static_cast<std::size_t>(got);
+    }
+}
+
 void LineWriter::copyFrom(PositionedReader& source, std::uint64_t offset, std::uint64_t length)
 {
     flush();

@@ -128,6 +128,12 @@ public:
     void writeLine(std::string_view line);
     // Writes `bytes` as they are; throws FileError on failure.
     void writeBytes(std::string_view bytes);
+    // Writes `bytes` at byte `offset`, apart from the buffer of the lines written in order
+    // (not for a file opened to append); throws FileError on failure.
+    void writeAt(std::uint64_t offset, std::string_view bytes);
+    // Replaces `out` with the `length` bytes written at `offset`, for a file open for
+    // reading too (a rewrite's work file); throws FileError when they are not all there.
+    void readAt(std::uint64_t offset, std::size_t length, std::string& out) const;
     // Writes the `length` bytes of `source` at `offset` as they are, copied by the kernel
     // where the file systems allow it (a copy through this process's memory costs several
     // times more); throws FileError on failure.

@@ -4,7 +4,10 @@
 #include "storage/playbook_format.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <new>
 #include <optional>
 #include <utility>
@@ -16,12 +19,6 @@ namespace {
 // Past this many distinct play numbers the collection would outgrow the memory a command
 // may take; a playbook of 200,000 plays stays well below it.
 constexpr std::size_t maxCountedNumbers = 500000;
-// A run is closed at a line end past this size, so that reading one takes bounded memory.
-constexpr std::uint64_t maxRunBytes = 1 << 20;
-// Runs that follow each other in the file are read ahead in pieces of this size, also over
-// a gap of dropped lines up to the second size.
-constexpr std::uint64_t readAheadBytes = 1 << 20;
-constexpr std::uint64_t aheadGapBytes = 64 << 10;
 
 std::optional<long> playNumberOf(std::string_view line)
 {
@@ -31,7 +28,7 @@ std::optional<long> playNumberOf(std::string_view line)
 
 // Whether the line is one of the play's kept lines, counting its headers: everything from
 // a second header of the play on is dropped.
-bool keptLine(std::string_view line, int& headers)
+bool keptLine(std::string_view line, std::uint8_t& headers)
 {
     if (headers >= 2)
         return false;
@@ -40,6 +37,7 @@ bool keptLine(std::string_view line, int& headers)
 
 struct Span {
     std::size_t start, end;
+    std::size_t size() const { return end - start; }
 };
 
 // Where the name field of `line` lies; nothing when the line is too short to have one.
@@ -56,17 +54,12 @@ std::optional<Span> nameField(std::string_view line)
     return Span{start, std::min(line.find('|', start), line.size())};
 }
 
-// Puts `line` with `name` in its name field into `out`, whose storage is reused.
-void assignWithPlayName(std::string_view line, std::string_view name, std::string& out)
+// `line` with `name` in `field`, and its line end, in the pieces they are written from.
+std::array<std::string_view, 4> namedLinePieces(std::string_view line, const std::optional<Span>& field, std::string_view name)
 {
-    const std::optional<Span> field = nameField(line);
-    if (!field) {
-        out.assign(line);
-        return;
-    }
-    out.assign(line.substr(0, field->start));
-    out += name;
-    out += line.substr(field->end);
+    if (!field)
+        return {line, {}, {}, "\r\n"};
+    return {line.substr(0, field->start), name, line.substr(field->end), "\r\n"};
 }
 
 [[noreturn]] void changedWhileRead(const std::string& path)
@@ -74,180 +67,247 @@ void assignWithPlayName(std::string_view line, std::string_view name, std::strin
     throw FileError(errors::inputPastEnd, "\"" + path + "\" changed while being compacted");
 }
 
-// The bytes of runs, read where they lie: ahead in large pieces while each run starts
-// inside or shortly after the last piece read ahead, and exactly where a run lies apart.
-class RunReader {
+// Bytes for any places of the work file, in any order, written in few large pieces: the
+// file is cut into regions, and each region takes its bytes in the order they come, a
+// buffer at a time. A region whose bytes came out of order is read back at the end, put
+// in order in memory and written again. The regions grow with the square root of the
+// file, so that their buffers and the memory putting one in order stay small together:
+// fresh memory costs more than a write.
+class RegionWriter {
 public:
-    RunReader(const std::string& path, std::uint64_t fileSize) : path_(path), file_(path), fileSize_(fileSize) {}
-
-    std::string_view bytes(std::uint64_t start, std::uint64_t end)
+    RegionWriter(LineWriter& file, std::uint64_t fileSize)
+        : file_(file),
+          regionBytes_(std::max(minRegionBytes, static_cast<std::uint64_t>(std::sqrt(fileSize * double(bufferBytes) / 2)))),
+          regions_(fileSize / regionBytes_ + 1)
     {
-        const std::uint64_t aheadEnd = aheadStart_ + ahead_.size();
-        if (start >= aheadStart_ && end <= aheadEnd)
-            return std::string_view(ahead_).substr(start - aheadStart_, end - start);
-        if (end > fileSize_)
-            changedWhileRead(path_);
-        if (start >= aheadStart_ && start <= aheadEnd + aheadGapBytes) {
-            aheadStart_ = start;
-            file_.readAt(start, std::min(std::max(end - start, readAheadBytes), fileSize_ - start), ahead_);
-            return std::string_view(ahead_).substr(0, end - start);
+    }
+
+    void put(std::uint64_t offset, std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            const std::size_t index = offset / regionBytes_;
+            Region& region = regions_[index];
+            const auto start = static_cast<std::uint32_t>(offset - index * regionBytes_);
+            if (region.buffered.capacity() < bufferBytes)
+                region.buffered.reserve(bufferBytes);
+            const auto size = static_cast<std::uint32_t>(
+                std::min<std::uint64_t>({bytes.size(), regionBytes_ - start, bufferBytes - region.buffered.size()}));
+            if (!region.pieces.empty() && region.pieces.back().start + region.pieces.back().size == start)
+                region.pieces.back().size += size;
+            else
+                region.pieces.push_back({start, size});
+            region.buffered += bytes.substr(0, size);
+            if (region.buffered.size() == bufferBytes)
+                writeBuffered(index);
+            offset += size;
+            bytes.remove_prefix(size);
         }
-        file_.readAt(start, end - start, apart_);
-        return apart_;
+    }
+
+    // Once every byte was put: writes what is left and puts every region in order.
+    void finish()
+    {
+        std::string cameIn, ordered;
+        for (std::size_t index = 0; index < regions_.size(); ++index) {
+            Region& region = regions_[index];
+            if (region.pieces.size() <= 1) {  // in order: one piece from the region's start
+                writeBuffered(index);
+                region = {};
+                continue;
+            }
+            if (region.written == 0) {
+                cameIn.swap(region.buffered);
+            } else {
+                writeBuffered(index);
+                file_.readAt(index * regionBytes_, region.written, cameIn);
+            }
+            ordered.resize(cameIn.size());
+            std::size_t from = 0;
+            for (const Piece& piece : region.pieces) {
+                cameIn.copy(ordered.data() + piece.start, piece.size, from);
+                from += piece.size;
+            }
+            file_.writeAt(index * regionBytes_, ordered);
+            region = {};
+        }
     }
 
 private:
-    const std::string& path_;
-    PositionedReader file_;
-    std::uint64_t fileSize_;
-    std::uint64_t aheadStart_ = 0;
-    std::string ahead_, apart_;
+    // The smallest region, and the buffer each region writes at a time.
+    static constexpr std::uint64_t minRegionBytes = 256 << 10;
+    static constexpr std::size_t bufferBytes = 32 << 10;
+
+    struct Piece {
+        std::uint32_t start, size;  // bytes that came one after the other, and where in the region they go
+    };
+    struct Region {
+        std::uint64_t written = 0;  // bytes written to the region, from its start, in the order they came
+        std::string buffered;       // the bytes that came after those
+        std::vector<Piece> pieces;  // in the order they came
+    };
+
+    void writeBuffered(std::size_t index)
+    {
+        Region& region = regions_[index];
+        file_.writeAt(index * regionBytes_ + region.written, region.buffered);
+        region.written += region.buffered.size();
+        region.buffered.clear();
+    }
+
+    LineWriter& file_;
+    const std::uint64_t regionBytes_;
+    std::vector<Region> regions_;
 };
 
-// Hands each line of `bytes` to `line`, split at the line ends the line reader takes:
-// CR LF, LF or CR; the last line may have none.
-template <typename EachLine>
-void forEachLine(std::string_view bytes, EachLine line)
-{
-    std::size_t start = 0;
-    std::size_t nextLf = bytes.find('\n');
-    while (start < bytes.size()) {
-        // The next LF is kept while lines end before it, so that text without LF is not
-        // searched to its end once per line.
-        if (nextLf != std::string_view::npos && nextLf < start)
-            nextLf = bytes.find('\n', start);
-        const std::size_t limit = std::min(nextLf, bytes.size());
-        const std::size_t end = std::min(bytes.substr(0, limit).find('\r', start), limit);
-        line(bytes.substr(start, end - start));
-        if (end == bytes.size())
-            return;
-        const bool crLf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
-        start = end + (crLf ? 2 : 1);
-    }
-}
-
-std::uint64_t fileSizeOf(const std::string& path)
-{
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error)
-        throwFileError(error.value(), "Cannot read", path);
-    return size;
-}
-
 void writePlays(const std::string& playbook, LineWriter& work, const std::string& title,
-                const std::vector<PlayListEntry>& plays, const CompactionRuns& collected)
+                const std::vector<PlayListEntry>& plays, CompactionSizes& sizes)
 {
-    const std::vector<CompactionRuns::Run>& runs = collected.runs();
-    // The runs of the listed numbers, grouped by number and in file order within each.
-    std::unordered_map<long, std::pair<std::size_t, std::size_t>> byNumber;  // first, end in `order`
-    byNumber.reserve(plays.size());
-    for (const PlayListEntry& play : plays)
-        byNumber.try_emplace(play.number, 0, 0);
-    std::vector<std::uint32_t> order;
-    for (std::size_t i = 0; i < runs.size(); ++i)
-        if (byNumber.contains(runs[i].number))
-            order.push_back(static_cast<std::uint32_t>(i));
-    std::stable_sort(order.begin(), order.end(),
-                     [&runs](std::uint32_t a, std::uint32_t b) { return runs[a].number < runs[b].number; });
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        auto& [first, end] = byNumber[runs[order[i]].number];
-        if (end == 0)
-            first = i;
-        end = i + 1;
+    constexpr std::uint32_t noEntry = CompactionSizes::unlisted;
+    // Entry i's lines go to [next[i], ends[i]) of the new file, in file order.
+    std::vector<std::uint64_t> next(plays.size()), ends(plays.size());
+    std::vector<std::uint32_t> entryBefore(plays.size(), noEntry);  // of the same number: a play listed twice gets its lines twice
+    std::uint64_t offset = title.size() + 2;
+    for (std::uint32_t i = 0; i < plays.size(); ++i) {
+        CompactionSizes::KeptLines* kept = sizes.find(plays[i].number);
+        next[i] = offset;
+        if (kept) {
+            offset += kept->bytes + kept->namedLines * plays[i].name.size();
+            entryBefore[i] = std::exchange(kept->lastEntry, i);
+        }
+        ends[i] = offset;
     }
 
-    work.writeLine(title);
-    RunReader reader(playbook, fileSizeOf(playbook));
-    std::string named;
-    // A play listed twice gets its lines twice, under each entry's name.
-    for (const PlayListEntry& play : plays) {
-        const auto [first, end] = byNumber[play.number];
-        for (std::size_t i = first; i < end; ++i) {
-            const CompactionRuns::Run& run = runs[order[i]];
-            std::uint32_t lines = 0;
-            forEachLine(reader.bytes(run.start, run.end), [&](std::string_view line) {
-                if (++lines > run.lines || playNumberOf(line) != play.number)
-                    changedWhileRead(playbook);
-                assignWithPlayName(line, play.name, named);
-                work.writeLine(named);
-            });
-            if (lines != run.lines)
+    RegionWriter out(work, offset);
+    out.put(0, title + "\r\n");
+    LineReader reader(playbook);
+    std::string_view line;
+    long lastNumber = 0;
+    CompactionSizes::KeptLines* last = nullptr;
+    while (reader.nextLine(line)) {
+        const std::optional<long> number = playNumberOf(line);
+        if (!number)
+            continue;
+        if (!last || *number != lastNumber) {
+            CompactionSizes::KeptLines* found = sizes.find(*number);
+            if (!found)
+                continue;
+            lastNumber = *number;
+            last = found;
+        }
+        if (last->lastEntry == noEntry || !keptLine(line, last->headersWritten))
+            continue;
+        const std::optional<Span> field = nameField(line);
+        const std::size_t unnamedSize = line.size() + 2 - (field ? field->size() : 0);
+        for (std::uint32_t entry = last->lastEntry; entry != noEntry; entry = entryBefore[entry]) {
+            if (unnamedSize + (field ? plays[entry].name.size() : 0) > ends[entry] - next[entry])
                 changedWhileRead(playbook);
+            for (std::string_view piece : namedLinePieces(line, field, plays[entry].name)) {
+                out.put(next[entry], piece);
+                next[entry] += piece.size();
+            }
         }
     }
+    if (next != ends)
+        changedWhileRead(playbook);
+    out.finish();
 }
 
 } // namespace
 
-CompactionRuns::CompactionRuns(const std::vector<PlayListEntry>& plays) : listedOnly_(true)
+CompactionSizes::CompactionSizes(const std::vector<PlayListEntry>& plays) : listedOnly_(true)
 {
-    headersByNumber_.reserve(plays.size());
     for (const PlayListEntry& play : plays)
-        headersByNumber_.try_emplace(play.number, 0);
+        if (!slotFor(play.number).collected)
+            insert(play.number);
 }
 
-void CompactionRuns::add(std::string_view line, std::uint64_t offset)
+CompactionSizes::KeptLines& CompactionSizes::slotFor(long number)
 {
-    if (open_) {
-        runs_.back().end = offset;
-        open_ = false;
+    if (slots_.empty())
+        slots_.resize(minSlots);
+    const std::size_t mask = slots_.size() - 1;
+    // Fibonacci hashing spreads numbers that differ in their low digits only.
+    std::size_t slot = (static_cast<std::uint64_t>(number) * 0x9E3779B97F4A7C15u) >> (64 - std::countr_zero(slots_.size()));
+    while (slots_[slot].collected && slots_[slot].number != number)
+        slot = (slot + 1) & mask;
+    return slots_[slot];
+}
+
+CompactionSizes::KeptLines& CompactionSizes::insert(long number)
+{
+    // At most four fifths full, so that a search ends soon.
+    if ((collected_ + 1) * 5 > slots_.size() * 4) {
+        std::vector<KeptLines> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const KeptLines& kept : old)
+            if (kept.collected)
+                slotFor(kept.number) = kept;
     }
+    KeptLines& slot = slotFor(number);
+    slot.number = number;
+    slot.collected = true;
+    ++collected_;
+    return slot;
+}
+
+void CompactionSizes::add(std::string_view line)
+{
     const std::optional<long> number = playNumberOf(line);
     if (!number || !complete_)
         return;
-    // A play's lines mostly follow each other.
-    if (!lastHeaders_ || *number != lastNumber_) {
-        auto found = headersByNumber_.find(*number);
-        if (found == headersByNumber_.end()) {
+    if (!last_ || *number != lastNumber_) {
+        KeptLines* found = &slotFor(*number);
+        if (!found->collected) {
             if (listedOnly_)
                 return;
-            if (headersByNumber_.size() == maxCountedNumbers) {
+            if (collected_ == maxCountedNumbers) {
                 complete_ = false;
-                headersByNumber_ = {};
-                runs_ = {};
-                lastHeaders_ = nullptr;
+                slots_ = {};
+                last_ = nullptr;
                 return;
             }
-            found = headersByNumber_.try_emplace(*number, 0).first;
+            found = &insert(*number);
         }
         lastNumber_ = *number;
-        lastHeaders_ = &found->second;
+        last_ = found;
     }
-    if (!keptLine(line, *lastHeaders_))
+    if (!keptLine(line, last_->headers))
         return;
-    const bool continues = !runs_.empty() && runs_.back().number == *number && runs_.back().end == offset &&
-                           offset - runs_.back().start < maxRunBytes;
-    if (continues)
-        ++runs_.back().lines;
-    else
-        runs_.push_back({*number, offset, offset, 1});
-    // Up to the line's end until the next line tells how long that end is: the last line
-    // of the file may have none.
-    runs_.back().end = offset + line.size();
-    open_ = true;
+    const std::optional<Span> field = nameField(line);
+    last_->bytes += line.size() + 2 - (field ? field->size() : 0);
+    last_->namedLines += field ? 1 : 0;
+}
+
+CompactionSizes::KeptLines* CompactionSizes::find(long number)
+{
+    if (slots_.empty())
+        return nullptr;
+    KeptLines& slot = slotFor(number);
+    return slot.collected ? &slot : nullptr;
 }
 
 std::string withPlayName(std::string_view line, std::string_view name)
 {
-    std::string named;
-    assignWithPlayName(line, name, named);
+    const std::array<std::string_view, 4> pieces = namedLinePieces(line, nameField(line), name);
+    std::string named(pieces[0]);
+    named += pieces[1];
+    named += pieces[2];  // and not the line end
     return named;
 }
 
 FileIdentity compactPlaybook(PlaybookRewrite& rewrite, const std::string& title, const std::vector<PlayListEntry>& plays,
-                             const CompactionRuns* runs)
+                             CompactionSizes* sizes)
 {
     const std::string& playbook = rewrite.playbookPath();
     try {
-        if (runs && runs->complete()) {
-            writePlays(playbook, rewrite.work(), title, plays, *runs);
+        if (sizes && sizes->complete()) {
+            writePlays(playbook, rewrite.work(), title, plays, *sizes);
         } else {
-            CompactionRuns listed(plays);
+            CompactionSizes listed(plays);
             LineReader reader(playbook);
-            std::string line;
-            while (reader.readLine(line))
-                listed.add(line, reader.lineOffset());
+            std::string_view line;
+            while (reader.nextLine(line))
+                listed.add(line);
             writePlays(playbook, rewrite.work(), title, plays, listed);
         }
     } catch (const std::bad_alloc&) {

@@ -226,18 +226,18 @@ int compactCommand(const CommandLine& line, std::ostream& out)
     const std::string base = playbookBaseOf(path);
     requireReadable(path);
     // The list is read under the lock, so that no play another writer adds is dropped;
-    // the same pass finds where each play's lines lie.
+    // the same pass measures each play's lines.
     PlaybookRewrite rewrite(base, ".idb");
-    CompactionRuns runs;
+    CompactionSizes sizes;
     const PlayListFile list = readPlayList(rewrite.playbookPath(), TitleLine::Skip,
-                                           [&runs](std::string_view line, std::uint64_t offset) { runs.add(line, offset); });
+                                           [&sizes](std::string_view line, std::uint64_t) { sizes.add(line); });
     // Like the window, which leaves a playbook of fewer than two plays as it is.
     if (list.entries.size() < 2) {
         out << path << " has " << list.entries.size() << (list.entries.size() == 1 ? " play" : " plays")
             << ": nothing to regroup\n";
         return 0;
     }
-    compactPlaybook(rewrite, list.title, list.entries, &runs);
+    compactPlaybook(rewrite, list.title, list.entries, &sizes);
     out << "Regrouped the " << list.entries.size() << " plays of " << path << " in play-list order; the previous file is "
         << base << ".bak\n";
     return 0;

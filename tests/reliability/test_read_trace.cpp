@@ -3,9 +3,12 @@
 // no output shows it.
 
 #include "../../bench/playbook_generator.h"
+#include "reference_lines.h"
 #include "sweep_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
 
 namespace velkaro::testing {
 namespace {
@@ -70,6 +73,28 @@ TEST_F(ReadTrace, MovingAndEditingReadThePlaybookOnce)
         writeBytes(sit(), playbook);
         EXPECT_LE(bytesReadFrom(traced(command), sit()), size + loads) << "playbook " << size;
     }
+}
+
+// Listed in another order than their lines, a play's lines lie anywhere in the file: the
+// compaction still reads the playbook twice, the list and the lines, and reads and writes
+// in large pieces, not once for each play.
+TEST_F(ReadTrace, CompactingReadsThePlaybookTwiceInLargePiecesInAnyOrder)
+{
+    PlaybookGenerator({.plays = 4000, .steps = 4, .seed = 3}).write(sit());
+    std::vector<std::string> headers, lines;
+    for (std::string& line : splitLines(fileBytes(sit())))
+        (line.starts_with("-1") ? headers : lines).push_back(std::move(line));
+    std::shuffle(headers.begin(), headers.end(), std::mt19937(5));
+    lines.insert(lines.begin() + 1, headers.begin(), headers.end());  // right below the title
+    writeBytes(sit(), joinLines(lines));
+    const std::uintmax_t size = std::filesystem::file_size(sit());
+
+    const std::vector<TracedCall> calls = traced({VELKARO_BOOK_PATH, "compact", sit()});
+    EXPECT_EQ(bytesReadFrom(calls, sit()), 2 * size);
+    const auto onFiles = std::count_if(calls.begin(), calls.end(), [](const TracedCall& call) {
+        return call.call == "read" || call.call == "pread64" || call.call == "write" || call.call == "pwrite64";
+    });
+    EXPECT_LT(onFiles, static_cast<long>(size / 8192)) << "reads and writes of a " << size << "-byte playbook";
 }
 
 } // namespace
