@@ -46,6 +46,23 @@ bool noKernelCopy(int err)
     return err == ENOSYS || err == EXDEV || err == EINVAL || err == EOPNOTSUPP || err == EBADF;
 }
 
+// Replaces `out` with the `length` bytes at `offset` of `fd`, named `path` in messages.
+void readFullyAt(int fd, std::uint64_t offset, std::size_t length, std::string& out, const std::string& path)
+{
+    out.resize(length);
+    std::size_t done = 0;
+    while (done < length) {
+        ssize_t got = ::pread(fd, out.data() + done, length - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throwFileError(errno, "Cannot read", path);
+        if (got == 0)  // the file became shorter while we were using it
+            throw FileError(errors::inputPastEnd, "Unexpected end of \"" + path + "\"");
+        done += static_cast<std::size_t>(got);
+    }
+}
+
 int openOrThrow(const std::string& path, int flags, std::string_view action)
 {
     int fd;
@@ -295,18 +312,7 @@ PositionedReader::~PositionedReader()
 
 void PositionedReader::readAt(std::uint64_t offset, std::size_t length, std::string& out)
 {
-    out.resize(length);
-    std::size_t done = 0;
-    while (done < length) {
-        ssize_t got = ::pread(fd_, out.data() + done, length - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throwFileError(errno, "Cannot read", path_);
-        if (got == 0)  // the file became shorter while we were using it
-            throw FileError(errors::inputPastEnd, "Unexpected end of \"" + path_ + "\"");
-        done += static_cast<std::size_t>(got);
-    }
+    readFullyAt(fd_, offset, length, out, path_);
 }
 
 // ---- LineWriter
@@ -362,18 +368,7 @@ void LineWriter::writeAt(std::uint64_t offset, std::string_view bytes)
 
 void LineWriter::readAt(std::uint64_t offset, std::size_t length, std::string& out) const
 {
-    out.resize(length);
-    std::size_t done = 0;
-    while (done < length) {
-        ssize_t got = ::pread(fd_, out.data() + done, length - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throwFileError(errno, "Cannot read", path_);
-        if (got == 0)
-            throw FileError(errors::inputPastEnd, "Unexpected end of \"" + path_ + "\"");
-        done += static_cast<std::size_t>(got);
-    }
+    readFullyAt(fd_, offset, length, out, path_);
 }
 
 void LineWriter::copyFrom(PositionedReader& source, std::uint64_t offset, std::uint64_t length)
