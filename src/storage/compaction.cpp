@@ -8,9 +8,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <utility>
+
+#include <emmintrin.h>
 
 namespace velkaro {
 
@@ -19,12 +22,6 @@ namespace {
 // Past this many distinct play numbers the collection would outgrow the memory a command
 // may take; a playbook of 200,000 plays stays well below it.
 constexpr std::size_t maxCountedNumbers = 500000;
-
-std::optional<long> playNumberOf(std::string_view line)
-{
-    std::optional<std::string_view> text = keyPlayNumber(lineKey(line));
-    return text ? trimmedKeyNumber(*text) : std::nullopt;
-}
 
 // Whether the line is one of the play's kept lines, counting its headers: everything from
 // a second header of the play on is dropped.
@@ -40,18 +37,68 @@ struct Span {
     std::size_t size() const { return end - start; }
 };
 
-// Where the name field of `line` lies; nothing when the line is too short to have one.
-std::optional<Span> nameField(std::string_view line)
-{
-    const int field = line.starts_with("-1") ? 4 : 3;
-    std::size_t start = 0;
-    for (int i = 0; i < field; ++i) {
-        std::size_t separator = line.find('|', start);
-        if (separator == std::string_view::npos)
-            return std::nullopt;
-        start = separator + 1;
+// The "|" of a line from left to right. Those among its first 64 bytes, which hold the
+// key and the name field of every line a program writes, are found in one pass of SSE2:
+// the compaction looks at these fields in every line, twice.
+class Separators {
+public:
+    explicit Separators(std::string_view line) : line_(line), found_(inFirst64(line)) {}
+
+    // The position of the next "|"; npos when there is none.
+    std::size_t next()
+    {
+        if (found_ != 0) {
+            last_ = static_cast<std::size_t>(std::countr_zero(found_));
+            found_ &= found_ - 1;
+        } else if (last_ != std::string_view::npos) {
+            last_ = line_.find('|', std::max<std::size_t>(last_ + 1, 64));
+        }
+        return last_;
     }
-    return Span{start, std::min(line.find('|', start), line.size())};
+
+private:
+    static std::uint64_t inFirst64(std::string_view line)
+    {
+        char padded[64] = {};
+        const char* bytes = line.data();
+        if (line.size() < sizeof padded) {
+            std::memcpy(padded, line.data(), line.size());
+            bytes = padded;
+        }
+        const __m128i bar = _mm_set1_epi8('|');
+        std::uint64_t found = 0;
+        for (int i = 0; i < 4; ++i) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes) + i);
+            found |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, bar)))} << (16 * i);
+        }
+        return found;
+    }
+
+    std::string_view line_;
+    std::uint64_t found_;
+    std::size_t last_ = 0;  // the separator last found; npos once there are no more
+};
+
+// What the compaction reads of a line: the play number its key ends with (empty when it
+// names none) and where its name field lies, field 4 of a header ("-1" at the start) and
+// field 3 of any other line (nothing when the line is too short to have one).
+struct LineFields {
+    std::string_view numberText;
+    std::optional<Span> name;
+};
+
+LineFields lineFields(std::string_view line)
+{
+    LineFields fields;
+    Separators separators(line);
+    const std::size_t keyEnd = separators.next();
+    fields.numberText = keyPlayNumber(line.substr(0, keyEnd)).value_or(std::string_view());
+    std::size_t separator = keyEnd;
+    for (int field = line.starts_with("-1") ? 4 : 3; field > 1 && separator != std::string_view::npos; --field)
+        separator = separators.next();
+    if (separator != std::string_view::npos)
+        fields.name = Span{separator + 1, std::min(separators.next(), line.size())};
+    return fields;
 }
 
 // `line` with `name` in `field`, and its line end, in the pieces they are written from.
@@ -77,31 +124,47 @@ class RegionWriter {
 public:
     RegionWriter(LineWriter& file, std::uint64_t fileSize)
         : file_(file),
-          regionBytes_(std::max(minRegionBytes, static_cast<std::uint64_t>(std::sqrt(fileSize * double(bufferBytes) / 2)))),
-          regions_(fileSize / regionBytes_ + 1)
+          regionShift_(std::bit_width(std::max(minRegionBytes, static_cast<std::uint64_t>(
+                                                                   std::sqrt(fileSize * double(bufferBytes) / 2))) - 1)),
+          regions_((fileSize >> regionShift_) + 1),
+          buffers_(regions_.size() * bufferBytes)
     {
     }
 
     void put(std::uint64_t offset, std::string_view bytes)
     {
         while (!bytes.empty()) {
-            const std::size_t index = offset / regionBytes_;
-            Region& region = regions_[index];
-            const auto start = static_cast<std::uint32_t>(offset - index * regionBytes_);
-            if (region.buffered.capacity() < bufferBytes)
-                region.buffered.reserve(bufferBytes);
+            const std::size_t index = offset >> regionShift_;
+            const auto start = static_cast<std::uint32_t>(offset - (std::uint64_t{index} << regionShift_));
             const auto size = static_cast<std::uint32_t>(
-                std::min<std::uint64_t>({bytes.size(), regionBytes_ - start, bufferBytes - region.buffered.size()}));
-            if (!region.pieces.empty() && region.pieces.back().start + region.pieces.back().size == start)
-                region.pieces.back().size += size;
-            else
-                region.pieces.push_back({start, size});
-            region.buffered += bytes.substr(0, size);
-            if (region.buffered.size() == bufferBytes)
-                writeBuffered(index);
+                std::min<std::uint64_t>({bytes.size(), regionBytes() - start, bufferBytes - regions_[index].buffered}));
+            std::memcpy(take(index, start, size), bytes.data(), size);
+            writeIfFull(index);
             offset += size;
             bytes.remove_prefix(size);
         }
+    }
+
+    // The pieces of one line, one after the other from `offset`: at once when the line
+    // fits in its region's buffer, as nearly every one does.
+    void put(std::uint64_t offset, const std::array<std::string_view, 4>& pieces)
+    {
+        const std::size_t size = pieces[0].size() + pieces[1].size() + pieces[2].size() + pieces[3].size();
+        const std::size_t index = offset >> regionShift_;
+        const auto start = static_cast<std::uint32_t>(offset - (std::uint64_t{index} << regionShift_));
+        if (size > regionBytes() - start || size > bufferBytes - regions_[index].buffered) {
+            for (std::string_view piece : pieces) {
+                put(offset, piece);
+                offset += piece.size();
+            }
+            return;
+        }
+        char* to = take(index, start, static_cast<std::uint32_t>(size));
+        for (std::string_view piece : pieces) {
+            std::memcpy(to, piece.data(), piece.size());
+            to += piece.size();
+        }
+        writeIfFull(index);
     }
 
     // Once every byte was put: writes what is left and puts every region in order.
@@ -115,19 +178,19 @@ public:
                 region = {};
                 continue;
             }
-            if (region.written == 0) {
-                cameIn.swap(region.buffered);
-            } else {
+            std::string_view came(buffer(index), region.buffered);
+            if (region.written > 0) {
                 writeBuffered(index);
-                file_.readAt(index * regionBytes_, region.written, cameIn);
+                file_.readAt(std::uint64_t{index} << regionShift_, region.written, cameIn);
+                came = cameIn;
             }
-            ordered.resize(cameIn.size());
+            ordered.resize(came.size());
             std::size_t from = 0;
             for (const Piece& piece : region.pieces) {
-                cameIn.copy(ordered.data() + piece.start, piece.size, from);
+                std::memcpy(ordered.data() + piece.start, came.data() + from, piece.size);
                 from += piece.size;
             }
-            file_.writeAt(index * regionBytes_, ordered);
+            file_.writeAt(std::uint64_t{index} << regionShift_, ordered);
             region = {};
         }
     }
@@ -135,28 +198,76 @@ public:
 private:
     // The smallest region, and the buffer each region writes at a time.
     static constexpr std::uint64_t minRegionBytes = 256 << 10;
-    static constexpr std::size_t bufferBytes = 32 << 10;
+    static constexpr std::uint32_t bufferBytes = 32 << 10;
 
     struct Piece {
         std::uint32_t start, size;  // bytes that came one after the other, and where in the region they go
     };
     struct Region {
-        std::uint64_t written = 0;  // bytes written to the region, from its start, in the order they came
-        std::string buffered;       // the bytes that came after those
-        std::vector<Piece> pieces;  // in the order they came
+        std::uint64_t written = 0;   // bytes written to the region, from its start, in the order they came
+        std::uint32_t buffered = 0;  // the bytes in its buffer, which came after those
+        std::vector<Piece> pieces;   // in the order they came
     };
+
+    std::uint64_t regionBytes() const { return std::uint64_t{1} << regionShift_; }
+    char* buffer(std::size_t index) { return buffers_.data() + index * bufferBytes; }
+
+    // Where in its buffer `size` bytes bound for `start` of region `index` go; they fit.
+    char* take(std::size_t index, std::uint32_t start, std::uint32_t size)
+    {
+        Region& region = regions_[index];
+        if (!region.pieces.empty() && region.pieces.back().start + region.pieces.back().size == start)
+            region.pieces.back().size += size;
+        else
+            region.pieces.push_back({start, size});
+        char* to = buffer(index) + region.buffered;
+        region.buffered += size;
+        return to;
+    }
+
+    void writeIfFull(std::size_t index)
+    {
+        if (regions_[index].buffered == bufferBytes)
+            writeBuffered(index);
+    }
 
     void writeBuffered(std::size_t index)
     {
         Region& region = regions_[index];
-        file_.writeAt(index * regionBytes_ + region.written, region.buffered);
-        region.written += region.buffered.size();
-        region.buffered.clear();
+        file_.writeAt((std::uint64_t{index} << regionShift_) + region.written, {buffer(index), region.buffered});
+        region.written += region.buffered;
+        region.buffered = 0;
     }
 
     LineWriter& file_;
-    const std::uint64_t regionBytes_;
+    const int regionShift_;  // a region holds 2^regionShift_ bytes
     std::vector<Region> regions_;
+    std::vector<char, HugePageAllocator<char>> buffers_;  // one after the other
+};
+
+// The kept lines of the play whose number a line's key ends with, looked up only when the
+// number differs from the line's before.
+class PlayLookup {
+public:
+    explicit PlayLookup(CompactionSizes& sizes) : sizes_(sizes) {}
+
+    CompactionSizes::KeptLines* find(std::string_view numberText)
+    {
+        if (last_ && numberText == lastNumberText_)
+            return last_;
+        const std::optional<long> number = trimmedKeyNumber(numberText);
+        CompactionSizes::KeptLines* found = number ? sizes_.find(*number) : nullptr;
+        if (found) {
+            last_ = found;
+            lastNumberText_ = numberText;
+        }
+        return found;
+    }
+
+private:
+    CompactionSizes& sizes_;
+    std::string lastNumberText_;
+    CompactionSizes::KeptLines* last_ = nullptr;
 };
 
 void writePlays(const std::string& playbook, LineWriter& work, const std::string& title,
@@ -164,8 +275,9 @@ void writePlays(const std::string& playbook, LineWriter& work, const std::string
 {
     constexpr std::uint32_t noEntry = CompactionSizes::unlisted;
     // Entry i's lines go to [next[i], ends[i]) of the new file, in file order.
-    std::vector<std::uint64_t> next(plays.size()), ends(plays.size());
-    std::vector<std::uint32_t> entryBefore(plays.size(), noEntry);  // of the same number: a play listed twice gets its lines twice
+    std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>> next(plays.size()), ends(plays.size());
+    // Of the same number: a play listed twice gets its lines twice.
+    std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>> entryBefore(plays.size(), noEntry);
     std::uint64_t offset = title.size() + 2;
     for (std::uint32_t i = 0; i < plays.size(); ++i) {
         CompactionSizes::KeptLines* kept = sizes.find(plays[i].number);
@@ -180,34 +292,24 @@ void writePlays(const std::string& playbook, LineWriter& work, const std::string
     RegionWriter out(work, offset);
     out.put(0, title + "\r\n");
     LineReader reader(playbook);
+    PlayLookup lookup(sizes);
     std::string_view line;
-    long lastNumber = 0;
-    CompactionSizes::KeptLines* last = nullptr;
     while (reader.nextLine(line)) {
-        const std::optional<long> number = playNumberOf(line);
-        if (!number)
+        const LineFields fields = lineFields(line);
+        CompactionSizes::KeptLines* kept = lookup.find(fields.numberText);
+        if (!kept || kept->lastEntry == noEntry || !keptLine(line, kept->headersWritten))
             continue;
-        if (!last || *number != lastNumber) {
-            CompactionSizes::KeptLines* found = sizes.find(*number);
-            if (!found)
-                continue;
-            lastNumber = *number;
-            last = found;
-        }
-        if (last->lastEntry == noEntry || !keptLine(line, last->headersWritten))
-            continue;
-        const std::optional<Span> field = nameField(line);
-        const std::size_t unnamedSize = line.size() + 2 - (field ? field->size() : 0);
-        for (std::uint32_t entry = last->lastEntry; entry != noEntry; entry = entryBefore[entry]) {
-            if (unnamedSize + (field ? plays[entry].name.size() : 0) > ends[entry] - next[entry])
+        const std::size_t unnamedSize = line.size() + 2 - (fields.name ? fields.name->size() : 0);
+        for (std::uint32_t entry = kept->lastEntry; entry != noEntry; entry = entryBefore[entry]) {
+            const std::string& name = plays[entry].name;
+            const std::size_t size = unnamedSize + (fields.name ? name.size() : 0);
+            if (size > ends[entry] - next[entry])
                 changedWhileRead(playbook);
-            for (std::string_view piece : namedLinePieces(line, field, plays[entry].name)) {
-                out.put(next[entry], piece);
-                next[entry] += piece.size();
-            }
+            out.put(next[entry], namedLinePieces(line, fields.name, name));
+            next[entry] += size;
         }
     }
-    if (next != ends)
+    if (!std::equal(next.begin(), next.end(), ends.begin()))
         changedWhileRead(playbook);
     out.finish();
 }
@@ -237,7 +339,7 @@ CompactionSizes::KeptLines& CompactionSizes::insert(long number)
 {
     // At most four fifths full, so that a search ends soon.
     if ((collected_ + 1) * 5 > slots_.size() * 4) {
-        std::vector<KeptLines> old(slots_.size() * 2);
+        decltype(slots_) old(slots_.size() * 2);
         old.swap(slots_);
         for (const KeptLines& kept : old)
             if (kept.collected)
@@ -252,10 +354,13 @@ CompactionSizes::KeptLines& CompactionSizes::insert(long number)
 
 void CompactionSizes::add(std::string_view line)
 {
-    const std::optional<long> number = playNumberOf(line);
-    if (!number || !complete_)
+    if (!complete_)
         return;
-    if (!last_ || *number != lastNumber_) {
+    const LineFields fields = lineFields(line);
+    if (!last_ || fields.numberText != lastNumberText_) {
+        const std::optional<long> number = trimmedKeyNumber(fields.numberText);
+        if (!number)
+            return;
         KeptLines* found = &slotFor(*number);
         if (!found->collected) {
             if (listedOnly_)
@@ -268,14 +373,13 @@ void CompactionSizes::add(std::string_view line)
             }
             found = &insert(*number);
         }
-        lastNumber_ = *number;
+        lastNumberText_ = fields.numberText;
         last_ = found;
     }
     if (!keptLine(line, last_->headers))
         return;
-    const std::optional<Span> field = nameField(line);
-    last_->bytes += line.size() + 2 - (field ? field->size() : 0);
-    last_->namedLines += field ? 1 : 0;
+    last_->bytes += line.size() + 2 - (fields.name ? fields.name->size() : 0);
+    last_->namedLines += fields.name ? 1 : 0;
 }
 
 CompactionSizes::KeptLines* CompactionSizes::find(long number)
@@ -288,7 +392,7 @@ CompactionSizes::KeptLines* CompactionSizes::find(long number)
 
 std::string withPlayName(std::string_view line, std::string_view name)
 {
-    const std::array<std::string_view, 4> pieces = namedLinePieces(line, nameField(line), name);
+    const std::array<std::string_view, 4> pieces = namedLinePieces(line, lineFields(line).name, name);
     std::string named(pieces[0]);
     named += pieces[1];
     named += pieces[2];  // and not the line end

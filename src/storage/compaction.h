@@ -2,6 +2,7 @@
 
 // Regrouping a playbook file play by play in the order of the play list.
 
+#include "platform/huge_page_memory.h"
 #include "platform/playbook_rewrite.h"
 #include "storage/play_list.h"
 
@@ -56,10 +57,10 @@ private:
     // An open-addressing table, the number's slot or the first free one after it: the
     // compaction looks a number up for nearly every line of a shuffled playbook, and one
     // memory access each costs less than a chain of nodes.
-    std::vector<KeptLines> slots_;
+    std::vector<KeptLines, HugePageAllocator<KeptLines>> slots_;
     std::size_t collected_ = 0;
-    long lastNumber_ = 0;
-    KeptLines* last_ = nullptr;  // the slot of lastNumber_: a play's lines mostly follow each other
+    std::string lastNumberText_;
+    KeptLines* last_ = nullptr;  // the slot of lastNumberText_: a play's lines mostly follow each other
     bool listedOnly_ = false;
     bool complete_ = true;
 };
