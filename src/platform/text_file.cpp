@@ -393,6 +393,11 @@ void LineWriter::copyFrom(PositionedReader& source, std::uint64_t offset, std::u
     }
 }
 
+void LineWriter::startWriteback(std::uint64_t offset, std::uint64_t length)
+{
+    ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+}
+
 void LineWriter::flush()
 {
     std::size_t done = 0;

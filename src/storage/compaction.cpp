@@ -175,6 +175,7 @@ public:
             Region& region = regions_[index];
             if (region.pieces.size() <= 1) {  // in order: one piece from the region's start
                 writeBuffered(index);
+                file_.startWriteback(std::uint64_t{index} << regionShift_, region.written);
                 region = {};
                 continue;
             }
@@ -191,6 +192,7 @@ public:
                 from += piece.size;
             }
             file_.writeAt(std::uint64_t{index} << regionShift_, ordered);
+            file_.startWriteback(std::uint64_t{index} << regionShift_, ordered.size());
             region = {};
         }
     }
