@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
+#include <vector>
 #include <emmintrin.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace velkaro {
@@ -363,6 +366,42 @@ void LineWriter::writeAt(std::uint64_t offset, std::string_view bytes)
         if (put == 0)
             throwFileError(ENOSPC, "Cannot write", path_);
         done += static_cast<std::size_t>(put);
+    }
+}
+
+void LineWriter::writeAt(std::uint64_t offset, std::span<const std::string_view> pieces)
+{
+    std::vector<iovec> gathered;
+    std::size_t piece = 0, done = 0;  // bytes of pieces[piece] written
+    for (;;) {
+        while (piece < pieces.size() && done == pieces[piece].size()) {
+            ++piece;
+            done = 0;
+        }
+        if (piece == pieces.size())
+            return;
+        gathered.clear();
+        for (std::size_t i = piece; i < pieces.size() && gathered.size() < IOV_MAX; ++i) {
+            const std::size_t skip = i == piece ? done : 0;
+            gathered.push_back({const_cast<char*>(pieces[i].data()) + skip, pieces[i].size() - skip});
+        }
+        ssize_t put = ::pwritev(fd_, gathered.data(), static_cast<int>(gathered.size()), static_cast<off_t>(offset));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            throwFileError(errno, "Cannot write", path_);
+        if (put == 0)
+            throwFileError(ENOSPC, "Cannot write", path_);
+        offset += static_cast<std::uint64_t>(put);
+        for (auto left = static_cast<std::size_t>(put); left > 0;) {
+            if (done == pieces[piece].size()) {
+                ++piece;
+                done = 0;
+            }
+            const std::size_t taken = std::min(left, pieces[piece].size() - done);
+            left -= taken;
+            done += taken;
+        }
     }
 }
 

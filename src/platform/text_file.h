@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -131,6 +132,8 @@ public:
     // Writes `bytes` at byte `offset`, apart from the buffer of the lines written in order
     // (not for a file opened to append); throws FileError on failure.
     void writeAt(std::uint64_t offset, std::string_view bytes);
+    // Writes `pieces` one after the other from byte `offset`, many of them a call.
+    void writeAt(std::uint64_t offset, std::span<const std::string_view> pieces);
     // Replaces `out` with the `length` bytes written at `offset`, for a file open for
     // reading too (a rewrite's work file); throws FileError when they are not all there.
     void readAt(std::uint64_t offset, std::size_t length, std::string& out) const;

@@ -170,29 +170,35 @@ public:
     // Once every byte was put: writes what is left and puts every region in order.
     void finish()
     {
-        std::string cameIn, ordered;
+        std::string cameIn;
+        std::vector<std::pair<Piece, std::uint32_t>> sorted;  // and where in cameIn each piece lies
+        std::vector<std::string_view> ordered;
         for (std::size_t index = 0; index < regions_.size(); ++index) {
             Region& region = regions_[index];
-            if (region.pieces.size() <= 1) {  // in order: one piece from the region's start
+            const std::uint64_t regionStart = std::uint64_t{index} << regionShift_;
+            if (region.pieces.size() > 1) {
+                std::string_view came(buffer(index), region.buffered);
+                if (region.written > 0) {
+                    writeBuffered(index);
+                    file_.readAt(regionStart, region.written, cameIn);
+                    came = cameIn;
+                }
+                sorted.clear();
+                std::uint32_t from = 0;
+                for (const Piece& piece : region.pieces) {
+                    sorted.push_back({piece, from});
+                    from += piece.size;
+                }
+                std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first.start < b.first.start; });
+                ordered.clear();
+                for (const auto& [piece, at] : sorted)
+                    ordered.push_back(came.substr(at, piece.size));
+                file_.writeAt(regionStart, ordered);
+                region.written = came.size();
+            } else {  // in order: one piece from the region's start
                 writeBuffered(index);
-                file_.startWriteback(std::uint64_t{index} << regionShift_, region.written);
-                region = {};
-                continue;
             }
-            std::string_view came(buffer(index), region.buffered);
-            if (region.written > 0) {
-                writeBuffered(index);
-                file_.readAt(std::uint64_t{index} << regionShift_, region.written, cameIn);
-                came = cameIn;
-            }
-            ordered.resize(came.size());
-            std::size_t from = 0;
-            for (const Piece& piece : region.pieces) {
-                std::memcpy(ordered.data() + piece.start, came.data() + from, piece.size);
-                from += piece.size;
-            }
-            file_.writeAt(std::uint64_t{index} << regionShift_, ordered);
-            file_.startWriteback(std::uint64_t{index} << regionShift_, ordered.size());
+            file_.startWriteback(regionStart, region.written);
             region = {};
         }
     }
@@ -276,19 +282,24 @@ void writePlays(const std::string& playbook, LineWriter& work, const std::string
                 const std::vector<PlayListEntry>& plays, CompactionSizes& sizes)
 {
     constexpr std::uint32_t noEntry = CompactionSizes::unlisted;
-    // Entry i's lines go to [next[i], ends[i]) of the new file, in file order.
-    std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>> next(plays.size()), ends(plays.size());
-    // Of the same number: a play listed twice gets its lines twice.
-    std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>> entryBefore(plays.size(), noEntry);
+    // Where each entry's lines go, all a line needs in one place: a shuffled list sends
+    // nearly every play's lines to another part of memory.
+    struct Place {
+        std::uint64_t next, end;  // the entry's lines go to [next, end) of the new file, in file order
+        std::string_view name;
+        std::uint32_t entryBefore = noEntry;  // of the same number: a play listed twice gets its lines twice
+    };
+    std::vector<Place, HugePageAllocator<Place>> places(plays.size());
     std::uint64_t offset = title.size() + 2;
     for (std::uint32_t i = 0; i < plays.size(); ++i) {
-        CompactionSizes::KeptLines* kept = sizes.find(plays[i].number);
-        next[i] = offset;
-        if (kept) {
-            offset += kept->bytes + kept->namedLines * plays[i].name.size();
-            entryBefore[i] = std::exchange(kept->lastEntry, i);
+        Place& place = places[i];
+        place.next = offset;
+        place.name = plays[i].name;
+        if (CompactionSizes::KeptLines* kept = sizes.find(plays[i].number)) {
+            offset += kept->bytes + kept->namedLines * place.name.size();
+            place.entryBefore = std::exchange(kept->lastEntry, i);
         }
-        ends[i] = offset;
+        place.end = offset;
     }
 
     RegionWriter out(work, offset);
@@ -302,16 +313,16 @@ void writePlays(const std::string& playbook, LineWriter& work, const std::string
         if (!kept || kept->lastEntry == noEntry || !keptLine(line, kept->headersWritten))
             continue;
         const std::size_t unnamedSize = line.size() + 2 - (fields.name ? fields.name->size() : 0);
-        for (std::uint32_t entry = kept->lastEntry; entry != noEntry; entry = entryBefore[entry]) {
-            const std::string& name = plays[entry].name;
-            const std::size_t size = unnamedSize + (fields.name ? name.size() : 0);
-            if (size > ends[entry] - next[entry])
+        for (std::uint32_t entry = kept->lastEntry; entry != noEntry; entry = places[entry].entryBefore) {
+            Place& place = places[entry];
+            const std::size_t size = unnamedSize + (fields.name ? place.name.size() : 0);
+            if (size > place.end - place.next)
                 changedWhileRead(playbook);
-            out.put(next[entry], namedLinePieces(line, fields.name, name));
-            next[entry] += size;
+            out.put(place.next, namedLinePieces(line, fields.name, place.name));
+            place.next += size;
         }
     }
-    if (!std::equal(next.begin(), next.end(), ends.begin()))
+    if (!std::all_of(places.begin(), places.end(), [](const Place& place) { return place.next == place.end; }))
         changedWhileRead(playbook);
     out.finish();
 }
