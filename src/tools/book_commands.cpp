@@ -1,6 +1,7 @@
 #include "tools/book_commands.h"
 
 #include "model/tokens.h"
+#include "platform/large_buffer.h"
 #include "platform/text_file.h"
 #include "storage/compaction.h"
 #include "storage/play_list.h"
@@ -173,24 +174,28 @@ std::string settingsColumns(const ParsedHeader& header)
 }
 
 // The rows of the text listing, kept until the file is read, as the name column is as
-// wide as the longest name. They lie one after the other in pieces that are never copied
-// as the list grows: a fresh page costs more on this kind of machine than the copy.
+// wide as the longest name. They lie one after the other in large pieces that are never
+// copied as the list grows, each row's number and settings beside its name.
 class ListingRows {
 public:
     // `settings` points at the row's settings columns, which must outlive the rows.
     void add(long number, const std::string* settings, std::string_view name)
     {
-        const std::size_t size = sizeof number + sizeof settings + sizeof(std::size_t) + name.size();
-        if (pieces_.empty() || pieces_.back().capacity() - pieces_.back().size() < size) {
-            pieces_.emplace_back();
-            pieces_.back().reserve(std::max(size, pieceSize));
-        }
-        std::string& piece = pieces_.back();
         const std::size_t nameSize = name.size();
-        piece.append(reinterpret_cast<const char*>(&number), sizeof number);
-        piece.append(reinterpret_cast<const char*>(&settings), sizeof settings);
-        piece.append(reinterpret_cast<const char*>(&nameSize), sizeof nameSize);
-        piece += name;
+        const std::size_t size = sizeof number + sizeof settings + sizeof nameSize + nameSize;
+        if (pieces_.empty() || pieces_.back().size - pieces_.back().used < size) {
+            const std::size_t pieceSize = std::max(size, smallestPiece);
+            pieces_.push_back({LargeBuffer(pieceSize), pieceSize, 0});
+        }
+        Piece& piece = pieces_.back();
+        auto put = [&](const void* bytes, std::size_t count) {
+            std::memcpy(piece.memory.data() + piece.used, bytes, count);
+            piece.used += count;
+        };
+        put(&number, sizeof number);
+        put(&settings, sizeof settings);
+        put(&nameSize, sizeof nameSize);
+        put(name.data(), nameSize);
         longestName_ = std::max(longestName_, nameSize);
     }
 
@@ -200,17 +205,19 @@ public:
     template <typename Each>
     void forEach(Each each) const
     {
-        for (const std::string& piece : pieces_) {
-            for (const char* at = piece.data(); at != piece.data() + piece.size();) {
+        for (const Piece& piece : pieces_) {
+            const char* at = piece.memory.data();
+            auto take = [&](void* bytes, std::size_t count) {
+                std::memcpy(bytes, at, count);
+                at += count;
+            };
+            while (at != piece.memory.data() + piece.used) {
                 long number;
                 const std::string* settings;
                 std::size_t nameSize;
-                std::memcpy(&number, at, sizeof number);
-                at += sizeof number;
-                std::memcpy(&settings, at, sizeof settings);
-                at += sizeof settings;
-                std::memcpy(&nameSize, at, sizeof nameSize);
-                at += sizeof nameSize;
+                take(&number, sizeof number);
+                take(&settings, sizeof settings);
+                take(&nameSize, sizeof nameSize);
                 each(number, *settings, std::string_view(at, nameSize));
                 at += nameSize;
             }
@@ -218,8 +225,12 @@ public:
     }
 
 private:
-    static constexpr std::size_t pieceSize = 1024 * 1024;
-    std::vector<std::string> pieces_;
+    struct Piece {
+        LargeBuffer memory;
+        std::size_t size, used;
+    };
+    static constexpr std::size_t smallestPiece = 2 * 1024 * 1024;
+    std::vector<Piece> pieces_;
     std::size_t longestName_ = 0;
 };
 
