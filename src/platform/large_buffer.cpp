@@ -15,24 +15,45 @@ std::size_t roundedUp(std::size_t size, std::size_t unit)
     return (size + unit - 1) / unit * unit;
 }
 
-} // namespace
-
-LargeBuffer::LargeBuffer(std::size_t size)
-    : mapped_(roundedUp(size, hugePage))
+// A whole number of huge pages from a huge page's start.
+char* mapHugePages(std::size_t mapped)
 {
     // A huge page must start at a multiple of its size: map one more and give back what
     // lies outside the aligned stretch.
-    void* start = ::mmap(nullptr, mapped_ + hugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* start = ::mmap(nullptr, mapped + hugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (start == MAP_FAILED)
         throw std::bad_alloc();
     const auto first = reinterpret_cast<std::uintptr_t>(start);
     const std::uintptr_t aligned = roundedUp(first, hugePage);
     if (aligned != first)
         ::munmap(start, aligned - first);
-    ::munmap(reinterpret_cast<void*>(aligned + mapped_), first + hugePage - aligned);
-    data_ = reinterpret_cast<char*>(aligned);
+    ::munmap(reinterpret_cast<void*>(aligned + mapped), first + hugePage - aligned);
+    char* data = reinterpret_cast<char*>(aligned);
     // Only advice: without huge pages the buffer works in ordinary ones.
-    ::madvise(data_, mapped_, MADV_HUGEPAGE);
+    ::madvise(data, mapped, MADV_HUGEPAGE);
+    return data;
+}
+
+} // namespace
+
+void* allocateLarge(std::size_t size)
+{
+    if (size < hugePage)
+        return ::operator new(size);
+    return mapHugePages(roundedUp(size, hugePage));
+}
+
+void freeLarge(void* memory, std::size_t size)
+{
+    if (size < hugePage)
+        ::operator delete(memory);
+    else
+        ::munmap(memory, roundedUp(size, hugePage));
+}
+
+LargeBuffer::LargeBuffer(std::size_t size)
+    : data_(mapHugePages(roundedUp(size, hugePage))), mapped_(roundedUp(size, hugePage))
+{
 }
 
 LargeBuffer::~LargeBuffer()

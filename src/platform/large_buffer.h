@@ -9,6 +9,27 @@
 
 namespace velkaro {
 
+// `size` bytes of such memory, uninitialized, and its return; throws std::bad_alloc when
+// the system has none. Below a huge page's worth, ordinary heap memory serves as well.
+void* allocateLarge(std::size_t size);
+void freeLarge(void* memory, std::size_t size);
+
+// For a std::vector that may grow large.
+template <typename T>
+struct LargeAllocator {
+    using value_type = T;
+
+    LargeAllocator() = default;
+    template <typename U>
+    LargeAllocator(const LargeAllocator<U>&) {}
+
+    T* allocate(std::size_t count) { return static_cast<T*>(allocateLarge(count * sizeof(T))); }
+    void deallocate(T* memory, std::size_t count) { freeLarge(memory, count * sizeof(T)); }
+
+    template <typename U>
+    bool operator==(const LargeAllocator<U>&) const { return true; }
+};
+
 class LargeBuffer {
 public:
     // At least `size` bytes, uninitialized; throws std::bad_alloc when the system has none.

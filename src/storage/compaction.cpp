@@ -250,7 +250,7 @@ private:
     LineWriter& file_;
     const int regionShift_;  // a region holds 2^regionShift_ bytes
     std::vector<Region> regions_;
-    std::vector<char, HugePageAllocator<char>> buffers_;  // one after the other
+    std::vector<char, LargeAllocator<char>> buffers_;  // one after the other
 };
 
 // The kept lines of the play whose number a line's key ends with, looked up only when the
@@ -289,7 +289,7 @@ void writePlays(const std::string& playbook, LineWriter& work, const std::string
         std::string_view name;
         std::uint32_t entryBefore = noEntry;  // of the same number: a play listed twice gets its lines twice
     };
-    std::vector<Place, HugePageAllocator<Place>> places(plays.size());
+    std::vector<Place, LargeAllocator<Place>> places(plays.size());
     std::uint64_t offset = title.size() + 2;
     for (std::uint32_t i = 0; i < plays.size(); ++i) {
         Place& place = places[i];

@@ -2,7 +2,7 @@
 
 // Regrouping a playbook file play by play in the order of the play list.
 
-#include "platform/huge_page_memory.h"
+#include "platform/large_buffer.h"
 #include "platform/playbook_rewrite.h"
 #include "storage/play_list.h"
 
@@ -57,7 +57,7 @@ private:
     // An open-addressing table, the number's slot or the first free one after it: the
     // compaction looks a number up for nearly every line of a shuffled playbook, and one
     // memory access each costs less than a chain of nodes.
-    std::vector<KeptLines, HugePageAllocator<KeptLines>> slots_;
+    std::vector<KeptLines, LargeAllocator<KeptLines>> slots_;
     std::size_t collected_ = 0;
     std::string lastNumberText_;
     KeptLines* last_ = nullptr;  // the slot of lastNumberText_: a play's lines mostly follow each other
