@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <ostream>
 #include <random>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -215,6 +217,28 @@ TEST(LineWriter, WritesCrLfAndAppends)
         writer.commit();
     }
     EXPECT_EQ(fileBytes(folder / "f"), "Caf\xE9|\r\n\r\n|\r\n");
+}
+
+// Pieces written one after the other at an offset, empty ones among them, and more of
+// them than one call of the system takes.
+TEST(LineWriter, WritesGatheredPiecesAtAnOffset)
+{
+    ScratchFolder folder;
+    writeBytes(folder / "f", "0123456789");
+    std::vector<std::string_view> pieces = {"", "ab", "", "c"};
+    std::string expected = "01abc";
+    for (int i = 0; i < 3000; ++i) {
+        pieces.push_back(i % 3 ? "x" : "");
+        expected += i % 3 ? "x" : "";
+    }
+    {
+        LineWriter writer(::open((folder / "f").c_str(), O_WRONLY), folder / "f");
+        writer.writeAt(2, pieces);
+        writer.writeAt(1, std::vector<std::string_view>{"", ""});
+        writer.startWriteback(0, expected.size());
+        writer.commit();
+    }
+    EXPECT_EQ(fileBytes(folder / "f"), expected);
 }
 
 // Stretches of another file go in between written bytes, copied by the kernel or, where it

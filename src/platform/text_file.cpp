@@ -443,7 +443,10 @@ void LineWriter::copyFrom(PositionedReader& source, std::uint64_t offset, std::u
 
 void LineWriter::startWriteback(std::uint64_t offset, std::uint64_t length)
 {
-    ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+    // A file that cannot take it (a pipe, say) leaves it all to commit().
+    if (::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE) != 0 &&
+        errno != ESPIPE && errno != EINVAL && errno != ENOSYS)
+        throwFileError(errno, "Cannot write", path_);
 }
 
 void LineWriter::flush()

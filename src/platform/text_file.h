@@ -144,7 +144,8 @@ public:
     void copyFrom(PositionedReader& source, std::uint64_t offset, std::uint64_t length);
     // Starts writing the `length` bytes at `offset` to disk without waiting for them, so
     // that the disk works while the caller goes on and commit() finds less left to sync.
-    // A hint: a system that cannot do it leaves it all to commit().
+    // Throws FileError when the system already knows they cannot be written; a file that
+    // cannot be written this way leaves it all to commit().
     void startWriteback(std::uint64_t offset, std::uint64_t length);
     // Flushes, syncs to disk and closes; throws FileError on any failure. Once it
     // succeeded, another call does nothing.
