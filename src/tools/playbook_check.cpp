@@ -11,13 +11,15 @@
 #include <charconv>
 #include <cmath>
 #include <compare>
+#include <cstdint>
 #include <memory>
 #include <new>
-#include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 #include <emmintrin.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 namespace velkaro {
 
@@ -26,6 +28,11 @@ namespace {
 constexpr long StepLineFields = 69;
 constexpr long HeaderSeparatorsBeforeSettings = 5;
 constexpr size_t ExcerptLength = 40;
+// Room made at the start: a play of a header and a few steps takes more bytes of the file
+// than this, a play's name mostly fewer.
+constexpr std::size_t FileBytesPerPlay = 1024;
+constexpr std::size_t NameBytesPerPlay = 16;
+constexpr std::size_t MaxReservedPlays = 1 << 20;
 
 // What the check keeps of a play number, small, as a playbook has many. Step lines mostly
 // come in order, or a few places off: only those further ahead of the run from 0 are kept
@@ -89,10 +96,14 @@ template <typename T>
 using LargeVector = std::vector<T, HugePageAllocator<T>>;
 
 // The plays by number: one after the other in the order they came, under a hash index of
-// their numbers and places.
+// their places.
 class PlayTable {
 public:
     PlayTable() : index_(MinimumIndexSize) {}
+
+    // Makes room for `count` plays at once, sparing the copies of a growing table; the
+    // memory is taken only as it is written.
+    void reserve(std::size_t count) { plays_.reserve(count); }
 
     // The play `number`, added when new. Valid until the next play is added.
     PlayState& at(long number)
@@ -107,7 +118,7 @@ public:
                 slot = slotOf(number);
             }
             plays_.push_back({.number = number});
-            index_[slot] = {number, static_cast<std::uint32_t>(plays_.size())};
+            index_[slot] = {static_cast<std::uint32_t>(plays_.size()), static_cast<std::uint32_t>(number)};
         }
         last_ = index_[slot].place - 1;
         return plays_[last_];
@@ -129,16 +140,12 @@ public:
 
 private:
     static constexpr std::size_t MinimumIndexSize = 1024;
-    static constexpr int BlockBits = 8;
 
-    // Where the search for `number` starts. Close numbers, which playbooks are full of, take
-    // close slots, where the last play mostly left the cache warm. Blocks of them are spread
-    // by Fibonacci hashing, which keeps any one block from drawing more than a few hundred.
+    // Where the search for `number` starts: Fibonacci hashing spreads the runs of numbers
+    // playbooks are full of.
     std::size_t homeSlot(long number) const
     {
-        const std::uint64_t block = static_cast<std::uint64_t>(number >> BlockBits) * 0x9E3779B97F4A7C15u;
-        const int blockBits = std::countr_zero(index_.size()) - BlockBits;
-        return (block >> (64 - blockBits) << BlockBits) | (static_cast<std::uint64_t>(number) & ((1u << BlockBits) - 1));
+        return (static_cast<std::uint64_t>(number) * 0x9E3779B97F4A7C15u) >> (64 - std::countr_zero(index_.size()));
     }
 
     // The index slot of `number`, or the free one where it would go.
@@ -146,7 +153,8 @@ private:
     {
         const std::size_t mask = index_.size() - 1;
         std::size_t slot = homeSlot(number);
-        while (index_[slot].place != 0 && index_[slot].number != number)
+        while (index_[slot].place != 0 &&
+               (index_[slot].numberBits != static_cast<std::uint32_t>(number) || plays_[index_[slot].place - 1].number != number))
             slot = (slot + 1) & mask;
         return slot;
     }
@@ -155,15 +163,16 @@ private:
     {
         index_.assign(2 * index_.size(), {});
         for (std::size_t place = 0; place < plays_.size(); ++place)
-            index_[slotOf(plays_[place].number)] = {plays_[place].number, static_cast<std::uint32_t>(place + 1)};
+            index_[slotOf(plays_[place].number)] = {static_cast<std::uint32_t>(place + 1),
+                                                    static_cast<std::uint32_t>(plays_[place].number)};
     }
 
-    LargeVector<PlayState> plays_;
     struct Slot {
-        long number = 0;
-        std::uint32_t place = 0;  // in plays_, from 1; 0 for a free slot
+        std::uint32_t place = 0;       // in plays_, from 1; 0 for a free slot
+        std::uint32_t numberBits = 0;  // the low bits of the play's number: most other plays differ in them
     };
 
+    LargeVector<PlayState> plays_;
     LargeVector<Slot> index_;
     std::size_t last_ = 0;              // place of the play last asked for
 };
@@ -319,6 +328,7 @@ public:
     void read(const std::string& path)
     {
         LineReader reader(path);
+        reserveFor(reader);
         std::string_view line;
         long lineNumber = 0;
         while (reader.nextLine(line)) {
@@ -363,6 +373,18 @@ public:
     long count() const { return count_; }
 
 private:
+    // Room for the plays and names a playbook of this size mostly holds, at a few kilobytes a
+    // play; a playbook of smaller plays gets more as it goes.
+    void reserveFor(const LineReader& reader)
+    {
+        struct stat file;
+        if (::fstat(reader.descriptor(), &file) != 0)
+            return;
+        const std::size_t plays = std::min<std::size_t>(file.st_size / FileBytesPerPlay, MaxReservedPlays);
+        plays_.reserve(plays);
+        nameText_.reserve(plays * NameBytesPerPlay);
+    }
+
     void say(const Finding& finding)
     {
         ++count_;
