@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <ostream>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,6 +124,66 @@ TEST(LineReader, FindsLineEndsAndNulBytesAcrossBlockEdges)
     for (const auto& c : cases) {
         writeBytes(folder / "f", c.bytes);
         EXPECT_EQ(readInPlace(folder / "f"), c.lines) << c.what;
+    }
+}
+
+// Lines as the reader must hand them out, split byte by byte.
+std::vector<LineInPlace> splitInPlace(const std::string& bytes, std::size_t from)
+{
+    std::vector<LineInPlace> lines;
+    std::size_t start = from;
+    bool nul = false;
+    for (std::size_t i = from; i < bytes.size(); ++i) {
+        if (bytes[i] == '\0')
+            nul = true;
+        if (bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
+        lines.push_back({bytes.substr(start, i - start), nul, start});
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+        nul = false;
+    }
+    if (start < bytes.size())
+        lines.push_back({bytes.substr(start), nul, start});
+    return lines;
+}
+
+// The reader's blocks grow while it reads on and start small again after a seek: lines
+// come out the same at every block edge, the first reads' and the large ones'.
+TEST(LineReader, ReadsAlikeAsItsBlocksGrowAndAfterASeek)
+{
+    std::mt19937 random(26);
+    std::string bytes;
+    auto addRandomLines = [&](std::size_t until) {
+        while (bytes.size() < until) {
+            const unsigned pick = random() % 1000;
+            if (pick < 15)
+                bytes += pick < 5 ? "\r\n" : pick < 10 ? "\n" : "\r";
+            else if (pick < 17)
+                bytes += '\0';
+            else
+                bytes += static_cast<char>('a' + pick % 26);
+        }
+    };
+    addRandomLines(2'000'000);
+    bytes += std::string(1'500'000, 'L');  // longer than the largest block
+    addRandomLines(6'000'000);
+    ScratchFolder folder;
+    writeBytes(folder / "f", bytes);
+    const std::vector<LineInPlace> expected = splitInPlace(bytes, 0);
+    ASSERT_EQ(readInPlace(folder / "f"), expected);
+
+    for (const std::size_t line : {expected.size() / 3, expected.size() - 5}) {
+        LineReader reader(folder / "f");
+        std::string_view text;
+        for (int i = 0; i < 1000; ++i)
+            reader.nextLine(text);
+        reader.seek(expected[line].offset);
+        std::vector<LineInPlace> after;
+        while (reader.nextLine(text))
+            after.push_back({std::string(text), reader.lineHasNul(), reader.lineOffset()});
+        EXPECT_EQ(after, splitInPlace(bytes, expected[line].offset)) << "after a seek to line " << line;
     }
 }
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -146,6 +147,42 @@ TEST_F(VelkaroBook, ListTextKeepsItsColumnsForAVeryLongName)
     EXPECT_EQ(text.out, "Title\n"
                         "  number  name" + std::string(146, ' ') + "  steps  defense  full court  players  cones\n"
                         "       7  " + name + "      2  yes      no                3      2\n");
+}
+
+// The rows are kept in pieces of a few megabytes until the name column's width is known:
+// every row comes out whole and in order across them, a name longer than a piece too.
+TEST_F(VelkaroBook, ListKeepsEveryRowAcrossItsPieces)
+{
+    const auto name = [](long play) { return "Play " + std::to_string(play) + std::string(play % 40, 'x'); };
+    std::vector<std::string> lines{"Many"};
+    for (long play = 1; play <= 60000; ++play)
+        lines.push_back(header(play, 2, name(play)));
+    writeLines("many.sit", lines);
+    const Outcome many = book({"list", "many.sit"});
+    ASSERT_EQ(many.status, 0) << many.err;
+    const std::size_t width = name(59999).size();  // the most digits and x
+    std::istringstream rows(many.out);
+    std::string row;
+    std::getline(rows, row);
+    std::getline(rows, row);
+    long play = 0;
+    while (std::getline(rows, row)) {
+        ++play;
+        char expected[128];
+        std::snprintf(expected, sizeof expected, "%8ld  %-*s      2  yes      no                5      0", play,
+                      static_cast<int>(width), name(play).c_str());
+        ASSERT_EQ(row, expected);
+    }
+    EXPECT_EQ(play, 60000);
+
+    const std::string longName(3'000'000, 'n');
+    writeLines("long.sit", {"Long", header(1, 1, "a"), header(2, 1, longName), header(3, 1, "b")});
+    const Outcome text = book({"list", "long.sit"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    const std::string settings = "      1  yes      no                5      0\n";
+    EXPECT_EQ(text.out.substr(text.out.find("\n       1  ")), "\n       1  a" + std::string(longName.size() - 1, ' ') + settings +
+                                                                "       2  " + longName + settings +
+                                                                "       3  b" + std::string(longName.size() - 1, ' ') + settings);
 }
 
 TEST_F(VelkaroBook, ShowGivesTheStepInFileUnitsAtTheWindowsScale)

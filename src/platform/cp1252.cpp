@@ -90,6 +90,12 @@ std::string utf8FromCp1252(std::string_view bytes)
 {
     std::string text;
     text.reserve(bytes.size());
+    appendUtf8FromCp1252(bytes, text);
+    return text;
+}
+
+void appendUtf8FromCp1252(std::string_view bytes, std::string& text)
+{
     std::size_t ascii = 0;  // the first byte not converted yet; those before are ASCII, the same in UTF-8
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (static_cast<unsigned char>(bytes[i]) < 0x80)
@@ -99,7 +105,6 @@ std::string utf8FromCp1252(std::string_view bytes)
         ascii = i + 1;
     }
     text.append(bytes, ascii);
-    return text;
 }
 
 std::string cp1252FromUtf8(std::string_view text)

@@ -15,6 +15,8 @@ char32_t unicodeOfCp1252(unsigned char byte);
 char cp1252OfUnicode(char32_t code);
 
 std::string utf8FromCp1252(std::string_view bytes);
+// The same, appended to `text`.
+void appendUtf8FromCp1252(std::string_view bytes, std::string& text);
 // Characters that Windows-1252 cannot hold, and bytes that are not UTF-8, become '?'.
 std::string cp1252FromUtf8(std::string_view text);
 

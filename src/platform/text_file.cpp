@@ -15,7 +15,11 @@ namespace velkaro {
 namespace {
 
 constexpr std::size_t bufferSize = 64 * 1024;  // what a writer collects before it writes
-constexpr std::size_t blockSize = 64 * 1024;   // what a line reader reads at a time
+// What a line reader reads at a time: little after a seek, as one play's stretch is short,
+// then twice as much with each read up to the largest block, as a read costs a call
+// into the system whatever its size.
+constexpr std::size_t firstBlockSize = 64 * 1024;
+constexpr std::size_t largestBlockSize = 256 * 1024;
 // What a line reader searches at a time; its block has as many bytes more, so that the
 // last search may run past the end of what was read.
 constexpr std::size_t searchWidth = 64;
@@ -182,7 +186,10 @@ void throwFileError(int err, std::string_view action, const std::string& path)
 // ---- LineReader
 
 LineReader::LineReader(const std::string& path)
-    : path_(path), fd_(openForReading(path)), block_(std::make_unique<char[]>(blockSize + searchWidth))
+    : path_(path),
+      fd_(openForReading(path)),
+      block_(std::make_unique_for_overwrite<char[]>(largestBlockSize + searchWidth)),
+      readSize_(firstBlockSize)
 {
 }
 
@@ -196,6 +203,7 @@ void LineReader::seek(std::uint64_t offset)
     if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
         throwFileError(errno, "Cannot read", path_);
     blockOffset_ = offset;
+    readSize_ = firstBlockSize;
     pos_ = end_ = 0;
     searched_ = 0;
     found_ = 0;
@@ -210,11 +218,12 @@ bool LineReader::fill()
     found_ = 0;
     ssize_t got;
     do {
-        got = ::read(fd_, block_.get(), blockSize);
+        got = ::read(fd_, block_.get(), readSize_);
     } while (got < 0 && errno == EINTR);
     if (got < 0)
         throwFileError(errno, "Cannot read", path_);
     end_ = static_cast<std::size_t>(got);
+    readSize_ = std::min(2 * readSize_, largestBlockSize);
     return got > 0;
 }
 

@@ -80,6 +80,7 @@ private:
     int fd_ = -1;
     std::unique_ptr<char[]> block_;
     std::size_t pos_ = 0, end_ = 0;
+    std::size_t readSize_;           // what the next fill() asks for
     std::uint64_t blockOffset_ = 0;  // file offset of block_[0]
     std::uint64_t lineOffset_ = 0;
     bool lineHasNul_ = false;

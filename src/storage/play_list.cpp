@@ -25,7 +25,7 @@ long itemDataNumber(std::string_view text)
 // the entries when there is none.
 PlayListFile readList(const std::string& path, TitleLine titleLine,
                       const std::function<void(std::string_view line, std::uint64_t offset)>& eachLine,
-                      const std::function<void(const PlayListEntry& entry)>& eachEntry, PlayIndex* index)
+                      const std::function<void(const PlayListEntryView& entry)>& eachEntry, PlayIndex* index)
 {
     LineReader reader(path);
     if (index)
@@ -58,12 +58,12 @@ PlayListFile readList(const std::string& path, TitleLine titleLine,
             }
             if (!line.starts_with("-1"))
                 continue;
-            PlayListEntry entry = playListEntry(line, previousNumber);
+            const PlayListEntryView entry = playListEntryView(line, previousNumber);
             previousNumber = entry.number;
             if (eachEntry)
                 eachEntry(entry);
             else
-                result.entries.push_back(std::move(entry));
+                result.entries.push_back({entry.number, std::string(entry.name), entry.nameUnterminated});
         }
     } catch (const FileError& e) {
         throw PlayListReadError(e, result.title);
@@ -81,9 +81,9 @@ PlayListReadError::PlayListReadError(const FileError& cause, std::string titleRe
 {
 }
 
-PlayListEntry playListEntry(std::string_view line, long previousNumber)
+PlayListEntryView playListEntryView(std::string_view line, long previousNumber)
 {
-    PlayListEntry entry;
+    PlayListEntryView entry;
     entry.number = previousNumber;
     std::size_t separator = line.find('|');
     std::size_t marker = line.find(":0:");
@@ -102,6 +102,12 @@ PlayListEntry playListEntry(std::string_view line, long previousNumber)
     return entry;
 }
 
+PlayListEntry playListEntry(std::string_view line, long previousNumber)
+{
+    const PlayListEntryView entry = playListEntryView(line, previousNumber);
+    return {entry.number, std::string(entry.name), entry.nameUnterminated};
+}
+
 PlayListFile readPlayList(const std::string& path, TitleLine titleLine)
 {
     return readList(path, titleLine, nullptr, nullptr, nullptr);
@@ -115,7 +121,7 @@ PlayListFile readPlayList(const std::string& path, TitleLine titleLine,
 
 void streamPlayList(const std::string& path, TitleLine titleLine,
                     const std::function<void(std::string_view line, std::uint64_t offset)>& eachLine,
-                    const std::function<void(const PlayListEntry& entry)>& eachEntry)
+                    const std::function<void(const PlayListEntryView& entry)>& eachEntry)
 {
     readList(path, titleLine, eachLine, eachEntry, nullptr);
 }

@@ -21,6 +21,13 @@ struct PlayListEntry {
     bool nameUnterminated = false;  // no "|" closed the name: it is the whole rest of the line
 };
 
+// The same with the name left in its line, for a reader that needs it only while the line lasts.
+struct PlayListEntryView {
+    long number = 0;
+    std::string_view name;
+    bool nameUnterminated = false;
+};
+
 struct PlayListFile {
     std::string title;  // the first line; empty for an empty file
     std::vector<PlayListEntry> entries;
@@ -53,14 +60,16 @@ PlayListFile readPlayList(const std::string& path, TitleLine titleLine = TitleLi
 PlayListFile readPlayList(const std::string& path, TitleLine titleLine,
                           const std::function<void(std::string_view line, std::uint64_t offset)>& eachLine);
 // The same as a stream, for a command that needs only part of the list: `eachEntry` gets
-// every entry in file order, and the list keeps none.
+// every entry in file order, valid only during the call, and the list keeps none.
 void streamPlayList(const std::string& path, TitleLine titleLine,
                     const std::function<void(std::string_view line, std::uint64_t offset)>& eachLine,
-                    const std::function<void(const PlayListEntry& entry)>& eachEntry);
+                    const std::function<void(const PlayListEntryView& entry)>& eachEntry);
 // The list of the play list's open, gathering where each play's lines lie on the way.
 PlayListFile readPlayList(const std::string& path, PlayIndex& index);
 
 // The entry a play header line gives; `previousNumber` is used when the line names none.
+PlayListEntryView playListEntryView(std::string_view line, long previousNumber);
+// The same, its name copied.
 PlayListEntry playListEntry(std::string_view line, long previousNumber);
 
 } // namespace velkaro

@@ -62,6 +62,7 @@ std::map<long, std::string> readStepLines(const std::string& path, long playNumb
 // Everything stays unset when no header line was read.
 struct ParsedHeader {
     std::optional<double> stepCount, showDefense, fullCourt, players, cones;
+    bool operator==(const ParsedHeader&) const = default;
 };
 
 // How many entries the step list gets for a play whose step count reads `stepCount`:

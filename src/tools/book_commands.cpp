@@ -1,6 +1,7 @@
 #include "tools/book_commands.h"
 
 #include "model/tokens.h"
+#include "platform/large_buffer.h"
 #include "platform/text_file.h"
 #include "storage/compaction.h"
 #include "storage/play_list.h"
@@ -15,6 +16,7 @@
 #include "tools/utf8.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <unordered_set>
 #include <utility>
@@ -30,12 +32,13 @@ bool checkedInFile(double value)
 }
 
 struct ListedPlay {
-    PlayListEntry entry;
+    PlayListEntryView entry;
     ParsedHeader header;  // of the play's own header line
 };
 
 // The play list as the open builds it, each entry with the settings of its own header
-// line, read in one pass: `title` gets the first line, then `play` each entry in turn.
+// line, read in one pass: `title` gets the first line, then `play` each entry in turn,
+// valid only during the call.
 void readListing(const std::string& path, const std::function<void(std::string_view)>& title,
                  const std::function<void(const ListedPlay&)>& play)
 {
@@ -47,7 +50,7 @@ void readListing(const std::string& path, const std::function<void(std::string_v
     while (reader.nextLine(line)) {
         if (!line.starts_with("-1"))
             continue;
-        ListedPlay listed{playListEntry(line, previousNumber), {}};
+        ListedPlay listed{playListEntryView(line, previousNumber), {}};
         applyHeaderLine(line, listed.header);
         previousNumber = listed.entry.number;
         play(listed);
@@ -62,19 +65,34 @@ std::optional<double> listedSteps(const ParsedHeader& header)
     return static_cast<double>(listedStepCount(numberText(*header.stepCount)));
 }
 
-Json playJson(const ListedPlay& p)
+// The members of a play's JSON object after its name, to its closing brace. Plays mostly
+// share their settings, so this is written once for a run of plays alike.
+std::string settingsJson(const ParsedHeader& header)
 {
-    auto optionalNumber = [](const std::optional<double>& v) { return v ? Json(*v) : Json(); };
-    auto optionalCheck = [](const std::optional<double>& v) { return v ? Json(checkedInFile(*v)) : Json(); };
-    return Json::Object{
-        {"number", p.entry.number},
-        {"name", utf8(p.entry.name)},
-        {"steps", optionalNumber(listedSteps(p.header))},
-        {"showDefense", optionalCheck(p.header.showDefense)},
-        {"fullCourt", optionalCheck(p.header.fullCourt)},
-        {"players", optionalNumber(p.header.players)},
-        {"cones", optionalNumber(p.header.cones)},
+    std::string text;
+    auto member = [&](const char* name) {
+        text += ",\n      \"";
+        text += name;
+        text += "\": ";
     };
+    auto number = [&](const char* name, const std::optional<double>& v) {
+        member(name);
+        if (v)
+            appendJsonNumber(text, *v);
+        else
+            text += "null";
+    };
+    auto check = [&](const char* name, const std::optional<double>& v) {
+        member(name);
+        text += !v ? "null" : checkedInFile(*v) ? "true" : "false";
+    };
+    number("steps", listedSteps(header));
+    check("showDefense", header.showDefense);
+    check("fullCourt", header.fullCourt);
+    number("players", header.players);
+    number("cones", header.cones);
+    text += "\n    }";
+    return text;
 }
 
 // Output is handed on in pieces of about this size: one write to the stream for each
@@ -84,18 +102,29 @@ constexpr std::size_t outputPiece = 64 * 1024;
 // The document {"title": ..., "plays": [...]}, each play printed as it is read.
 void printListingJson(const std::string& path, std::ostream& out)
 {
-    std::string text;
+    std::string text, name;
     bool first = true;
+    std::optional<ParsedHeader> settingsOf;  // the header `settings` was written for
+    std::string settings;
     readListing(
         path,
         [&](std::string_view title) {
             text = "{\n  \"title\": ";
-            Json(utf8(title)).writeAt(text, 1);
+            appendJsonString(text, utf8(title));
             text += ",\n  \"plays\": [";
         },
         [&](const ListedPlay& play) {
-            text += std::exchange(first, false) ? "\n    " : ",\n    ";
-            playJson(play).writeAt(text, 2);
+            text += std::exchange(first, false) ? "\n    {\n      \"number\": " : ",\n    {\n      \"number\": ";
+            text += std::to_string(play.entry.number);
+            text += ",\n      \"name\": ";
+            name.clear();
+            appendUtf8(name, play.entry.name);
+            appendJsonString(text, name);
+            if (settingsOf != play.header) {
+                settings = settingsJson(play.header);
+                settingsOf = play.header;
+            }
+            text += settings;
             if (text.size() >= outputPiece) {
                 out << text;
                 text.clear();
@@ -136,57 +165,112 @@ std::string settingsColumns(std::string_view steps, std::string_view defense, st
     return text;
 }
 
-// The text listing: the name column is as wide as the longest name, so the rows are kept
-// until the file is read, in little memory: the names one after the other, and each
-// distinct settings column once, as the plays of a playbook mostly share them.
-void printListingText(const std::string& path, std::ostream& out)
+std::string settingsColumns(const ParsedHeader& header)
 {
     auto number = [](const std::optional<double>& v) { return v ? numberText(*v) : std::string("-"); };
     auto check = [](const std::optional<double>& v) { return v ? (checkedInFile(*v) ? "yes" : "no") : "-"; };
-    struct Row {
-        long number;
-        std::size_t nameEnd;  // in `names`, where the next row's name starts
-        const std::string* settings;
+    return settingsColumns(number(listedSteps(header)), check(header.showDefense), check(header.fullCourt),
+                           number(header.players), number(header.cones));
+}
+
+// The rows of the text listing, kept until the file is read, as the name column is as
+// wide as the longest name. They lie one after the other in large pieces that are never
+// copied as the list grows, each row's number and settings beside its name.
+class ListingRows {
+public:
+    // `settings` points at the row's settings columns, which must outlive the rows.
+    void add(long number, const std::string* settings, std::string_view name)
+    {
+        const std::size_t nameSize = name.size();
+        const std::size_t size = sizeof number + sizeof settings + sizeof nameSize + nameSize;
+        if (pieces_.empty() || pieces_.back().size - pieces_.back().used < size) {
+            const std::size_t pieceSize = std::max(size, smallestPiece);
+            pieces_.push_back({LargeBuffer(pieceSize), pieceSize, 0});
+        }
+        Piece& piece = pieces_.back();
+        auto put = [&](const void* bytes, std::size_t count) {
+            std::memcpy(piece.memory.data() + piece.used, bytes, count);
+            piece.used += count;
+        };
+        put(&number, sizeof number);
+        put(&settings, sizeof settings);
+        put(&nameSize, sizeof nameSize);
+        put(name.data(), nameSize);
+        longestName_ = std::max(longestName_, nameSize);
+    }
+
+    std::size_t longestName() const { return longestName_; }
+
+    // Calls `each(number, settings, name)` for every row in order.
+    template <typename Each>
+    void forEach(Each each) const
+    {
+        for (const Piece& piece : pieces_) {
+            const char* at = piece.memory.data();
+            auto take = [&](void* bytes, std::size_t count) {
+                std::memcpy(bytes, at, count);
+                at += count;
+            };
+            while (at != piece.memory.data() + piece.used) {
+                long number;
+                const std::string* settings;
+                std::size_t nameSize;
+                take(&number, sizeof number);
+                take(&settings, sizeof settings);
+                take(&nameSize, sizeof nameSize);
+                each(number, *settings, std::string_view(at, nameSize));
+                at += nameSize;
+            }
+        }
+    }
+
+private:
+    struct Piece {
+        LargeBuffer memory;
+        std::size_t size, used;
     };
-    std::string title, names;
-    std::vector<Row> rows;
+    static constexpr std::size_t smallestPiece = 2 * 1024 * 1024;
+    std::vector<Piece> pieces_;
+    std::size_t longestName_ = 0;
+};
+
+// The text listing. Each distinct settings column is kept once, as the plays of a
+// playbook mostly share them.
+void printListingText(const std::string& path, std::ostream& out)
+{
+    std::string title;
+    ListingRows rows;
     std::unordered_set<std::string> settingsColumnsMet;
+    std::optional<ParsedHeader> settingsOf;  // the header `settings` belongs to
+    const std::string* settings = nullptr;
     readListing(
         path, [&](std::string_view line) { title = line; },
         [&](const ListedPlay& p) {
-            const std::string settings =
-                settingsColumns(number(listedSteps(p.header)), check(p.header.showDefense), check(p.header.fullCourt),
-                                number(p.header.players), number(p.header.cones));
-            names += p.entry.name;
-            rows.push_back({p.entry.number, names.size(), &*settingsColumnsMet.insert(settings).first});
+            if (settingsOf != p.header) {
+                settings = &*settingsColumnsMet.insert(settingsColumns(p.header)).first;
+                settingsOf = p.header;
+            }
+            rows.add(p.entry.number, settings, p.entry.name);
         });
     // Windows-1252 has one byte per character, so the widths hold after conversion.
-    size_t nameWidth = 4;
-    size_t nameStart = 0;
-    for (const Row& row : rows) {
-        nameWidth = std::max(nameWidth, row.nameEnd - nameStart);
-        nameStart = row.nameEnd;
-    }
+    const size_t nameWidth = std::max<std::size_t>(4, rows.longestName());
 
     std::string text = utf8(title) + "\n";
     appendColumn(text, "number", 8, true);
     text += "  ";
     appendColumn(text, "name", nameWidth, false);
     text += settingsColumns("steps", "defense", "full court", "players", "cones");
-    nameStart = 0;
-    for (const Row& row : rows) {
-        const std::string_view name(names.data() + nameStart, row.nameEnd - nameStart);
-        appendColumn(text, std::to_string(row.number), 8, true);
+    rows.forEach([&](long number, const std::string& rowSettings, std::string_view name) {
+        appendColumn(text, std::to_string(number), 8, true);
         text += "  ";
-        text += utf8(name);
+        appendUtf8(text, name);
         text.append(nameWidth - name.size(), ' ');
-        text += *row.settings;
-        nameStart = row.nameEnd;
+        text += rowSettings;
         if (text.size() >= outputPiece) {
             out << text;
             text.clear();
         }
-    }
+    });
     out << text;
 }
 

@@ -8,7 +8,15 @@ namespace velkaro {
 
 namespace {
 
-void writeString(std::string& out, const std::string& text)
+void newLine(std::string& out, int depth)
+{
+    out += '\n';
+    out.append(static_cast<size_t>(depth) * 2, ' ');
+}
+
+} // namespace
+
+void appendJsonString(std::string& out, std::string_view text)
 {
     out += '"';
     std::size_t plain = 0;  // the first character not written yet; those before need no escape
@@ -44,9 +52,8 @@ void writeString(std::string& out, const std::string& text)
     out += '"';
 }
 
-void writeNumber(std::string& out, double number)
+void appendJsonNumber(std::string& out, double number)
 {
-    // JSON has no infinities or NaN.
     if (!std::isfinite(number)) {
         out += "null";
         return;
@@ -55,14 +62,6 @@ void writeNumber(std::string& out, double number)
     const auto result = std::to_chars(text, text + sizeof text, number);
     out.append(text, result.ptr);
 }
-
-void newLine(std::string& out, int depth)
-{
-    out += '\n';
-    out.append(static_cast<size_t>(depth) * 2, ' ');
-}
-
-} // namespace
 
 std::string Json::text() const
 {
@@ -86,9 +85,9 @@ void Json::writeAt(std::string& out, int depth) const
     } else if (const long long* whole = std::get_if<long long>(&value_)) {
         out += std::to_string(*whole);
     } else if (const double* number = std::get_if<double>(&value_)) {
-        writeNumber(out, *number);
+        appendJsonNumber(out, *number);
     } else if (const std::string* text = std::get_if<std::string>(&value_)) {
-        writeString(out, *text);
+        appendJsonString(out, *text);
     } else if (const Array* items = std::get_if<Array>(&value_)) {
         // Arrays of plain values stay on one line.
         bool nested = false;
@@ -111,7 +110,7 @@ void Json::writeAt(std::string& out, int depth) const
             if (i > 0)
                 out += ',';
             newLine(out, depth + 1);
-            writeString(out, (*members)[i].first);
+            appendJsonString(out, (*members)[i].first);
             out += ": ";
             (*members)[i].second.writeAt(out, depth + 1);
         }

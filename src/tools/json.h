@@ -5,11 +5,17 @@
 // of the tool reads in the order of the playbook's fields.
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
 
 namespace velkaro {
+
+// Appends `text`, which must be UTF-8, as a JSON string.
+void appendJsonString(std::string& out, std::string_view text);
+// Appends `number` as a JSON number; null when it is infinite or NaN, which JSON cannot hold.
+void appendJsonNumber(std::string& out, double number);
 
 class Json {
 public:

@@ -34,7 +34,7 @@ PlayStepContents readListedPlayStep(const std::string& path, long play, long ste
             else
                 scan.take(line);
         },
-        [&](const PlayListEntry& entry) { listed = listed || entry.number == play; });
+        [&](const PlayListEntryView& entry) { listed = listed || entry.number == play; });
     if (!listed)
         throw BookError("there is no play number " + std::to_string(play) + " in " + path);
     return playStepContents(std::move(scan.lines));

@@ -14,4 +14,9 @@ inline std::string utf8(std::string_view cp1252)
     return utf8FromCp1252(cp1252);
 }
 
+inline void appendUtf8(std::string& out, std::string_view cp1252)
+{
+    appendUtf8FromCp1252(cp1252, out);
+}
+
 } // namespace velkaro
