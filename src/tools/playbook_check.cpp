@@ -1,5 +1,6 @@
 #include "tools/playbook_check.h"
 
+#include "platform/large_buffer.h"
 #include "platform/text_file.h"
 #include "storage/play_list.h"
 #include "storage/playbook_format.h"
@@ -12,13 +13,10 @@
 #include <cmath>
 #include <compare>
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 #include <emmintrin.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 namespace velkaro {
@@ -48,52 +46,8 @@ struct PlayState {
     bool listed = false;            // a header line gave the play list this number
 };
 
-// Memory for the check's large arrays, offered to the kernel as huge pages: a fresh small
-// page costs more than the work done on it, and a large playbook's arrays take thousands.
-// Small arrays come from the heap.
 template <typename T>
-struct HugePageAllocator {
-    using value_type = T;
-
-    HugePageAllocator() = default;
-    template <typename U>
-    HugePageAllocator(const HugePageAllocator<U>&) {}
-
-    T* allocate(std::size_t count)
-    {
-        if (!large(count))
-            return std::allocator<T>().allocate(count);
-        void* memory = ::mmap(nullptr, mappedSize(count), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED)
-            throw std::bad_alloc();
-        ::madvise(memory, mappedSize(count), MADV_HUGEPAGE);  // only a hint: small pages work the same
-        return static_cast<T*>(memory);
-    }
-
-    void deallocate(T* memory, std::size_t count)
-    {
-        if (!large(count))
-            std::allocator<T>().deallocate(memory, count);
-        else
-            ::munmap(memory, mappedSize(count));
-    }
-
-    bool operator==(const HugePageAllocator&) const = default;
-
-private:
-    static constexpr std::size_t HugePageSize = 2 << 20;
-
-    // Above this a huge page, faulted in at once, costs less than the small ones it replaces.
-    static bool large(std::size_t count) { return count * sizeof(T) >= HugePageSize / 8; }
-    // Whole huge pages, so that the kernel places the mapping on their boundaries.
-    static std::size_t mappedSize(std::size_t count)
-    {
-        return (count * sizeof(T) + HugePageSize - 1) / HugePageSize * HugePageSize;
-    }
-};
-
-template <typename T>
-using LargeVector = std::vector<T, HugePageAllocator<T>>;
+using LargeVector = std::vector<T, LargeAllocator<T>>;
 
 // The plays by number: one after the other in the order they came, under a hash index of
 // their places.
@@ -569,7 +523,7 @@ private:
 
     const std::function<void(const Finding&)>& report_;
     PlayTable plays_;
-    std::basic_string<char, std::char_traits<char>, HugePageAllocator<char>> nameText_;  // the names of the plays' headers, one after the other
+    std::basic_string<char, std::char_traits<char>, LargeAllocator<char>> nameText_;  // the names of the plays' headers, one after the other
     LargeVector<OtherStep> otherSteps_;
     LargeVector<LaterStep> laterSteps_;
     std::vector<LaterLine> later_;
