@@ -4,7 +4,6 @@
 #include "platform/text_file.h"
 #include "storage/play_list.h"
 #include "storage/playbook_format.h"
-#include "storage/step_reader.h"
 #include "tools/utf8.h"
 
 #include <algorithm>
@@ -16,7 +15,7 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <sys/stat.h>
 
 namespace velkaro {
@@ -65,23 +64,17 @@ public:
         // A play's lines mostly follow each other.
         if (last_ < plays_.size() && plays_[last_].number == number)
             return plays_[last_];
-        std::size_t slot = slotOf(number);
-        if (index_[slot].place == 0) {
-            if (2 * (plays_.size() + 1) > index_.size()) {
-                grow();
-                slot = slotOf(number);
-            }
-            plays_.push_back({.number = number});
-            index_[slot] = {static_cast<std::uint32_t>(plays_.size()), static_cast<std::uint32_t>(number)};
-        }
-        last_ = index_[slot].place - 1;
-        return plays_[last_];
+        return lookUp(number);
     }
 
     // Starts bringing the index slot of `number` into the cache for an at() a little later:
     // reading the file pushes the index out, and the wait for memory is long. Inlined, or
     // g++ takes a call that only prefetches for one without effect and drops it.
-    [[gnu::always_inline]] void expect(long number) const { __builtin_prefetch(&index_[homeSlot(number)]); }
+    [[gnu::always_inline]] void expect(long number) const
+    {
+        if (last_ >= plays_.size() || plays_[last_].number != number)
+            __builtin_prefetch(&index_[homeSlot(number)]);
+    }
 
     const PlayState* find(long number) const
     {
@@ -94,6 +87,21 @@ public:
 
 private:
     static constexpr std::size_t MinimumIndexSize = 1024;
+
+    [[gnu::noinline]] PlayState& lookUp(long number)
+    {
+        std::size_t slot = slotOf(number);
+        if (index_[slot].place == 0) {
+            if (2 * (plays_.size() + 1) > index_.size()) {
+                grow();
+                slot = slotOf(number);
+            }
+            plays_.push_back({.number = number});
+            index_[slot] = {static_cast<std::uint32_t>(plays_.size()), static_cast<std::uint32_t>(number)};
+        }
+        last_ = index_[slot].place - 1;
+        return plays_[last_];
+    }
 
     // Where the search for `number` starts: Fibonacci hashing spreads the runs of numbers
     // playbooks are full of.
@@ -209,9 +217,9 @@ std::optional<PlainStepKey> plainStepKey(std::string_view line)
     return PlainStepKey{step, negative ? -play : play};
 }
 
-// In SSE2, which every x86-64 has, 64 and then 16 bytes at a time: every line of the
-// file is counted, which is much of a check's work.
-long separatorCount(std::string_view line)
+// Every line of the file is counted, which is much of a check's work: in SSE2, which every
+// x86-64 has, 64 and then 16 bytes at a time.
+long separatorCountSse2(std::string_view line)
 {
     const __m128i bar = _mm_set1_epi8('|');
     const __m128i zero = _mm_setzero_si128();
@@ -241,6 +249,33 @@ long separatorCount(std::string_view line)
         sums = _mm_add_epi64(sums, total(_mm_and_si128(bars(line.size() - 16), keep)));
     }
     return _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+}
+
+// Bit i set where byte i of the 32 at `at` is a "|".
+[[gnu::target("avx2")]] std::uint32_t separatorBits(const char* at)
+{
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('|'))));
+}
+
+// The same 32 bytes at a time, where the processor has AVX2.
+[[gnu::target("avx2,popcnt")]] long separatorCountAvx2(std::string_view line)
+{
+    if (line.size() < 32)
+        return separatorCountSse2(line);
+    long count = 0;
+    std::size_t i = 0;
+    for (; i + 32 <= line.size(); i += 32)
+        count += std::popcount(separatorBits(line.data() + i));
+    if (i < line.size())  // the last 32 bytes, less those counted already
+        count += std::popcount(separatorBits(line.data() + line.size() - 32) >> (32 - (line.size() - i)));
+    return count;
+}
+
+long separatorCount(std::string_view line)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return avx2 ? separatorCountAvx2(line) : separatorCountSse2(line);
 }
 
 // Fields of a line: each ends with "|"; text after the last one counts as one more.
@@ -366,9 +401,9 @@ private:
     // A play header line: the play list's reading of it, second headers, cut headers.
     void header(std::string_view line, long lineNumber)
     {
-        PlayListEntry entry;
+        PlayListEntryView entry;
         try {
-            entry = playListEntry(line, previousNumber_);
+            entry = playListEntryView(line, previousNumber_);
         } catch (const FileError& e) {
             say({lineNumber, std::string(e.what()) + ": the playbook cannot be opened"});
             return;
@@ -383,10 +418,13 @@ private:
                                  " separators, fewer than 5: the play list takes the rest of the "
                                  "line as the name, " + playName(entry.name)});
         const std::string_view key = lineKey(line);
-        const bool loadable = key == headerKey(entry.number);
-        ParsedHeader settings;
-        if (loadable)
-            applyHeaderLine(line, settings);
+        // The key the play's loads look for, headerKey(entry.number), without making it.
+        const bool loadable = key.starts_with("-1:0:") && trimmedKeyNumber(key.substr(5)) == entry.number;
+        // The step count as the header's settings read it: field 1, when its "|" is there.
+        FieldCursor fields(line);
+        std::optional<std::string_view> stepCount;
+        if (loadable && fields.next())
+            stepCount = fields.next();
 
         PlayState& play = plays_.at(entry.number);
         play.listed = true;
@@ -407,7 +445,7 @@ private:
         }
         play.headerLine = lineNumber;
         // The step list always holds step 1; a header without a count leaves it at 1.
-        const double counted = settings.stepCount ? std::floor(*settings.stepCount) : 1;
+        const double counted = stepCount ? std::floor(val(*stepCount)) : 1;
         play.stepCount = static_cast<std::uint32_t>(std::clamp(counted, 1.0, 1e9));
         play.nameStart = nameText_.size();
         play.nameSize = static_cast<std::uint32_t>(entry.name.size());
