@@ -151,8 +151,8 @@ std::vector<LineInPlace> splitInPlace(const std::string& bytes, std::size_t from
     return lines;
 }
 
-// The reader's blocks grow while it reads on and start small again after a seek: lines
-// come out the same at every block edge, the first reads' and the large ones'.
+// The reader's blocks grow while it reads on, it reads ahead once they are large, and it
+// starts small again after a seek: lines come out the same at every block edge.
 TEST(LineReader, ReadsAlikeAsItsBlocksGrowAndAfterASeek)
 {
     std::mt19937 random(26);
@@ -176,10 +176,12 @@ TEST(LineReader, ReadsAlikeAsItsBlocksGrowAndAfterASeek)
     const std::vector<LineInPlace> expected = splitInPlace(bytes, 0);
     ASSERT_EQ(readInPlace(folder / "f"), expected);
 
-    for (const std::size_t line : {expected.size() / 3, expected.size() - 5}) {
+    // Forward from the first blocks, and back from where the reader reads ahead.
+    const std::size_t lines = expected.size();
+    for (const auto& [before, line] : {std::pair{std::size_t{1000}, lines - 5}, std::pair{lines * 3 / 4, lines / 3}}) {
         LineReader reader(folder / "f");
         std::string_view text;
-        for (int i = 0; i < 1000; ++i)
+        for (std::size_t i = 0; i < before; ++i)
             reader.nextLine(text);
         reader.seek(expected[line].offset);
         std::vector<LineInPlace> after;

@@ -463,6 +463,51 @@ TEST_F(VelkaroBook, CheckFindsTheLinesReadersSkipOrThatWouldBreak)
     EXPECT_EQ(clean.out, "");
 }
 
+TEST_F(VelkaroBook, CheckFollowsManyPlaysAndStepsFarOutOfOrder)
+{
+    std::vector<std::string> lines = {"Title"};
+    // Play 7 counts 100 steps, written last to first with step 51 left out: steps far
+    // ahead of the first and steps a few places ahead are kept apart.
+    lines.push_back(header(7, 100, "Long"));
+    for (long s = 99; s >= 0; --s)
+        if (s != 50)
+            lines.push_back(step(7, s, "Long", "", 0, {1, 1}));
+    // Play 5 has no header; play 2^32 + 5, alike in its low bits, has one.
+    const long alike = (1L << 32) + 5;
+    lines.push_back(step(5, 0, "None", "", 0, {1, 1}));
+    const long noHeader = static_cast<long>(lines.size());
+    lines.push_back(header(alike, 1, "Alike"));
+    lines.push_back(step(alike, 0, "Alike", "", 0, {1, 1}));
+    // Play 14 comes before its header, one of its lines cut after 10 fields.
+    lines.push_back(step(14, 0, "Early", "", 0, {1, 1}));
+    lines.push_back(step(14, 1, "Early", "", 0, {1, 1}).substr(0, 40));
+    const long earlyCut = static_cast<long>(lines.size());
+    lines.push_back(step(14, 2, "Early", "", 0, {1, 1}));
+    lines.push_back(header(14, 3, "Early"));
+    // Enough plays after them that the index grows many times over; play 2999 misses step 2.
+    long play2999 = 0;
+    for (long play = 100; play < 3100; ++play) {
+        if (play == 2999)
+            play2999 = static_cast<long>(lines.size()) + 1;
+        lines.push_back(header(play, 2, "P"));
+        lines.push_back(step(play, 0, "P", "", 0, {1, 1}));
+        if (play != 2999)
+            lines.push_back(step(play, 1, "P", "", 0, {1, 1}));
+    }
+    // A step line of play 7 in the end, far from its header.
+    lines.push_back(step(7, 100, "Long", "", 0, {1, 1}));
+    writeLines("plays.sit", lines);
+
+    const Outcome run = book({"check", "plays.sit"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, "plays.sit:2: play 7 \"Long\" counts 100 steps; no step line for step 51\n"
+                       "plays.sit:" + std::to_string(noHeader) + ": step line of play 5, which has no play header\n"
+                       "plays.sit:" + std::to_string(earlyCut) +
+                           ": step line with 10 fields, not 69: a \"|\" or a line break in its notes?\n"
+                           "plays.sit:" + std::to_string(play2999) +
+                           ": play 2999 \"P\" counts 2 steps; no step line for step 2\n");
+}
+
 TEST_F(VelkaroBook, ErrorsExitWithStatusTwoOnOneLineAndWriteNothing)
 {
     writeLines("plays.sit", twoPlays());

@@ -15,9 +15,11 @@ std::size_t roundedUp(std::size_t size, std::size_t unit)
     return (size + unit - 1) / unit * unit;
 }
 
-// A whole number of huge pages from a huge page's start.
-char* mapHugePages(std::size_t mapped)
+} // namespace
+
+char* mapLarge(std::size_t size)
 {
+    const std::size_t mapped = roundedUp(size, hugePage);
     // A huge page must start at a multiple of its size: map one more and give back what
     // lies outside the aligned stretch.
     void* start = ::mmap(nullptr, mapped + hugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -28,42 +30,30 @@ char* mapHugePages(std::size_t mapped)
     if (aligned != first)
         ::munmap(start, aligned - first);
     ::munmap(reinterpret_cast<void*>(aligned + mapped), first + hugePage - aligned);
-    char* data = reinterpret_cast<char*>(aligned);
+    char* memory = reinterpret_cast<char*>(aligned);
     // Only advice: without huge pages the buffer works in ordinary ones.
-    ::madvise(data, mapped, MADV_HUGEPAGE);
-    return data;
+    ::madvise(memory, mapped, MADV_HUGEPAGE);
+    return memory;
 }
 
-} // namespace
-
-void* allocateLarge(std::size_t size)
+void unmapLarge(char* memory, std::size_t size)
 {
-    if (size < hugePage)
-        return ::operator new(size);
-    return mapHugePages(roundedUp(size, hugePage));
-}
-
-void freeLarge(void* memory, std::size_t size)
-{
-    if (size < hugePage)
-        ::operator delete(memory);
-    else
-        ::munmap(memory, roundedUp(size, hugePage));
+    ::munmap(memory, roundedUp(size, hugePage));
 }
 
 LargeBuffer::LargeBuffer(std::size_t size)
-    : data_(mapHugePages(roundedUp(size, hugePage))), mapped_(roundedUp(size, hugePage))
+    : data_(mapLarge(size)), size_(size)
 {
 }
 
 LargeBuffer::~LargeBuffer()
 {
     if (data_)
-        ::munmap(data_, mapped_);
+        unmapLarge(data_, size_);
 }
 
 LargeBuffer::LargeBuffer(LargeBuffer&& other) noexcept
-    : data_(other.data_), mapped_(other.mapped_)
+    : data_(other.data_), size_(other.size_)
 {
     other.data_ = nullptr;
 }

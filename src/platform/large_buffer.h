@@ -6,29 +6,14 @@
 // a huge page costs one such trap for 2 MB.
 
 #include <cstddef>
+#include <memory>
 
 namespace velkaro {
 
-// `size` bytes of such memory, uninitialized, and its return; throws std::bad_alloc when
-// the system has none. Below a huge page's worth, ordinary heap memory serves as well.
-void* allocateLarge(std::size_t size);
-void freeLarge(void* memory, std::size_t size);
-
-// For a std::vector that may grow large.
-template <typename T>
-struct LargeAllocator {
-    using value_type = T;
-
-    LargeAllocator() = default;
-    template <typename U>
-    LargeAllocator(const LargeAllocator<U>&) {}
-
-    T* allocate(std::size_t count) { return static_cast<T*>(allocateLarge(count * sizeof(T))); }
-    void deallocate(T* memory, std::size_t count) { freeLarge(memory, count * sizeof(T)); }
-
-    template <typename U>
-    bool operator==(const LargeAllocator<U>&) const { return true; }
-};
+// At least `size` bytes, uninitialized, on huge page boundaries; throws std::bad_alloc when
+// the system has none. Given back with unmapLarge and the same size.
+char* mapLarge(std::size_t size);
+void unmapLarge(char* memory, std::size_t size);
 
 class LargeBuffer {
 public:
@@ -44,7 +29,39 @@ public:
 
 private:
     char* data_ = nullptr;
-    std::size_t mapped_ = 0;
+    std::size_t size_ = 0;
+};
+
+// The same memory for a standard container that may grow large: from a quarter of a huge
+// page on, where one huge page costs less than the small ones it replaces; smaller
+// allocations come from the heap.
+template <typename T>
+struct LargeAllocator {
+    using value_type = T;
+
+    LargeAllocator() = default;
+    template <typename U>
+    LargeAllocator(const LargeAllocator<U>&) {}
+
+    T* allocate(std::size_t count)
+    {
+        if (count * sizeof(T) < smallest)
+            return std::allocator<T>().allocate(count);
+        return reinterpret_cast<T*>(mapLarge(count * sizeof(T)));
+    }
+
+    void deallocate(T* memory, std::size_t count)
+    {
+        if (count * sizeof(T) < smallest)
+            std::allocator<T>().deallocate(memory, count);
+        else
+            unmapLarge(reinterpret_cast<char*>(memory), count * sizeof(T));
+    }
+
+    bool operator==(const LargeAllocator&) const = default;
+
+private:
+    static constexpr std::size_t smallest = 512 * 1024;
 };
 
 } // namespace velkaro

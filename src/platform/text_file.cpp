@@ -4,8 +4,13 @@
 #include <bit>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 #include <emmintrin.h>
 #include <fcntl.h>
@@ -18,14 +23,15 @@ namespace velkaro {
 namespace {
 
 constexpr std::size_t bufferSize = 64 * 1024;  // what a writer collects before it writes
-// What a line reader reads at a time: little after a seek, as one play's stretch is short,
-// then twice as much with each read up to the largest block, as a read costs a call
-// into the system whatever its size.
-constexpr std::size_t firstBlockSize = 64 * 1024;
-constexpr std::size_t largestBlockSize = 256 * 1024;
-// What a line reader searches at a time; its block has as many bytes more, so that the
+// What a line reader searches at a time; its blocks have as many bytes more, so that the
 // last search may run past the end of what was read.
 constexpr std::size_t searchWidth = 64;
+// What a line reader reads at a time: little after a seek, as one play's stretch is short,
+// then twice as much with each read up to the largest block, as a read costs a call
+// into the system whatever its size. Two largest blocks with their search margins fill
+// one huge page (see LargeBuffer).
+constexpr std::size_t firstBlockSize = 64 * 1024;
+constexpr std::size_t largestBlockSize = 1024 * 1024 - searchWidth;
 // What a copy the kernel cannot do reads at a time.
 constexpr std::size_t memoryCopyPiece = 1 << 20;
 
@@ -188,21 +194,106 @@ void throwFileError(int err, std::string_view action, const std::string& path)
 
 // ---- LineReader
 
+// Reads a file's next block on a thread of its own while the caller takes the lines of
+// the block before it: the system's copy of the file into memory and the search for line
+// ends then take turns on two processors instead of one after the other.
+class LineReader::ReadAhead {
+public:
+    // Starts reading `size` bytes of `fd` into `block`.
+    ReadAhead(int fd, char* block, std::size_t size)
+        : fd_(fd), size_(size), target_(block), thread_([this] { run(); })
+    {
+    }
+
+    // Waits for a read under way.
+    ~ReadAhead()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_one();
+        thread_.join();
+    }
+
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    struct Read {
+        char* block;
+        ssize_t got;  // what read() returned
+        int err;      // errno after it
+    };
+
+    // Waits for the block read ahead and hands it out; `finished`, which the caller is
+    // done with, takes the next one unless that read was the last (the end or a failure).
+    Read take(char* finished)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return filled_ != nullptr; });
+        const Read read{std::exchange(filled_, nullptr), got_, err_};
+        if (read.got > 0) {
+            target_ = finished;
+            changed_.notify_one();
+        }
+        return read;
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return stop_ || target_ != nullptr; });
+            if (stop_)
+                return;
+            char* const block = std::exchange(target_, nullptr);
+            lock.unlock();
+            ssize_t got;
+            do {
+                got = ::read(fd_, block, size_);
+            } while (got < 0 && errno == EINTR);
+            const int err = errno;
+            lock.lock();
+            filled_ = block;
+            got_ = got;
+            err_ = err;
+            changed_.notify_one();
+            if (got <= 0)
+                return;
+        }
+    }
+
+    const int fd_;
+    const std::size_t size_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    char* target_;            // the block to read into next; null while there is none
+    char* filled_ = nullptr;  // the block read, until it is taken
+    ssize_t got_ = 0;
+    int err_ = 0;
+    bool stop_ = false;
+    std::thread thread_;  // last: it starts once the rest is ready
+};
+
 LineReader::LineReader(const std::string& path)
     : path_(path),
       fd_(openForReading(path)),
-      block_(std::make_unique_for_overwrite<char[]>(largestBlockSize + searchWidth)),
+      firstBlock_(std::make_unique_for_overwrite<char[]>(firstBlockSize + searchWidth)),
+      block_(firstBlock_.get()),
       readSize_(firstBlockSize)
 {
 }
 
 LineReader::~LineReader()
 {
+    readAhead_.reset();  // before the file closes under it
     ::close(fd_);
 }
 
 void LineReader::seek(std::uint64_t offset)
 {
+    readAhead_.reset();
     if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
         throwFileError(errno, "Cannot read", path_);
     blockOffset_ = offset;
@@ -220,14 +311,45 @@ bool LineReader::fill()
     searched_ = 0;
     found_ = 0;
     ssize_t got;
-    do {
-        got = ::read(fd_, block_.get(), readSize_);
-    } while (got < 0 && errno == EINTR);
+    int err;
+    if (readAhead_) {
+        const ReadAhead::Read read = readAhead_->take(block_);
+        block_ = read.block;
+        got = read.got;
+        err = read.err;
+        if (got <= 0)
+            readAhead_.reset();
+    } else {
+        if (readSize_ == firstBlockSize) {
+            block_ = firstBlock_.get();
+        } else {
+            if (!largeBlocks_)
+                largeBlocks_.emplace(2 * (largestBlockSize + searchWidth));
+            block_ = largeBlocks_->data();
+        }
+        do {
+            got = ::read(fd_, block_, readSize_);
+        } while (got < 0 && errno == EINTR);
+        err = errno;
+        // Reading on at the largest size, the reader reads straight through a large file.
+        if (got > 0 && readSize_ == largestBlockSize)
+            startReadingAhead();
+    }
     if (got < 0)
-        throwFileError(errno, "Cannot read", path_);
+        throwFileError(err, "Cannot read", path_);
     end_ = static_cast<std::size_t>(got);
     readSize_ = std::min(2 * readSize_, largestBlockSize);
     return got > 0;
+}
+
+void LineReader::startReadingAhead()
+{
+    char* const otherBlock = largeBlocks_->data() + largestBlockSize + searchWidth;
+    try {
+        readAhead_ = std::make_unique<ReadAhead>(fd_, otherBlock, largestBlockSize);
+    } catch (const std::system_error&) {
+        // No thread to be had: reading on in this one is only slower.
+    }
 }
 
 bool LineReader::nextLine(std::string_view& line)
@@ -252,7 +374,7 @@ bool LineReader::nextLine(std::string_view& line)
             lineOffset_ = blockOffset_ + pos_;
         }
         const std::size_t lineEnd = lineEndInBlock();
-        const std::string_view piece(block_.get() + pos_, lineEnd - pos_);
+        const std::string_view piece(block_ + pos_, lineEnd - pos_);
         if (lineEnd == end_) {
             straddling_.append(piece);
             pos_ = end_;
@@ -281,7 +403,7 @@ bool LineReader::readLine(std::string& line)
 std::size_t LineReader::lineEndInBlock()
 {
     // In locals: the compiler cannot tell that the block's bytes are not the members.
-    const char* const block = block_.get();
+    const char* const block = block_;
     const std::size_t end = end_;
     std::size_t searched = searched_;
     std::uint64_t found = found_;

@@ -4,9 +4,12 @@
 // operating-system reason and reaches the user as the program's error number.
 // Lines are bytes: nothing is converted, and every line ends with CR LF when written.
 
+#include "platform/large_buffer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -73,15 +76,21 @@ public:
     int descriptor() const { return fd_; }
 
 private:
+    class ReadAhead;
+
     bool fill();
+    void startReadingAhead();
     // Position in the block of the CR or LF that ends the line at pos_; end_ when none.
     std::size_t lineEndInBlock();
 
     std::string path_;
     int fd_ = -1;
-    std::unique_ptr<char[]> block_;
+    std::unique_ptr<char[]> firstBlock_;      // for the first read after the open or a seek
+    std::optional<LargeBuffer> largeBlocks_;  // two blocks for the larger reads, made for the first
+    char* block_;                             // the block being read: in one of those
+    std::unique_ptr<ReadAhead> readAhead_;    // while the reader reads straight through a large file
     std::size_t pos_ = 0, end_ = 0;
-    std::size_t readSize_;           // what the next fill() asks for
+    std::size_t readSize_;           // what the next fill() asks for when not reading ahead
     std::uint64_t blockOffset_ = 0;  // file offset of block_[0]
     std::uint64_t lineOffset_ = 0;
     bool lineHasNul_ = false;

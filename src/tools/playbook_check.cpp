@@ -1,20 +1,22 @@
 #include "tools/playbook_check.h"
 
+#include "platform/large_buffer.h"
 #include "platform/text_file.h"
 #include "storage/play_list.h"
 #include "storage/playbook_format.h"
-#include "storage/step_reader.h"
 #include "tools/utf8.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <compare>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
+#include <string>
 #include <vector>
-#include <emmintrin.h>
+#include <immintrin.h>
+#include <sys/stat.h>
 
 namespace velkaro {
 
@@ -23,19 +25,127 @@ namespace {
 constexpr long StepLineFields = 69;
 constexpr long HeaderSeparatorsBeforeSettings = 5;
 constexpr size_t ExcerptLength = 40;
+// Room made at the start: a play of a header and a few steps takes more bytes of the file
+// than this, a play's name mostly fewer.
+constexpr std::size_t FileBytesPerPlay = 1024;
+constexpr std::size_t NameBytesPerPlay = 16;
+constexpr std::size_t MaxReservedPlays = 1 << 20;
 
 // What the check keeps of a play number, small, as a playbook has many. Step lines mostly
-// come in order, so only the indexes that break the run from 0 are kept one by one, apart.
+// come in order, or a few places off: only those further ahead of the run from 0 are kept
+// one by one, apart.
 struct PlayState {
-    long headerLine = 0;          // the first header with the key its loads look for; 0 for none
-    std::size_t nameStart = 0;    // that header's name, in the check's names
-    std::size_t nameSize = 0;
-    std::uint32_t stepCount = 1;  // the steps it counts, as the step list takes them
-    std::uint32_t stepsInOrder = 0;  // step lines 0 .. stepsInOrder - 1 were read
-    bool listed = false;          // a header line gave the play list this number
+    long number = 0;
+    long headerLine = 0;            // the first header with the key its loads look for; 0 for none
+    std::uint64_t stepsAhead = 0;   // bit i: step line stepsInOrder + 1 + i was read
+    std::size_t nameStart = 0;      // that header's name, in the check's name text
+    std::uint32_t nameSize = 0;
+    std::uint32_t stepCount = 1;    // the steps that header counts, as the step list takes them
+    std::uint32_t stepsInOrder = 0; // step lines 0 .. stepsInOrder - 1 were read
+    bool listed = false;            // a header line gave the play list this number
 };
 
-// A step line that came out of its play's run from step 0.
+template <typename T>
+using LargeVector = std::vector<T, LargeAllocator<T>>;
+
+// The plays by number: one after the other in the order they came, under a hash index of
+// their places.
+class PlayTable {
+public:
+    PlayTable() : index_(MinimumIndexSize) {}
+
+    // Makes room for `count` plays at once, sparing the copies of a growing table; the
+    // memory is taken only as it is written.
+    void reserve(std::size_t count) { plays_.reserve(count); }
+
+    // The play `number`, added when new. Valid until the next play is added.
+    PlayState& at(long number)
+    {
+        // A play's lines mostly follow each other.
+        if (last_ < plays_.size() && plays_[last_].number == number)
+            return plays_[last_];
+        return lookUp(number);
+    }
+
+    // Starts bringing the index slot of `number` into the cache for an at() a little later:
+    // reading the file pushes the index out, and the wait for memory is long. Inlined, or
+    // g++ takes a call that only prefetches for one without effect and drops it.
+    [[gnu::always_inline]] void expect(long number) const
+    {
+        if (last_ >= plays_.size() || plays_[last_].number != number)
+            __builtin_prefetch(&index_[homeSlot(number)]);
+    }
+
+    const PlayState* find(long number) const
+    {
+        const std::uint32_t place = index_[slotOf(number)].place;
+        return place == 0 ? nullptr : &plays_[place - 1];
+    }
+
+    auto begin() const { return plays_.begin(); }
+    auto end() const { return plays_.end(); }
+
+private:
+    static constexpr std::size_t MinimumIndexSize = 1024;
+
+    [[gnu::noinline]] PlayState& lookUp(long number)
+    {
+        std::size_t slot = slotOf(number);
+        if (index_[slot].place == 0) {
+            if (2 * (plays_.size() + 1) > index_.size()) {
+                grow();
+                slot = slotOf(number);
+            }
+            plays_.push_back({.number = number});
+            index_[slot] = {static_cast<std::uint32_t>(plays_.size()), static_cast<std::uint32_t>(number)};
+        }
+        last_ = index_[slot].place - 1;
+        return plays_[last_];
+    }
+
+    // Where the search for `number` starts: Fibonacci hashing spreads the runs of numbers
+    // playbooks are full of.
+    std::size_t homeSlot(long number) const
+    {
+        return (static_cast<std::uint64_t>(number) * 0x9E3779B97F4A7C15u) >> (64 - std::countr_zero(index_.size()));
+    }
+
+    // The index slot of `number`, or the free one where it would go.
+    std::size_t slotOf(long number) const
+    {
+        const std::size_t mask = index_.size() - 1;
+        std::size_t slot = homeSlot(number);
+        while (index_[slot].place != 0 &&
+               (index_[slot].numberBits != static_cast<std::uint32_t>(number) || plays_[index_[slot].place - 1].number != number))
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+
+    void grow()
+    {
+        index_.assign(2 * index_.size(), {});
+        for (std::size_t place = 0; place < plays_.size(); ++place)
+            index_[slotOf(plays_[place].number)] = {static_cast<std::uint32_t>(place + 1),
+                                                    static_cast<std::uint32_t>(plays_[place].number)};
+    }
+
+    struct Slot {
+        std::uint32_t place = 0;       // in plays_, from 1; 0 for a free slot
+        std::uint32_t numberBits = 0;  // the low bits of the play's number: most other plays differ in them
+    };
+
+    LargeVector<PlayState> plays_;
+    LargeVector<Slot> index_;
+    std::size_t last_ = 0;              // place of the play last asked for
+};
+
+// A step key as the step save writes it: "3:0:17".
+struct PlainStepKey {
+    std::uint32_t step;
+    long play;
+};
+
+// A step line read further ahead of its play's run from step 0 than the play keeps.
 struct OtherStep {
     long play;
     std::uint32_t index;
@@ -82,9 +192,34 @@ bool isPlayNumberText(std::string_view text)
     return isDigits(digits) && (digits.size() == 1 || digits[0] != '0') && text != "-0";
 }
 
-// In SSE2, which every x86-64 has, 64 and then 16 bytes at a time: every line of the
-// file is counted, which is much of a check's work.
-long separatorCount(std::string_view line)
+// The key of a step line when it is written the way the step save writes it, "3:0:17|":
+// step index and play number read in one go. Any other line is left to the general
+// reading, which reads the same from these.
+std::optional<PlainStepKey> plainStepKey(std::string_view line)
+{
+    auto isDigit = [&](std::size_t at) { return at < line.size() && line[at] >= '0' && line[at] <= '9'; };
+    std::size_t at = 0;
+    std::uint32_t step = 0;
+    for (; isDigit(at) && at < 10; ++at)
+        step = 10 * step + (line[at] - '0');
+    if (at == 0 || at > 9 || (at > 1 && line[0] == '0') || line.substr(at, 3) != ":0:")
+        return std::nullopt;
+    at += 3;
+    const bool negative = at < line.size() && line[at] == '-';
+    const std::size_t digits = negative ? at + 1 : at;
+    long play = 0;
+    for (at = digits; isDigit(at) && at - digits < 19; ++at)
+        play = 10 * play + (line[at] - '0');
+    // At most 18 digits, which a long holds; no "07", "-0", "-07".
+    if (at == digits || at - digits > 18 || at == line.size() || line[at] != '|' ||
+        (line[digits] == '0' && (at - digits > 1 || negative)))
+        return std::nullopt;
+    return PlainStepKey{step, negative ? -play : play};
+}
+
+// Every line of the file is counted, which is much of a check's work: in SSE2, which every
+// x86-64 has, 64 and then 16 bytes at a time.
+long separatorCountSse2(std::string_view line)
 {
     const __m128i bar = _mm_set1_epi8('|');
     const __m128i zero = _mm_setzero_si128();
@@ -92,6 +227,12 @@ long separatorCount(std::string_view line)
         return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at)), bar);
     };
     auto total = [&](__m128i negatedCounts) { return _mm_sad_epu8(_mm_sub_epi8(zero, negatedCounts), zero); };
+    if (line.size() < 16) {
+        long count = 0;
+        for (char c : line)
+            count += c == '|';
+        return count;
+    }
     __m128i sums = zero;  // two 64-bit counts
     std::size_t i = 0;
     for (; i + 64 <= line.size(); i += 64)
@@ -99,18 +240,48 @@ long separatorCount(std::string_view line)
                                                       _mm_add_epi8(bars(i + 32), bars(i + 48)))));
     for (; i + 16 <= line.size(); i += 16)
         sums = _mm_add_epi64(sums, total(bars(i)));
-    long count = _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
-    for (; i < line.size(); ++i)
-        count += line[i] == '|';
+    if (i < line.size()) {
+        // The last 16 bytes, less those counted already: one step instead of a byte loop.
+        alignas(16) static constexpr char uncounted[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                          -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+        const std::size_t counted = i - (line.size() - 16);
+        const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(uncounted + 16 - counted));
+        sums = _mm_add_epi64(sums, total(_mm_and_si128(bars(line.size() - 16), keep)));
+    }
+    return _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+}
+
+// Bit i set where byte i of the 32 at `at` is a "|".
+[[gnu::target("avx2")]] std::uint32_t separatorBits(const char* at)
+{
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('|'))));
+}
+
+// The same 32 bytes at a time, where the processor has AVX2.
+[[gnu::target("avx2,popcnt")]] long separatorCountAvx2(std::string_view line)
+{
+    if (line.size() < 32)
+        return separatorCountSse2(line);
+    long count = 0;
+    std::size_t i = 0;
+    for (; i + 32 <= line.size(); i += 32)
+        count += std::popcount(separatorBits(line.data() + i));
+    if (i < line.size())  // the last 32 bytes, less those counted already
+        count += std::popcount(separatorBits(line.data() + line.size() - 32) >> (32 - (line.size() - i)));
     return count;
+}
+
+long separatorCount(std::string_view line)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return avx2 ? separatorCountAvx2(line) : separatorCountSse2(line);
 }
 
 // Fields of a line: each ends with "|"; text after the last one counts as one more.
 long fieldCount(std::string_view line)
 {
-    const size_t last = line.rfind('|');
-    const bool unterminated = last == std::string_view::npos ? !line.empty() : last + 1 < line.size();
-    return separatorCount(line) + (unterminated ? 1 : 0);
+    return separatorCount(line) + (!line.empty() && line.back() != '|' ? 1 : 0);
 }
 
 std::string excerpt(std::string_view line)
@@ -146,6 +317,7 @@ public:
     void read(const std::string& path)
     {
         LineReader reader(path);
+        reserveFor(reader);
         std::string_view line;
         long lineNumber = 0;
         while (reader.nextLine(line)) {
@@ -153,6 +325,8 @@ public:
                 continue;
             if (line.starts_with("-1"))
                 header(line, lineNumber);
+            else if (const std::optional<PlainStepKey> key = plainStepKey(line))
+                stepLine(line, lineNumber, key->play, key->step);
             else
                 otherLine(line, lineNumber);
         }
@@ -164,16 +338,16 @@ public:
     {
         std::vector<Finding> findings;
         for (const LaterStep& later : laterSteps_) {
-            const auto found = plays_.find(later.play);
-            if (found == plays_.end() || !found->second.listed)
+            const PlayState* play = plays_.find(later.play);
+            if (!play || !play->listed)
                 findings.push_back({later.line, "step line of play " + trimmedNumber(later.play) + ", which has no play header"});
             else if (later.fields != StepLineFields)
                 findings.push_back(cutStepLine(later.line, later.fields));
         }
         for (const LaterLine& later : later_) {
             const std::optional<long> number = trimmedKeyNumber(later.play);
-            const auto found = number ? plays_.find(*number) : plays_.end();
-            if (found != plays_.end() && found->second.listed)
+            const PlayState* play = number ? plays_.find(*number) : nullptr;
+            if (play && play->listed)
                 lineOfListedPlay(later, &findings);
             else
                 lineOfNoPlay(later, &findings);
@@ -188,52 +362,77 @@ public:
     long count() const { return count_; }
 
 private:
+    // Room for the plays and names a playbook of this size mostly holds, at a few kilobytes a
+    // play; a playbook of smaller plays gets more as it goes.
+    void reserveFor(const LineReader& reader)
+    {
+        struct stat file;
+        if (::fstat(reader.descriptor(), &file) != 0)
+            return;
+        const std::size_t plays = std::min<std::size_t>(file.st_size / FileBytesPerPlay, MaxReservedPlays);
+        plays_.reserve(plays);
+        nameText_.reserve(plays * NameBytesPerPlay);
+    }
+
     void say(const Finding& finding)
     {
         ++count_;
         report_(finding);
     }
 
-    PlayState& playState(long number)
+    void addStep(PlayState& play, std::uint32_t index)
     {
-        // A play's lines mostly follow each other.
-        if (!lastPlay_ || number != lastNumber_) {
-            lastNumber_ = number;
-            lastPlay_ = &plays_[number];
+        if (index == play.stepsInOrder) {
+            // The steps read ahead that now follow the run join it.
+            const int joined = std::countr_one(play.stepsAhead);
+            play.stepsInOrder += 1 + joined;
+            play.stepsAhead = joined >= 63 ? 0 : play.stepsAhead >> (joined + 1);
+        } else if (index > play.stepsInOrder) {
+            const std::uint32_t ahead = index - play.stepsInOrder - 1;
+            if (ahead < 64)
+                play.stepsAhead |= std::uint64_t{1} << ahead;
+            else if (play.headerLine == 0 || (play.stepsInOrder < play.stepCount && index < play.stepCount))
+                // Only these can tell which steps are missing: steps in order up to the
+                // count leave none, whatever else comes.
+                otherSteps_.push_back({play.number, index});
         }
-        return *lastPlay_;
-    }
-
-    void addStep(PlayState& play, long number, std::uint32_t index)
-    {
-        if (index == play.stepsInOrder)
-            ++play.stepsInOrder;
-        else
-            otherSteps_.push_back({number, index});
     }
 
     // A play header line: the play list's reading of it, second headers, cut headers.
     void header(std::string_view line, long lineNumber)
     {
-        PlayListEntry entry;
+        PlayListEntryView entry;
         try {
-            entry = playListEntry(line, previousNumber_);
+            entry = playListEntryView(line, previousNumber_);
         } catch (const FileError& e) {
             say({lineNumber, std::string(e.what()) + ": the playbook cannot be opened"});
             return;
         }
         previousNumber_ = entry.number;
-        PlayState& play = playState(entry.number);
-        play.listed = true;
+        plays_.expect(entry.number);
 
+        // What the line itself tells first, while the play is looked up.
         const long separators = separatorCount(line);
         if (separators < HeaderSeparatorsBeforeSettings)
             say({lineNumber, "play header with " + std::to_string(separators) +
                                  " separators, fewer than 5: the play list takes the rest of the "
                                  "line as the name, " + playName(entry.name)});
-
         const std::string_view key = lineKey(line);
-        if (key != headerKey(entry.number)) {
+        // The key the play's loads look for, headerKey(entry.number), without making it.
+        const bool loadable = key.starts_with("-1:0:") && trimmedKeyNumber(key.substr(5)) == entry.number;
+        // The step count as the header's settings read it: field 1, when its "|" is there.
+        FieldCursor fields(line);
+        std::optional<std::string_view> stepCount;
+        if (loadable && fields.next())
+            stepCount = fields.next();
+
+        PlayState& play = plays_.at(entry.number);
+        play.listed = true;
+        // The step lines of the play just before its header are settled, but cut ones.
+        while (!laterSteps_.empty() && laterSteps_.back().play == entry.number &&
+               laterSteps_.back().fields == StepLineFields)
+            laterSteps_.pop_back();
+        if (!loadable) {
             say({lineNumber, "play header " + excerpt(key) + " is listed as play " + std::to_string(entry.number) +
                                  ", whose loads look for the header key " + headerKey(entry.number)});
             return;
@@ -245,14 +444,25 @@ private:
             return;
         }
         play.headerLine = lineNumber;
-        play.nameStart = names_.size();
-        play.nameSize = entry.name.size();
-        names_ += entry.name;
-        ParsedHeader settings;
-        applyHeaderLine(line, settings);
         // The step list always holds step 1; a header without a count leaves it at 1.
-        const double counted = settings.stepCount ? std::floor(*settings.stepCount) : 1;
+        const double counted = stepCount ? std::floor(val(*stepCount)) : 1;
         play.stepCount = static_cast<std::uint32_t>(std::clamp(counted, 1.0, 1e9));
+        play.nameStart = nameText_.size();
+        play.nameSize = static_cast<std::uint32_t>(entry.name.size());
+        nameText_ += entry.name;
+    }
+
+    // A step line of a play number: cut step lines; those of a play not listed yet wait.
+    void stepLine(std::string_view line, long lineNumber, long number, std::uint32_t index)
+    {
+        plays_.expect(number);
+        const long fields = fieldCount(line);
+        PlayState& play = plays_.at(number);
+        addStep(play, index);
+        if (!play.listed)
+            laterSteps_.push_back({lineNumber, number, fields});
+        else if (fields != StepLineFields)
+            say(cutStepLine(lineNumber, fields));
     }
 
     // Every other line: stray lines, step lines of no play, cut step lines.
@@ -263,29 +473,17 @@ private:
         const std::optional<std::uint32_t> step =
             playText ? stepIndexOf(key.substr(0, key.size() - playText->size() - 3)) : std::nullopt;
         // Only a number written the way header keys write it can be listed ("07" never is).
-        // A play's lines mostly follow each other: its number is read from the first.
-        if (playText && *playText != lastPlayText_) {
-            lastPlayText_ = *playText;
-            lastTextNumber_ = trimmedKeyNumber(*playText);
-        }
-        const std::optional<long> number = playText ? lastTextNumber_ : std::nullopt;
-        PlayState* play = number ? &playState(*number) : nullptr;
-        const bool listed = play && play->listed;
-        if (play && step) {
-            addStep(*play, *number, *step);
-            const long fields = fieldCount(line);
-            if (!listed)
-                laterSteps_.push_back({lineNumber, *number, fields});
-            else if (fields != StepLineFields)
-                say(cutStepLine(lineNumber, fields));
+        const std::optional<long> number = playText ? trimmedKeyNumber(*playText) : std::nullopt;
+        if (number && step) {
+            stepLine(line, lineNumber, *number, *step);
             return;
         }
-
+        const PlayState* play = number ? plays_.find(*number) : nullptr;
         LaterLine read{lineNumber,    playText ? std::string(*playText) : std::string(), step.has_value(), fieldCount(line),
                        excerpt(key), excerpt(line), line.empty()};
         if (!playText)
             lineOfNoPlay(read, nullptr);
-        else if (listed)
+        else if (play && play->listed)
             lineOfListedPlay(read, nullptr);
         else
             later_.push_back(std::move(read));
@@ -329,17 +527,22 @@ private:
     void findMissingSteps(std::vector<Finding>& findings)
     {
         std::sort(otherSteps_.begin(), otherSteps_.end());
-        for (const auto& [number, play] : plays_) {
+        for (const PlayState& play : plays_) {
             // Steps in order up to the count leave none missing, whatever else came.
             if (play.headerLine == 0 || play.stepsInOrder >= play.stepCount)
                 continue;
             const long count = play.stepCount;
+            std::vector<long> readAhead;  // the step lines read past the run
+            for (std::uint64_t ahead = play.stepsAhead; ahead != 0; ahead &= ahead - 1)
+                readAhead.push_back(play.stepsInOrder + 1 + std::countr_zero(ahead));
+            const auto others = std::equal_range(otherSteps_.begin(), otherSteps_.end(), OtherStep{play.number, 0},
+                                                 [](const OtherStep& a, const OtherStep& b) { return a.play < b.play; });
+            for (auto other = others.first; other != others.second; ++other)
+                readAhead.push_back(other->index);
+            std::sort(readAhead.begin(), readAhead.end());
             std::vector<std::pair<long, long>> missing;
             long next = play.stepsInOrder;
-            const auto others = std::equal_range(otherSteps_.begin(), otherSteps_.end(), OtherStep{number, 0},
-                                                 [](const OtherStep& a, const OtherStep& b) { return a.play < b.play; });
-            for (auto other = others.first; other != others.second; ++other) {
-                const long s = other->index;
+            for (const long s : readAhead) {
                 if (s >= count)
                     break;
                 if (s > next)
@@ -349,23 +552,18 @@ private:
             if (next < count)
                 missing.emplace_back(next, count - 1);
             if (!missing.empty())
-                findings.push_back({play.headerLine, "play " + std::to_string(number) + " " +
-                                                         playName(std::string_view(names_).substr(play.nameStart, play.nameSize)) +
-                                                         " counts " + std::to_string(count) +
-                                                         (count == 1 ? " step" : " steps") + "; no step line for step " +
-                                                         stepNumbers(missing)});
+                findings.push_back({play.headerLine, "play " + std::to_string(play.number) + " " +
+                                                         playName(std::string_view(nameText_.data() + play.nameStart, play.nameSize)) + " counts " +
+                                                         std::to_string(count) + (count == 1 ? " step" : " steps") +
+                                                         "; no step line for step " + stepNumbers(missing)});
         }
     }
 
     const std::function<void(const Finding&)>& report_;
-    std::unordered_map<long, PlayState> plays_;
-    std::string names_;  // the names of the plays' headers, one after the other
-    std::vector<OtherStep> otherSteps_;
-    PlayState* lastPlay_ = nullptr;
-    long lastNumber_ = 0;
-    std::string lastPlayText_;              // the play number text of the last key that had one
-    std::optional<long> lastTextNumber_;    // what it reads as
-    std::vector<LaterStep> laterSteps_;
+    PlayTable plays_;
+    std::basic_string<char, std::char_traits<char>, LargeAllocator<char>> nameText_;  // the names of the plays' headers, one after the other
+    LargeVector<OtherStep> otherSteps_;
+    LargeVector<LaterStep> laterSteps_;
     std::vector<LaterLine> later_;
     long previousNumber_ = 0;
     long count_ = 0;

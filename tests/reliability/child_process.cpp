@@ -161,18 +161,34 @@ std::vector<TracedCall> tracedCalls(const std::vector<std::string>& command, con
 
     std::vector<TracedCall> calls;
     std::map<std::string, int> seen;
+    // A call another thread's call interrupted, by process number: strace writes its
+    // start "<unfinished ...>" and its rest on a "<... read resumed>" line of its own.
+    std::map<std::string, std::size_t> unfinished;
+    const std::string unfinishedMark = " <unfinished ...>";
     std::ifstream lines(trace);
     std::string line;
     while (std::getline(lines, line)) {
         // "12345 openat(AT_FDCWD, ...) = 3", the process number padded with blanks;
         // "<... read resumed>" and "+++ exited" lines are no new calls.
+        const std::string process = line.substr(0, line.find(' '));
         const std::size_t nameStart = line.find_first_not_of(' ', line.find(' '));
+        if (nameStart != std::string::npos && line.compare(nameStart, 3, "<..") == 0) {
+            if (const auto call = unfinished.find(process); call != unfinished.end()) {
+                calls[call->second].text += line.substr(line.find('>', nameStart) + 1);
+                unfinished.erase(call);
+            }
+            continue;
+        }
         const std::size_t paren = line.find('(', nameStart);
-        if (nameStart == std::string::npos || paren == std::string::npos || line.compare(nameStart, 3, "<..") == 0 ||
-            line.compare(nameStart, 3, "+++") == 0 || line.compare(nameStart, 3, "---") == 0)
+        if (nameStart == std::string::npos || paren == std::string::npos || line.compare(nameStart, 3, "+++") == 0 ||
+            line.compare(nameStart, 3, "---") == 0)
             continue;
         const std::string call = line.substr(nameStart, paren - nameStart);
         calls.push_back({call, ++seen[call], line.substr(nameStart)});
+        if (line.ends_with(unfinishedMark)) {
+            calls.back().text.resize(calls.back().text.size() - unfinishedMark.size());
+            unfinished[process] = calls.size() - 1;
+        }
     }
     return calls;
 }

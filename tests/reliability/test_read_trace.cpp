@@ -97,5 +97,33 @@ TEST_F(ReadTrace, CompactingReadsThePlaybookTwiceInLargePiecesInAnyOrder)
     EXPECT_LT(onFiles, static_cast<long>(size / 8192)) << "reads and writes of a " << size << "-byte playbook";
 }
 
+// A large playbook is read a block ahead on a second thread: a read that fails there
+// reaches the user as a read failing in the command's own thread does, at the same line.
+// strace counts each thread's calls apart, so these reads are the second thread's: the
+// command's own makes fewer.
+TEST_F(ReadTrace, AReadFailingWhileReadingAheadReachesTheUser)
+{
+    PlaybookGenerator({.plays = 6000, .steps = 8, .seed = 4}).write(sit());
+    ASSERT_GT(std::filesystem::file_size(sit()), 16u << 20);
+    const std::string lastPlay = std::to_string(PlaybookGenerator::playNumber(5999));
+    const std::string listed = run({VELKARO_BOOK_PATH, "list", "--json", sit()}).out;
+    for (const int occurrence : {12, 15}) {
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{VELKARO_BOOK_PATH, "list", sit()}, {VELKARO_BOOK_PATH, "list", "--json", sit()},
+              {VELKARO_BOOK_PATH, "show", sit(), lastPlay, "1"}}) {
+            SCOPED_TRACE(command[1] + " " + command[2] + ", read " + std::to_string(occurrence));
+            const ChildOutcome failed = runFaulted(command, {"read", occurrence, "error=EIO"});
+            EXPECT_EQ(failed.exitCode, 2);
+            EXPECT_EQ(failed.err, "velkaro-book: Cannot read \"" + sit() + "\": the disk could not be read or written\n");
+            if (command[2] == "--json") {  // it prints as it reads: the plays before the failure
+                EXPECT_LT(failed.out.size(), listed.size());
+                EXPECT_TRUE(listed.starts_with(failed.out));
+            } else {
+                EXPECT_EQ(failed.out, "");
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace velkaro::testing
