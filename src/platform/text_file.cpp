@@ -26,12 +26,14 @@ constexpr std::size_t bufferSize = 64 * 1024;  // what a writer collects before 
 // What a line reader searches at a time; its blocks have as many bytes more, so that the
 // last search may run past the end of what was read.
 constexpr std::size_t searchWidth = 64;
-// What a line reader reads at a time: little after a seek, as one play's stretch is short,
-// then twice as much with each read up to the largest block, as a read costs a call
-// into the system whatever its size. Two largest blocks with their search margins fill
-// one huge page (see LargeBuffer).
-constexpr std::size_t firstBlockSize = 64 * 1024;
-constexpr std::size_t largestBlockSize = 1024 * 1024 - searchWidth;
+// What a line reader reads at a time: small blocks at first, as one play's stretch after
+// a seek is short and a small file needs no more, and large ones once it has read this
+// many small ones straight on, as every read costs a call into the system. Two large
+// blocks with their search margins fill one huge page (see LargeBuffer), which costs
+// about as much to make as a few dozen calls.
+constexpr std::size_t smallBlockSize = 64 * 1024;
+constexpr std::size_t largeBlockSize = 1024 * 1024 - searchWidth;
+constexpr int smallReadsBeforeLargeBlocks = 16;
 // What a copy the kernel cannot do reads at a time.
 constexpr std::size_t memoryCopyPiece = 1 << 20;
 
@@ -279,9 +281,8 @@ private:
 LineReader::LineReader(const std::string& path)
     : path_(path),
       fd_(openForReading(path)),
-      firstBlock_(std::make_unique_for_overwrite<char[]>(firstBlockSize + searchWidth)),
-      block_(firstBlock_.get()),
-      readSize_(firstBlockSize)
+      smallBlock_(std::make_unique_for_overwrite<char[]>(smallBlockSize + searchWidth)),
+      block_(smallBlock_.get())
 {
 }
 
@@ -297,7 +298,7 @@ void LineReader::seek(std::uint64_t offset)
     if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
         throwFileError(errno, "Cannot read", path_);
     blockOffset_ = offset;
-    readSize_ = firstBlockSize;
+    smallReads_ = 0;
     pos_ = end_ = 0;
     searched_ = 0;
     found_ = 0;
@@ -320,33 +321,35 @@ bool LineReader::fill()
         if (got <= 0)
             readAhead_.reset();
     } else {
-        if (readSize_ == firstBlockSize) {
-            block_ = firstBlock_.get();
+        std::size_t size = smallBlockSize;
+        if (smallReads_ < smallReadsBeforeLargeBlocks) {
+            block_ = smallBlock_.get();
+            ++smallReads_;
         } else {
             if (!largeBlocks_)
-                largeBlocks_.emplace(2 * (largestBlockSize + searchWidth));
+                largeBlocks_.emplace(2 * (largeBlockSize + searchWidth));
             block_ = largeBlocks_->data();
+            size = largeBlockSize;
         }
         do {
-            got = ::read(fd_, block_, readSize_);
+            got = ::read(fd_, block_, size);
         } while (got < 0 && errno == EINTR);
         err = errno;
-        // Reading on at the largest size, the reader reads straight through a large file.
-        if (got > 0 && readSize_ == largestBlockSize)
+        // Reading on in large blocks, the reader reads straight through a large file.
+        if (got > 0 && size == largeBlockSize)
             startReadingAhead();
     }
     if (got < 0)
         throwFileError(err, "Cannot read", path_);
     end_ = static_cast<std::size_t>(got);
-    readSize_ = std::min(2 * readSize_, largestBlockSize);
     return got > 0;
 }
 
 void LineReader::startReadingAhead()
 {
-    char* const otherBlock = largeBlocks_->data() + largestBlockSize + searchWidth;
+    char* const otherBlock = largeBlocks_->data() + largeBlockSize + searchWidth;
     try {
-        readAhead_ = std::make_unique<ReadAhead>(fd_, otherBlock, largestBlockSize);
+        readAhead_ = std::make_unique<ReadAhead>(fd_, otherBlock, largeBlockSize);
     } catch (const std::system_error&) {
         // No thread to be had: reading on in this one is only slower.
     }

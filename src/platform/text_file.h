@@ -85,12 +85,12 @@ private:
 
     std::string path_;
     int fd_ = -1;
-    std::unique_ptr<char[]> firstBlock_;      // for the first read after the open or a seek
-    std::optional<LargeBuffer> largeBlocks_;  // two blocks for the larger reads, made for the first
+    std::unique_ptr<char[]> smallBlock_;      // for the first reads after the open or a seek
+    std::optional<LargeBuffer> largeBlocks_;  // two blocks for the reads after those, made for the first
     char* block_;                             // the block being read: in one of those
     std::unique_ptr<ReadAhead> readAhead_;    // while the reader reads straight through a large file
+    int smallReads_ = 0;                      // since the open or the last seek
     std::size_t pos_ = 0, end_ = 0;
-    std::size_t readSize_;           // what the next fill() asks for when not reading ahead
     std::uint64_t blockOffset_ = 0;  // file offset of block_[0]
     std::uint64_t lineOffset_ = 0;
     bool lineHasNul_ = false;

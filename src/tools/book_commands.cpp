@@ -174,7 +174,7 @@ std::string settingsColumns(const ParsedHeader& header)
 }
 
 // The rows of the text listing, kept until the file is read, as the name column is as
-// wide as the longest name. They lie one after the other in large pieces that are never
+// wide as the longest name. They lie one after the other in pieces that are never
 // copied as the list grows, each row's number and settings beside its name.
 class ListingRows {
 public:
@@ -183,14 +183,14 @@ public:
     {
         const std::size_t nameSize = name.size();
         const std::size_t size = sizeof number + sizeof settings + sizeof nameSize + nameSize;
-        if (pieces_.empty() || pieces_.back().size - pieces_.back().used < size) {
-            const std::size_t pieceSize = std::max(size, smallestPiece);
-            pieces_.push_back({LargeBuffer(pieceSize), pieceSize, 0});
+        if (pieces_.empty() || pieces_.back().capacity() - pieces_.back().size() < size) {
+            // A small first piece for a small playbook; huge pages only for a large one.
+            const std::size_t pieceSize = std::max(size, pieces_.empty() ? firstPiece : largePiece);
+            pieces_.emplace_back().reserve(pieceSize);
         }
         Piece& piece = pieces_.back();
         auto put = [&](const void* bytes, std::size_t count) {
-            std::memcpy(piece.memory.data() + piece.used, bytes, count);
-            piece.used += count;
+            piece.insert(piece.end(), static_cast<const char*>(bytes), static_cast<const char*>(bytes) + count);
         };
         put(&number, sizeof number);
         put(&settings, sizeof settings);
@@ -206,12 +206,12 @@ public:
     void forEach(Each each) const
     {
         for (const Piece& piece : pieces_) {
-            const char* at = piece.memory.data();
+            const char* at = piece.data();
             auto take = [&](void* bytes, std::size_t count) {
                 std::memcpy(bytes, at, count);
                 at += count;
             };
-            while (at != piece.memory.data() + piece.used) {
+            while (at != piece.data() + piece.size()) {
                 long number;
                 const std::string* settings;
                 std::size_t nameSize;
@@ -225,11 +225,9 @@ public:
     }
 
 private:
-    struct Piece {
-        LargeBuffer memory;
-        std::size_t size, used;
-    };
-    static constexpr std::size_t smallestPiece = 2 * 1024 * 1024;
+    using Piece = std::vector<char, LargeAllocator<char>>;
+    static constexpr std::size_t firstPiece = 64 * 1024;
+    static constexpr std::size_t largePiece = 2 * 1024 * 1024;
     std::vector<Piece> pieces_;
     std::size_t longestName_ = 0;
 };

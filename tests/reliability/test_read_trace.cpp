@@ -103,11 +103,11 @@ TEST_F(ReadTrace, CompactingReadsThePlaybookTwiceInLargePiecesInAnyOrder)
 // command's own makes fewer.
 TEST_F(ReadTrace, AReadFailingWhileReadingAheadReachesTheUser)
 {
-    PlaybookGenerator({.plays = 6000, .steps = 8, .seed = 4}).write(sit());
-    ASSERT_GT(std::filesystem::file_size(sit()), 16u << 20);
-    const std::string lastPlay = std::to_string(PlaybookGenerator::playNumber(5999));
+    PlaybookGenerator({.plays = 14000, .steps = 8, .seed = 4}).write(sit());
+    ASSERT_GT(std::filesystem::file_size(sit()), 38u << 20);  // a read ahead for each megabyte
+    const std::string lastPlay = std::to_string(PlaybookGenerator::playNumber(13999));
     const std::string listed = run({VELKARO_BOOK_PATH, "list", "--json", sit()}).out;
-    for (const int occurrence : {12, 15}) {
+    for (const int occurrence : {30, 36}) {
         for (const std::vector<std::string>& command :
              {std::vector<std::string>{VELKARO_BOOK_PATH, "list", sit()}, {VELKARO_BOOK_PATH, "list", "--json", sit()},
               {VELKARO_BOOK_PATH, "show", sit(), lastPlay, "1"}}) {
