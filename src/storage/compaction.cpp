@@ -116,10 +116,10 @@ std::array<std::string_view, 4> namedLinePieces(std::string_view line, const std
 
 // Bytes for any places of the work file, in any order, written in few large pieces: the
 // file is cut into regions, and each region takes its bytes in the order they come, a
-// buffer at a time. A region whose bytes came out of order is read back at the end, put
-// in order in memory and written again. The regions grow with the square root of the
-// file, so that their buffers and the memory putting one in order stay small together:
-// fresh memory costs more than a write.
+// buffer at a time. A region whose bytes came out of order is read back at the end and
+// written again in order. The regions grow with the square root of the file, so that
+// their buffers and the memory putting one in order stay small together: fresh memory
+// costs more than a write.
 class RegionWriter {
 public:
     RegionWriter(LineWriter& file, std::uint64_t fileSize)
@@ -160,10 +160,8 @@ public:
             return;
         }
         char* to = take(index, start, static_cast<std::uint32_t>(size));
-        for (std::string_view piece : pieces) {
-            std::memcpy(to, piece.data(), piece.size());
-            to += piece.size();
-        }
+        for (std::string_view piece : pieces)
+            to = std::copy(piece.begin(), piece.end(), to);  // a piece may be empty, without bytes
         writeIfFull(index);
     }
 
